@@ -1,0 +1,99 @@
+// wait_icon.cpp -- owns the wait icon: patterns, position, drawing and blink.
+#include "render/wait_icon.h"
+
+#include <iterator>
+
+#include "render/composition.h"
+#include "render/surfaces.h"
+#include "shell/main_window.h"
+
+int waitIconKind;          // blankIcon at start
+int waitIconPhase;
+int waitIconX;
+int waitIconY;
+int waitIconTimerRunning;  // mirrors the platform timer, for reports
+
+namespace {
+
+const int iconSize = 8;
+const int blinkPeriodMs = 500;
+
+// Rows of each kind and phase, '#' a set cell; column 7 is always clear.
+const char* const patternRows[4][2][iconSize] = {
+    {{"........", "........", "........", "........", "........", "........", "........", "........"},
+     {"........", "........", "........", "........", "........", "........", "........", "........"}},  // blankIcon
+    {{"........", "........", "#######.", ".#####..", ".#####..", "..###...", "..###...", "...#...."},
+     {"#######.", ".#####..", ".#####..", "..###...", "..###...", "...#....", "........", "........"}},  // arrowIcon
+    {{"..#####.", ".##...#.", ".#....#.", ".#....#.", ".#....#.", ".#....#.", ".#....#.", ".######."},
+     {"....###.", "...##.#.", "..#.#.#.", ".####.#.", ".#....#.", ".#....#.", ".#....#.", ".######."}},  // pageIcon
+    {{"........", "........", "#######.", ".#...#..", ".#...#..", "..#.#...", "..#.#...", "...#...."},
+     {"#######.", ".#...#..", ".#...#..", "..#.#...", "..#.#...", "...#....", "........", "........"}},  // hollowArrowIcon
+};
+static_assert(std::size(patternRows) == 4, "one row set per WaitIconKind");
+
+struct PatternTable {
+    unsigned char cells[512];
+    constexpr PatternTable() : cells() {
+        for (int k = 0; k < 4; ++k)
+            for (int p = 0; p < 2; ++p)
+                for (int r = 0; r < iconSize; ++r)
+                    for (int c = 0; c < iconSize; ++c)
+                        cells[k * 128 + p * 64 + r * 8 + c] = patternRows[k][p][r][c] == '#' ? 1 : 0;
+    }
+};
+constexpr PatternTable patternTable;
+
+}  // namespace
+
+const unsigned char* const waitIconPatterns = patternTable.cells;
+
+void setWaitIconPosition(int x, int y) {
+    waitIconX = x;
+    waitIconY = y;
+}
+
+void drawWaitIcon(HostWindow window, int kind, int phase) {
+    const ColourSettings& c = colourSettings;
+    const RgbColour& set = c.textColour[backlogActive ? 1 : 0];
+    bool tinted = graphicMode == 0 || graphicMode == 2;
+    for (int r = 0; r < iconSize; ++r)
+        for (int col = 0; col < iconSize; ++col) {
+            int x = waitIconX + col, y = waitIconY + r;
+            int red = 0, green = 0, blue = 0;
+            if (waitIconPatterns[(kind & 3) * 128 + (phase & 1) * 64 + r * 8 + col] == 1) {
+                red = set.red, green = set.green, blue = set.blue;
+            } else if (backlogActive) {
+                red = c.backlogBackground.red, green = c.backlogBackground.green, blue = c.backlogBackground.blue;
+            } else {
+                readPixelRgb(picBuf, x, y, red, green, blue);
+                if (tinted) {
+                    red = tintChannel(red, c.tintLow.red, c.tintHigh.red);
+                    green = tintChannel(green, c.tintLow.green, c.tintHigh.green);
+                    blue = tintChannel(blue, c.tintLow.blue, c.tintHigh.blue);
+                }
+            }
+            writePixelRgb(baseBits, x, y, red, green, blue);
+        }
+    Rect rect = {waitIconX, waitIconY, waitIconX + iconSize, waitIconY + iconSize + repaintOffset};
+    platInvalidate(window, &rect);
+}
+
+void startWaitIcon(HostWindow window, int kind) {
+    waitIconKind = kind;
+    waitIconPhase = 0;
+    drawWaitIcon(window, kind, 0);
+    platSetTimer(window, waitIconTimerId, blinkPeriodMs);
+    waitIconTimerRunning = 1;
+}
+
+void stopWaitIcon(HostWindow window) {
+    waitIconKind = blankIcon;
+    platKillTimer(window, waitIconTimerId);
+    waitIconTimerRunning = 0;
+    drawWaitIcon(window, blankIcon, 0);
+}
+
+void toggleWaitIcon(HostWindow window) {
+    waitIconPhase = waitIconPhase == 0 ? 1 : 0;
+    drawWaitIcon(window, waitIconKind, waitIconPhase);
+}

@@ -1,0 +1,20 @@
+// discovery.h -- finding the scenario files and choosing one.
+#pragma once
+
+#include "shell/platform.h"
+
+const int maxPathBytes = 4096;     // a host path; longer ones are refused, never cut
+const int maxFileNameBytes = 260;  // a name of at most 259 bytes and its terminator
+const int maxScenarioNames = 256;  // candidates: 255 names and the end marker
+
+extern char programDirectory[maxPathBytes];      // host text, ends with '/'
+extern char scenarioFileName[maxFileNameBytes];  // chosen name, as the search gave it
+extern int compiledScenario;                     // 0 text scenario, 1 package
+// Where to search instead of beside the executable; empty: beside it.
+extern char searchDirectoryOverride[maxPathBytes];
+
+int selectScenario(HostWindow window);
+int scenarioListDialogProc(HostDialog dialog, int message, uintptr_t wParam, intptr_t lParam);
+// Sets programDirectory and scenarioFileName from a scenario file's path,
+// for a scenario named directly; returns 0 when the path has no file name.
+int chooseScenarioPath(const char* path);

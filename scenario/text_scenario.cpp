@@ -1,0 +1,202 @@
+// text_scenario.cpp -- owns the scenario in memory and reads the text form:
+// the configuration (.qxt), the script and the graphic list.
+#include "scenario/text_scenario.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "scenario/package.h"
+#include "script/interpreter.h"
+#include "shell/startup.h"
+
+GraphicEntry graphicTable[graphicCount];
+int sceneTable[sceneCount][sceneSlots];
+uint8_t* scriptData;   // allocated once by the loader, kept for the run
+int scriptSize;
+int scenarioWidth;
+int scenarioHeight;
+
+namespace {
+
+const uint8_t cr = 13;
+const uint8_t lf = 10;
+// Numbers in the graphic list stop growing here: a longer run is nonsense
+// and must not overflow.
+const int numberCeiling = 100000000;
+
+void showFileMessage(const char* path, const char* caption) { platMessageBox(path, caption); }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A run of decimal digits from line[pos]; pos ends on the terminating
+// character (or the end of the line).
+int readNumberRun(const char* line, int& pos) {
+    int value = 0;
+    while (isDigit(line[pos])) {
+        if (value < numberCeiling) value = value * 10 + (line[pos] - '0');
+        ++pos;
+    }
+    return value;
+}
+
+// Two decimal digits at positions 1-2; -1 when they are not digits, since
+// the number would fall outside the tables.
+int twoDigitNumber(const char* line) {
+    if (!isDigit(line[1]) || !isDigit(line[2])) return -1;
+    return (line[1] - '0') * 10 + (line[2] - '0');
+}
+
+void readGraphicLine(const char* line) {
+    int n = twoDigitNumber(line);
+    if (n < 0 || std::strlen(line) < 4) return;
+    const char* comma = std::strchr(line + 4, ',');
+    if (!comma) return;  // no position: the line defines nothing
+    GraphicEntry& entry = graphicTable[n];
+    int nameLength = static_cast<int>(comma - (line + 4));
+    std::memcpy(entry.fileName, line + 4, nameLength);  // a line is shorter than a name buffer
+    entry.fileName[nameLength] = 0;
+    int pos = static_cast<int>(comma - line) + 1;
+    entry.x = readNumberRun(line, pos);
+    if (line[pos]) ++pos;
+    entry.y = readNumberRun(line, pos);
+}
+
+void readSceneLine(const char* line) {
+    int s = twoDigitNumber(line);
+    if (s < 0) return;
+    int length = static_cast<int>(std::strlen(line));
+    int pos = length < 4 ? length : 4;
+    for (int k = 0; k < sceneSlots; ++k) {
+        sceneTable[s][k] = readNumberRun(line, pos);
+        if (!line[pos]) break;  // the line ended the run
+        ++pos;                  // the separator
+        if (!isDigit(line[pos])) break;
+    }
+}
+
+// Opens a file named inside the scenario; path receives what a message shows.
+HostFile openNamedFile(const char* name, char* path) {
+    if (scenarioFilePath(name, path, maxPathBytes)) return platOpenFile(path);
+    // Too long to be a path here: show the name itself.
+    platScenarioTextToHost(name, static_cast<int>(std::strlen(name)), path, maxPathBytes);
+    return nullptr;
+}
+
+// Reads the whole script file into scriptData; 0 when it cannot be had.
+int readScriptFile(HostFile file) {
+    if (!file) return 0;
+    int64_t size = platFileSize(file);
+    // A script is held in memory whole; a size past the ceiling is refused
+    // rather than copied.
+    if (size < 0 || size > maxScriptBytes) {
+        platCloseFile(file);
+        return 0;
+    }
+    uint8_t* data = static_cast<uint8_t*>(std::malloc(size > 0 ? size : 1));
+    if (!data) {
+        platCloseFile(file);
+        return 0;
+    }
+    uint32_t got = size > 0 ? platReadFile(file, data, static_cast<uint32_t>(size)) : 0;
+    platCloseFile(file);
+    scriptData = data;
+    scriptSize = static_cast<int>(got);  // a file that shrank reads as what was there
+    return 1;
+}
+
+// readConfigLine's work; returns 0 when the file was already exhausted.
+int gatherConfigLine(HostFile file, char* line) {
+    int count = 0;
+    int readAny = 0;
+    uint8_t byte = 0;
+    while (platReadFile(file, &byte, 1) == 1) {
+        readAny = 1;
+        if (byte == cr) {
+            platReadFile(file, &byte, 1);  // the LF, whatever it is
+            if (count == 0) continue;      // empty lines are skipped
+            break;
+        }
+        // Past 255 bytes the rest of the line is read and dropped.
+        if (count < configLineBytes - 1) line[count++] = static_cast<char>(byte);
+    }
+    line[count] = 0;
+    return readAny;
+}
+
+void resetTables() {
+    for (GraphicEntry& entry : graphicTable) entry.fileName[0] = 0;
+    for (auto& scene : sceneTable)
+        for (int& slot : scene) slot = -1;
+}
+
+}  // namespace
+
+int scenarioFilePath(const char* name, char* out, int outSize) {
+    return platScenarioPath(programDirectory, name, out, outSize);
+}
+
+void readConfigLine(HostFile file, char* line) { gatherConfigLine(file, line); }
+
+void loadScenario() {
+    static char path[maxPathBytes];
+    static char line[configLineBytes];
+    resetTables();
+    int dirLength = static_cast<int>(std::strlen(programDirectory));
+    int nameLength = static_cast<int>(std::strlen(scenarioFileName));
+    if (dirLength + nameLength >= maxPathBytes) {
+        platMessageBox(scenarioFileName, "File not Open (config)");
+        return;
+    }
+    std::memcpy(path, programDirectory, dirLength);
+    std::memcpy(path + dirLength, scenarioFileName, nameLength + 1);
+
+    if (compiledScenario == 1) {
+        loadPackage(path);
+        return;
+    }
+
+    HostFile config = platOpenFile(path);
+    if (!config) {
+        showFileMessage(path, "File not Open (config)");
+        return;
+    }
+    static char scriptPath[maxPathBytes];
+    readConfigLine(config, line);
+    if (!readScriptFile(openNamedFile(line, scriptPath))) {
+        showFileMessage(scriptPath, "File not Open");
+        platCloseFile(config);
+        return;
+    }
+    static char listName[configLineBytes];
+    readConfigLine(config, listName);
+    readConfigLine(config, line);
+    // Three-digit fields at positions 0-2 and 4-6, taken as they stand.
+    int length = static_cast<int>(std::strlen(line));
+    auto digit = [&](int i) { return i < length ? line[i] - '0' : 0; };
+    scenarioWidth = 100 * digit(0) + 10 * digit(1) + digit(2);
+    scenarioHeight = 100 * digit(4) + 10 * digit(5) + digit(6);
+    if ((scenarioWidth > machineWidth || scenarioHeight > machineHeight) && scenarioWidth != 0) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "Scenario display area is larger than this machine.\n\n  scenario : %d x %d\n"
+                      "  machine : %d x %d",
+                      scenarioWidth, scenarioHeight, machineWidth, machineHeight);
+        platMessageBox(text, "Warning");
+    }
+    resetInterpreter();
+    platCloseFile(config);
+
+    static char listPath[maxPathBytes];
+    HostFile list = openNamedFile(listName, listPath);
+    if (!list) {
+        showFileMessage(listPath, "File not Open (graphic)");
+        return;
+    }
+    // A list without "*" ends at the end of the file and counts as complete.
+    while (gatherConfigLine(list, line) && line[0] != '*') {
+        if (line[0] == '#') readGraphicLine(line);
+        else if (line[0] == '%') readSceneLine(line);
+    }
+    platCloseFile(list);
+}

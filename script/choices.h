@@ -1,0 +1,10 @@
+// choices.h -- the choice dialogs of %js.
+#pragma once
+
+#include "shell/platform.h"
+
+extern int choiceVariant;             // 0, 1, 2: two, three, four buttons
+extern const int choiceButtonIds[4];  // 1001 to 1004
+
+void showChoices(HostWindow window, int variant);
+int choiceDialogProc(HostDialog dialog, int message, uintptr_t wParam, intptr_t lParam);

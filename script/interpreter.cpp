@@ -1,0 +1,262 @@
+// interpreter.cpp -- owns the reading position and interpreter state; reads
+// script lines and runs the % commands.
+#include "script/interpreter.h"
+
+#include <cstring>
+
+#include "render/composition.h"
+#include "render/wait_icon.h"
+#include "scenario/text_scenario.h"
+#include "script/backlog.h"
+#include "script/choices.h"
+#include "script/text_output.h"
+#include "shell/startup.h"
+
+int scriptPos;
+int replaying;
+int clearPending;
+int recordPending;
+TextArea textArea;
+char choiceText[choiceCount][choiceTextBytes];
+char choiceLabel[choiceCount][labelBytes];
+char labelSlot[labelSlotCount][labelBytes];
+int currentScene;
+
+namespace {
+
+const uint8_t cr = 13;
+const uint8_t lf = 10;
+const int maxLineBytes = lineBufferBytes - 2;
+// A step that reads this many lines without a stop is a script that jumps
+// in a circle; it ends as at the end of a page so the reader is not hung.
+const int maxLinesPerStep = 100000;
+
+int hexDigitValue(char c) {
+    int v = 0;
+    if (c >= '0' && c <= '9') v = c - '0';
+    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    return v * 17;
+}
+
+int digitValue(char c) { return c - '0'; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int threeDigits(const char* p) { return 100 * digitValue(p[0]) + 10 * digitValue(p[1]) + digitValue(p[2]); }
+
+// One colour from three hex digits.
+RgbColour hexColour(const char* p) { return {hexDigitValue(p[0]), hexDigitValue(p[1]), hexDigitValue(p[2])}; }
+
+void setBlank(char* label) { std::memset(label, ' ', labelBytes); }
+
+// %d: the text window.
+void setTextArea(const char* line) {
+    textArea.left = threeDigits(line + 2);
+    textArea.top = threeDigits(line + 6);
+    textArea.width = threeDigits(line + 10);
+    textArea.height = threeDigits(line + 14);
+}
+
+// %s: choice N's text and label. Lines without a digit 0-3 or a full
+// label after the comma set nothing.
+void setChoice(const char* line, int length) {
+    if (line[2] < '0' || line[2] > '3' || length < 5) return;
+    const char* comma = std::strchr(line + 4, ',');
+    if (!comma || line + length - comma < 4) return;
+    int n = line[2] - '0';
+    int textLength = static_cast<int>(comma - (line + 4));
+    if (textLength > choiceTextBytes - 2) textLength = choiceTextBytes - 2;  // cut at 254 bytes
+    std::memcpy(choiceText[n], line + 4, textLength);
+    choiceText[n][textLength] = 0;
+    choiceText[n][textLength + 1] = 0;
+    std::memcpy(choiceLabel[n], comma + 1, labelBytes);
+}
+
+// %v: label slot N; the choice of the same number loses its text.
+void setLabelSlot(const char* line) {
+    if (!isDigit(line[2])) return;
+    int n = line[2] - '0';
+    std::memcpy(labelSlot[n], line + 4, labelBytes);
+    if (n < choiceCount) std::memset(choiceText[n], 0, 2);
+}
+
+// The %g scene command outside replay; 1 when the step stops for it.
+int showScene(HostWindow window, int scene) {
+    drawScene(window, scene);
+    currentScene = scene;
+    composeDisplay();
+    overlayText(window, 0, 0, machineWidth - 1, machineHeight - 1);
+    return scene != 0;
+}
+
+}  // namespace
+
+void readScriptLine(char* line) {
+    int count = 0;
+    while (scriptPos < scriptSize) {
+        uint8_t b = scriptData[scriptPos];
+        int next = scriptPos + 1 < scriptSize ? scriptData[scriptPos + 1] : -1;
+        if (b == '\\' && next == 'n') {
+            b = lf;
+            scriptPos += 2;
+        } else if (b == cr && next == lf) {
+            scriptPos += 2;
+            break;
+        } else {
+            ++scriptPos;
+        }
+        // Past 998 bytes the rest of the line is read and dropped.
+        if (count < maxLineBytes) line[count++] = static_cast<char>(b);
+    }
+    line[count] = 0;
+    line[count + 1] = 0;
+}
+
+void jumpToLabel(const char* label) {
+    for (int i = 0; i + 5 <= scriptSize; ++i) {
+        const uint8_t* p = scriptData + i;
+        if (p[0] == '%' && p[1] == 't' && std::memcmp(p + 2, label, labelBytes) == 0) {
+            // Behind the definition and its CR LF; a definition that ends the
+            // script without them leaves the position at the end.
+            scriptPos = i + 7 < scriptSize ? i + 7 : scriptSize;
+            return;
+        }
+    }
+    // A label that is defined nowhere leaves the position where it is.
+}
+
+void resetInterpreter() {
+    scriptPos = 0;
+    for (int i = 0; i < choiceCount; ++i) {
+        std::memset(choiceText[i], 0, 2);
+        setBlank(choiceLabel[i]);
+    }
+    for (char* slot : labelSlot) setBlank(slot);
+    textArea.left = 0;
+    textArea.top = 0;
+    textArea.width = scenarioWidth;
+    textArea.height = scenarioHeight;
+    clearPending = 1;
+    recordPending = 1;
+    currentPage = 0;
+    platSystemFont(&logFont);
+    setWaitIconPosition(0, 250);
+}
+
+void clearInterpreterState() {
+    scriptPos = 0;
+    replaying = 0;
+    clearPending = 0;
+    recordPending = 0;
+    textArea = TextArea{};
+    std::memset(choiceText, 0, sizeof choiceText);
+    std::memset(choiceLabel, 0, sizeof choiceLabel);
+    std::memset(labelSlot, 0, sizeof labelSlot);
+    currentScene = 0;
+}
+
+StepResult stepScript(HostWindow window) {
+    static char line[lineBufferBytes];
+    if (clearPending) {
+        drawTextBlock(window, nullptr);
+        clearPending = 0;
+    }
+    if (!replaying && recordPending) recordPage();
+    stopWaitIcon(window);
+
+    for (int lines = 0; lines < maxLinesPerStep; ++lines) {
+        // The end of the script is a page end that goes nowhere: nothing is
+        // marked pending, so further steps stay here and record nothing.
+        if (scriptPos >= scriptSize) break;
+        readScriptLine(line);
+        if (line[0] != '%') {
+            if (line[0] == 0) advanceLineOffset(fontHeight + 1);
+            else drawTextBlock(window, line);
+            continue;
+        }
+        // Positions past the end read as NUL, which no operand test accepts,
+        // so lines too short for their command are passed over.
+        int length = static_cast<int>(std::strlen(line));
+        char letter = line[1];
+        char form = line[2];
+        switch (letter) {
+        case 'd':
+            if (length >= 17 && !replaying) setTextArea(line);
+            break;
+        case 'f':
+            if (form == 'c') {
+                if (length >= 12 && !replaying) {
+                    colourSettings.textColour[0] = hexColour(line + 4);
+                    colourSettings.textColour[1] = hexColour(line + 9);
+                }
+            } else if (isDigit(line[2]) && isDigit(line[3])) {
+                setFontHeight(10 * digitValue(line[2]) + digitValue(line[3]));
+            }
+            break;
+        case 'b':
+            if (form == 'c' && length >= 12 && !replaying) {
+                colourSettings.pictureBackground = hexColour(line + 4);
+                colourSettings.backlogBackground = hexColour(line + 9);
+            }
+            break;
+        case 'g':
+            if (form == 'c') {
+                if (length >= 12 && !replaying) {
+                    colourSettings.tintLow = hexColour(line + 4);
+                    colourSettings.tintHigh = hexColour(line + 9);
+                }
+            } else if (length >= 4 && !replaying) {
+                if (showScene(window, 10 * digitValue(line[2]) + digitValue(line[3]))) return sceneChange;
+            }
+            break;
+        case 'm':
+            if (form == 'g' && length >= 4 && !replaying) graphicMode = digitValue(line[3]);
+            break;
+        case 's':
+            if (!replaying) setChoice(line, length);
+            break;
+        case 'v':
+            if (length >= 7 && !replaying) setLabelSlot(line);
+            break;
+        case 'j':
+            if (form == 's') {
+                if (line[3] < '1' || line[3] > '3') break;
+                if (replaying) {
+                    clearPending = 1;
+                    return pageEnd;
+                }
+                platInvalidate(window, nullptr);
+                showChoices(window, line[3] - '1');
+                drawTextBlock(window, nullptr);
+                recordPage();
+            } else if (form == 't') {
+                if (length >= 6) jumpToLabel(line + 3);
+            } else if (form == 'v') {
+                if (isDigit(line[3])) jumpToLabel(labelSlot[line[3] - '0']);
+            } else {
+                drawTextBlock(window, line);
+            }
+            break;
+        case 'w':
+            if (!replaying) startWaitIcon(window, arrowIcon);
+            return keyWait;
+        case 'n':
+            clearPending = 1;
+            if (replaying) {
+                startWaitIcon(window, hollowArrowIcon);
+            } else {
+                startWaitIcon(window, pageIcon);
+                recordPending = 1;
+            }
+            return pageEnd;
+        case 'z':
+            resetInterpreter();
+            return scriptReset;
+        default:
+            break;  // %t, %a... and letters without an action
+        }
+    }
+    startWaitIcon(window, replaying ? hollowArrowIcon : pageIcon);
+    return pageEnd;
+}

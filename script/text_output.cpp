@@ -1,0 +1,90 @@
+// text_output.cpp -- owns the font height and fonts; draws text blocks into
+// the text window and places the wait icon behind them.
+#include "script/text_output.h"
+
+#include <cstring>
+
+#include "render/composition.h"
+#include "render/surfaces.h"
+#include "render/wait_icon.h"
+#include "script/interpreter.h"
+
+uint8_t fontHeight = 12;
+LogFont logFont;
+HostFont textFont;
+
+// "ＭＳ Ｐゴシック" as code page 932 bytes.
+const char textBlockFace[] = "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E";
+static_assert(sizeof textBlockFace == 16, "fifteen bytes of face name and the terminator");
+
+namespace {
+
+const int lineOffsetCeiling = 1 << 24;
+const int shiftJisCharset = 128;
+const int proofQuality = 2;
+const int fixedPitchModern = 0x31;
+
+// Makes font the text surface's current font, releasing the one it replaces.
+void useFont(HostFont font) {
+    if (!font) return;
+    HostFont old = platSelectFont(textDC, font);
+    if (old) platDeleteFont(old);
+    textFont = font;
+}
+
+bool isTextPixel(int x, int y) {
+    int r = 255, g = 255, b = 255;  // off the surface nothing is text
+    readPixelRgb(textBits, x, y, r, g, b);
+    return r == 0;
+}
+
+// Column of the last line's rightmost text pixel; left when there is none.
+int findLastLineEnd() {
+    const TextArea& a = textArea;
+    for (int x = a.left + a.width - 1; x >= a.left; --x)
+        for (int k = 0; k <= fontHeight - 5; ++k)
+            if (isTextPixel(x, a.top + a.lineOffset - fontHeight + k)) return x;
+    return a.left;
+}
+
+}  // namespace
+
+void advanceLineOffset(int pixels) {
+    long long next = static_cast<long long>(textArea.lineOffset) + pixels;
+    textArea.lineOffset = next > lineOffsetCeiling ? lineOffsetCeiling : static_cast<int>(next);
+}
+
+void drawTextBlock(HostWindow window, const char* text) {
+    TextArea& a = textArea;
+    if (!text) {
+        fillRgb(textBits, 255, 255, 255);
+        a.lineOffset = 0;
+        composeDisplay();
+        return;
+    }
+    LogFont face = {};
+    face.height = 4 - fontHeight;  // negative: the character height, not the cell
+    face.charSet = shiftJisCharset;
+    face.quality = proofQuality;
+    face.pitchAndFamily = fixedPitchModern;
+    std::memcpy(face.faceName, textBlockFace, sizeof textBlockFace);
+    useFont(platCreateFont(&face));
+
+    int blockTop = a.top + a.lineOffset;
+    Rect rect = {a.left, blockTop, a.left + a.width - 1, a.top + a.height - 1};
+    int h = platDrawText(textDC, text, &rect, textWordBreak);
+    overlayText(window, a.left, blockTop, a.left + a.width - 1, blockTop + h);
+    advanceLineOffset(h + 4);
+
+    int iconX = findLastLineEnd();
+    if (iconX >= a.left + a.width - 1 - fontHeight || iconX == a.left)
+        setWaitIconPosition(a.left, a.top + a.lineOffset + fontHeight - 14);
+    else
+        setWaitIconPosition(iconX + (fontHeight - 8) / 2, a.top + a.lineOffset - 14);
+}
+
+void setFontHeight(int height) {
+    logFont.height = height;
+    useFont(platCreateFont(&logFont));
+    fontHeight = static_cast<uint8_t>(height);
+}

@@ -1,0 +1,19 @@
+// text_output.h -- drawing the script's text into the text window.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/platform.h"
+
+extern uint8_t fontHeight;  // pixels; characters are fontHeight - 4 high
+extern LogFont logFont;     // system font with the latest %f height
+extern HostFont textFont;   // the text surface's current font
+
+// With text: draws it as one block; with null: clears the text surface.
+void drawTextBlock(HostWindow window, const char* text);
+void setFontHeight(int height);
+// The face of every text block: "ＭＳ Ｐゴシック" in code page 932.
+extern const char textBlockFace[];
+// Moves the next block down by pixels; saturates far below any surface so
+// a page of endless lines cannot overflow.
+void advanceLineOffset(int pixels);
