@@ -1,0 +1,136 @@
+// package.cpp -- owns packageFile: reads a compiled scenario package and finds its graphics.
+//
+// Layout (little-endian): "QXN\0", width and height (16 bits each), 8 bytes
+// not read, the scene table (100 scenes of 4 slot bytes), the graphic
+// directory (100 record offsets of 32 bits), the script length (32 bits) and
+// the script xor scriptMask; graphic records anywhere after that: x and y
+// (16 bits each), the bitmap length (32 bits) and the BMP file itself.
+//
+// The file is distrusted: a header cut short, a script running past the end
+// and records outside the file are refused before anything is taken over.
+#include "scenario/package.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "scenario/text_scenario.h"
+#include "script/interpreter.h"
+
+HostFile packageFile;  // open from loadPackage to the end of the run
+
+namespace {
+
+int64_t packageSize;  // bytes in packageFile; 0 until a package was accepted
+
+const int sizeOffset = 4;
+const int sceneTableOffset = 16;
+const int directoryOffset = 416;
+const int scriptLengthOffset = 816;
+const int recordHeaderBytes = 8;  // x, y, bitmap length
+static_assert(sceneTableOffset + sceneCount * sceneSlots == directoryOffset, "scene table");
+static_assert(directoryOffset + 4 * graphicCount == scriptLengthOffset, "graphic directory");
+static_assert(scriptLengthOffset + 4 == packageHeaderBytes, "script length");
+
+uint32_t le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+uint32_t le32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Reads count bytes, in as many calls as the host needs; returns 0 when the
+// file ends first.
+int readFully(HostFile file, uint8_t* buffer, uint32_t count) {
+    while (count > 0) {
+        uint32_t got = platReadFile(file, buffer, count);
+        if (got == 0 || got > count) return 0;
+        buffer += got;
+        count -= got;
+    }
+    return 1;
+}
+
+// The mask the script was stored with. Every script line ends in CR LF, so
+// the last two bytes unmasked are CR and LF: where scriptMask does not give
+// that but another mask does for both bytes, that mask is the package's
+// (a package written by another compiler).
+uint8_t maskOfScript(const uint8_t* script, uint32_t size) {
+    if (size < 2) return scriptMask;
+    uint8_t last = script[size - 1], beforeLast = script[size - 2];
+    if ((beforeLast ^ scriptMask) == '\r' && (last ^ scriptMask) == '\n') return scriptMask;
+    uint8_t other = beforeLast ^ '\r';
+    if ((last ^ other) == '\n') return other;
+    return scriptMask;
+}
+
+void refusePackage(const char* path) { platMessageBox(path, "File irregal (config)"); }
+
+}  // namespace
+
+void loadPackage(const char* path) {
+    packageFile = platOpenFile(path);
+    if (!packageFile) {
+        platMessageBox(path, "File not Open (config)");
+        return;
+    }
+    // The whole header is read and checked before any of it is taken over:
+    // a refused package leaves the tables as the shared steps reset them.
+    uint8_t header[packageHeaderBytes];
+    uint32_t got = platReadFile(packageFile, header, packageHeaderBytes);
+    if (got < packageHeaderBytes || std::memcmp(header, "QXN", 4) != 0) {
+        refusePackage(path);
+        return;
+    }
+    int64_t fileSize = platFileSize(packageFile);
+    // A script length past the end of the file, or beyond what any script
+    // may be, is refused like a wrong magic: no script, no scenes, no size.
+    uint32_t scriptLength = le32(header + scriptLengthOffset);
+    if (scriptLength > fileSize - packageHeaderBytes || scriptLength > maxScriptBytes) {
+        refusePackage(path);
+        return;
+    }
+    // One byte more than the script, so an empty script is a real block too;
+    // a block that cannot be had is a script that cannot be read.
+    uint8_t* script = static_cast<uint8_t*>(std::malloc(size_t{scriptLength} + 1));
+    if (!script || !readFully(packageFile, script, scriptLength)) {
+        std::free(script);
+        refusePackage(path);
+        return;
+    }
+    uint8_t mask = maskOfScript(script, scriptLength);
+    for (uint32_t i = 0; i < scriptLength; ++i) script[i] ^= mask;
+
+    packageSize = fileSize;
+    scenarioWidth = static_cast<int>(le16(header + sizeOffset));
+    scenarioHeight = static_cast<int>(le16(header + sizeOffset + 2));
+    // A slot byte of 100 or more names no directory entry: the slot is empty.
+    // The packing tool writes 255 for an empty slot.
+    for (int s = 0; s < sceneCount; ++s)
+        for (int k = 0; k < sceneSlots; ++k) {
+            int value = header[sceneTableOffset + sceneSlots * s + k];
+            sceneTable[s][k] = value < graphicCount ? value : -1;
+        }
+    scriptData = script;
+    scriptSize = static_cast<int>(scriptLength);
+    resetInterpreter();
+}
+
+int lookupPackageGraphic(int n, int& x, int& y, uint32_t& length) {
+    if (!packageFile || packageSize == 0 || n < 0 || n >= graphicCount) return 0;
+    uint8_t entry[4];
+    if (!platSeekFile(packageFile, directoryOffset + 4 * n, seekBegin) ||
+        !readFully(packageFile, entry, sizeof entry))
+        return 0;
+    // A record inside the header (an unused entry holds 0) or past the end
+    // of the file is no record.
+    int64_t offset = le32(entry);
+    if (offset < packageHeaderBytes || offset + recordHeaderBytes > packageSize) return 0;
+    uint8_t record[recordHeaderBytes];
+    if (!platSeekFile(packageFile, offset, seekBegin) || !readFully(packageFile, record, sizeof record))
+        return 0;
+    x = static_cast<int>(le16(record));
+    y = static_cast<int>(le16(record + 2));
+    // A bitmap length running past the end of the file ends with the file.
+    int64_t available = packageSize - offset - recordHeaderBytes;
+    length = le32(record + 4);
+    if (length > available) length = static_cast<uint32_t>(available);
+    return 1;
+}
