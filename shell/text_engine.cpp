@@ -172,12 +172,12 @@ static const char32_t noLineEndChars[] = {
 // Characters whose runs stay together: …… and ―― are never split.
 static const char32_t inseparableChars[] = {U'…', U'‥', U'―'};
 
-static int inTable(const char32_t* table, size_t count, char32_t c) {
+template <size_t count>
+static int inTable(const char32_t (&table)[count], char32_t c) {
     for (size_t i = 0; i < count; ++i)
         if (table[i] == c) return 1;
     return 0;
 }
-#define IN_TABLE(table, c) inTable(table, sizeof(table) / sizeof(table[0]), c)
 
 // Ideographs, kana, full-width forms and the symbols Japanese text sets as
 // full-width: a line may break before or after each of them.
@@ -192,8 +192,8 @@ static int isCjk(char32_t c) {
 static int canBreakBefore(const std::vector<char32_t>& text, size_t i) {
     char32_t prev = text[i - 1], next = text[i];
     if (next == U' ') return 0;
-    if (IN_TABLE(noLineStartChars, next) || IN_TABLE(noLineEndChars, prev)) return 0;
-    if (prev == next && IN_TABLE(inseparableChars, next)) return 0;
+    if (inTable(noLineStartChars, next) || inTable(noLineEndChars, prev)) return 0;
+    if (prev == next && inTable(inseparableChars, next)) return 0;
     if (prev == U' ') return 1;
     return isCjk(prev) || isCjk(next);
 }

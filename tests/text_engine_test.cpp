@@ -119,7 +119,6 @@ void expectOnlyBlackAndWhite(const Surface& s) {
 }
 
 const char kanjiLine[] = "\x8A\xBF\x8E\x9A\x82\xA9\x82\xC8";  // 漢字かな
-const char maru[] = "\x81\x42";                              // 。
 
 // ---------------------------------------------------------------- fonts
 
@@ -239,25 +238,36 @@ TEST(TextEngineDraw, LineFeedStartsTheNextLineAtTheLeft) {
     EXPECT_LT(second.right, 10 + 8) << "one on the second, from the left edge";
 }
 
-TEST(TextEngineDraw, JapaneseWrapKeepsClosingPunctuationOffTheLineStart) {
-    // Five full-width kanji fit a 40-pixel line; the sixth character is 。,
-    // so the fifth kanji moves down with it.
-    std::string text;
-    for (int i = 0; i < 5; ++i) text += "\x8A\xBF";
-    text += maru;
-    text += "\x8E\x9A";
-    Surface s;
+TEST(TextEngineDraw, JapaneseLineBreaking) {
+    // Six full-width characters into a line of five (40 pixels): the sixth
+    // must not begin the next line, or the fifth must not end this one, so
+    // the fifth moves down with it.
+    const char k[] = "\x8A\xBF";  // 漢
+    struct {
+        const char* what;
+        const char* last;  // after four kanji: the fifth and sixth characters
+        int firstLine;     // characters on the first line
+    } cases[] = {
+        {"kanji break anywhere", "\x8A\xBF\x8E\x9A", 5},
+        {"。 never starts a line", "\x8A\xBF\x81\x42", 4},
+        {"、 never starts a line", "\x8A\xBF\x81\x41", 4},
+        {"」 never starts a line", "\x8A\xBF\x81\x76", 4},
+        {"ー never starts a line", "\x8A\xBF\x81\x5B", 4},
+        {"small っ never starts a line", "\x8A\xBF\x82\xC1", 4},
+        {"「 never ends a line", "\x81\x75\x8A\xBF", 4},
+        {"…… stays together", "\x81\x63\x81\x63", 4},
+    };
     Rect r = {10, 10, 50, 90};
-    EXPECT_EQ(draw(s, text.c_str(), r, textWordBreak), 16);
-    Box first = blackBox(s, 0, 10, surfaceWidth, 18), second = blackBox(s, 0, 18, surfaceWidth, 26);
-    EXPECT_LT(first.right, r.left + 4 * 8) << "four kanji on the first line";
-    EXPECT_GE(second.right, r.left + 2 * 8) << "kanji, 。 and kanji on the second";
-    expectOnlyBlackAndWhite(s);
-
-    // Without the 。 the five kanji fill the first line.
-    Surface plain;
-    EXPECT_EQ(draw(plain, "\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF\x8A\xBF\x8E\x9A", r, textWordBreak), 16);
-    EXPECT_GE(blackBox(plain, 0, 10, surfaceWidth, 18).right, r.left + 4 * 8);
+    for (auto c : cases) {
+        std::string text = std::string(k) + k + k + k + c.last;
+        Surface s;
+        EXPECT_EQ(draw(s, text.c_str(), r, textWordBreak), 16) << c.what;
+        Box first = blackBox(s, 0, 10, surfaceWidth, 18), second = blackBox(s, 0, 18, surfaceWidth, 26);
+        EXPECT_GE(first.right, r.left + (c.firstLine - 1) * 8) << c.what;
+        EXPECT_LT(first.right, r.left + c.firstLine * 8) << c.what;
+        EXPECT_GE(second.right, r.left + (5 - c.firstLine) * 8) << c.what;
+        expectOnlyBlackAndWhite(s);
+    }
 }
 
 TEST(TextEngineDraw, LatinWordsWrapAtSpacesAndLongWordsAnywhere) {
