@@ -121,3 +121,5 @@ int scenarioListDialogProc(HostDialog dialog, int message, uintptr_t wParam, int
     platInvalidate(platDialogOwner(dialog), nullptr);
     return 1;
 }
+
+void forgetScenarioChoice() { scenarioGiven = 0; }

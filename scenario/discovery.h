@@ -18,3 +18,5 @@ int scenarioListDialogProc(HostDialog dialog, int message, uintptr_t wParam, int
 // Sets programDirectory and scenarioFileName from a scenario file's path,
 // for a scenario named directly; returns 0 when the path has no file name.
 int chooseScenarioPath(const char* path);
+// Forgets a scenario named directly, so the next selectScenario searches.
+void forgetScenarioChoice();

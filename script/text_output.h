@@ -13,7 +13,7 @@ extern HostFont textFont;   // the text surface's current font
 void drawTextBlock(HostWindow window, const char* text);
 void setFontHeight(int height);
 // The face of every text block: "ＭＳ Ｐゴシック" in code page 932.
-extern const char textBlockFace[];
+extern const char textBlockFace[16];
 // Moves the next block down by pixels; saturates far below any surface so
 // a page of endless lines cannot overflow.
 void advanceLineOffset(int pixels);

@@ -78,3 +78,9 @@ int listBoxCompare(const std::string& a, const std::string& b);
 // For tests: the n-th bitmap or context creation from now on (1 = the next)
 // fails as if the system were out of memory; 0 switches this off.
 void platFailCreation(int n);
+
+// For tests that start the engine many times in one process: releases what
+// start-up made, which a run of the program keeps to its end.
+void platDestroyBitmap(HostBitmap bitmap);
+void platDestroyContext(HostContext context);
+void platDestroyWindow(HostWindow window);

@@ -355,3 +355,19 @@ void platMoveDialog(HostDialog dialog, int x, int y, int width, int height) {
 
 void platMessageBox(const char* text, const char* caption) { driver->messageBox(text, caption); }
 void platBeep() { driver->beep(); }
+
+// ---------------------------------------------------------------- RELEASE (tests)
+
+void platDestroyBitmap(HostBitmap bitmap) {
+    if (!bitmap) return;
+    std::free(bitmap->bits);
+    delete bitmap;
+}
+
+void platDestroyContext(HostContext context) {
+    if (!context) return;
+    delete context->font;
+    delete context;
+}
+
+void platDestroyWindow(HostWindow window) { delete window; }

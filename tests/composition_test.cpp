@@ -1,0 +1,91 @@
+// Composition: the tint, the plain and backlog forms, the text overlay and scenes.
+#include "engine_fixture.h"
+#include "render/composition.h"
+#include "render/surfaces.h"
+#include "scenario/text_scenario.h"
+#include "shell/main_window.h"
+
+#include <vector>
+
+namespace {
+
+class CompositionTest : public EngineTest {
+protected:
+    std::vector<uint8_t> display = std::vector<uint8_t>(surfaceBytes, 0);
+    std::vector<uint8_t> picture = std::vector<uint8_t>(surfaceBytes, 0);
+    std::vector<uint8_t> text = std::vector<uint8_t>(surfaceBytes, 255);
+    HostWindow window = nullptr;
+    void SetUp() override {
+        EngineTest::SetUp();
+        baseBits = display.data();
+        picBuf = picture.data();
+        textBits = text.data();
+        window = platCreateMainWindow([](HostWindow, int, uintptr_t, intptr_t) -> long { return 0; });
+    }
+    void TearDown() override {
+        baseBits = picBuf = textBits = nullptr;
+        platDestroyWindow(window);
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(CompositionTest, TintChannelTruncatesTowardZero) {
+    struct Case { int v, low, high, expected; } cases[] = {
+        {0, 128, 255, 128}, {64, 128, 255, 159}, {128, 128, 255, 191}, {255, 128, 255, 254},
+        {255, 255, 0, 1},   {128, 255, 0, 128},  {1, 255, 0, 255},     {0, 255, 0, 255},
+        {77, 34, 34, 34},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tintChannel(c.v, c.low, c.high), c.expected) << c.v << " " << c.low << " " << c.high;
+}
+
+TEST_F(CompositionTest, ComposeTintsPlainOrFillsByMode) {
+    writePixelRgb(picBuf, 3, 4, 128, 64, 0);
+    writePixelRgb(picBuf, 5, 4, 255, 255, 255);
+    composeDisplay();
+    EXPECT_EQ(displayPixel(3, 4), "191,159,128");
+    EXPECT_EQ(displayPixel(5, 4), "254,254,254");
+    EXPECT_EQ(displayPixel(0, 0), "128,128,128");
+    graphicMode = 1;
+    composeDisplay();
+    EXPECT_EQ(display, picture);
+    graphicMode = 2;
+    composeDisplay();
+    EXPECT_EQ(displayPixel(3, 4), "191,159,128");
+    backlogActive = 1;
+    colourSettings.backlogBackground = {17, 34, 51};
+    composeDisplay();
+    EXPECT_EQ(displayPixel(3, 4), "17,34,51");
+    EXPECT_EQ(displayPixel(799, 599), "17,34,51");
+}
+
+TEST_F(CompositionTest, OverlayPaintsPixelsWhoseRedIsZeroAndRepaintsBelow) {
+    writePixelRgb(textBits, 10, 10, 0, 200, 200);  // text: only red counts
+    writePixelRgb(textBits, 11, 10, 1, 0, 0);      // not text
+    writePixelRgb(baseBits, 11, 10, 9, 9, 9);
+    overlayText(window, 0, 0, 639, 239);
+    EXPECT_EQ(displayPixel(10, 10), "0,0,0");
+    EXPECT_EQ(displayPixel(11, 10), "9,9,9");
+    const Rect& r = headlessRecord.recentInvalidations.back();
+    EXPECT_EQ(r.left + r.top + r.right + r.bottom, 0 + 0 + 639 + 265);
+    backlogActive = 1;
+    overlayText(window, 0, 0, 20, 20);
+    EXPECT_EQ(displayPixel(10, 10), "255,255,255");
+    // Empty and off-surface rectangles draw nothing but still ask for a repaint.
+    long before = headlessRecord.invalidations;
+    overlayText(window, 900, 900, 950, 950);
+    overlayText(window, 5, 5, 5, 9);
+    EXPECT_EQ(headlessRecord.invalidations, before + 2);
+}
+
+TEST_F(CompositionTest, SceneZeroAndScenesOutsideTheTableShowTheBackgroundOnly) {
+    colourSettings.pictureBackground = {34, 68, 102};
+    sceneTable[0][0] = 1;  // would be a missing graphic if drawn
+    for (int scene : {0, -5, 100, 375}) {
+        drawScene(window, scene);
+        EXPECT_EQ(displayPixel(0, 0), "34,68,102") << scene;
+        EXPECT_EQ(display, picture) << scene;
+    }
+    EXPECT_TRUE(headlessMessages().empty());
+}
+
+}  // namespace

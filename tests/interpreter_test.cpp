@@ -1,0 +1,225 @@
+// The script reader and the commands, run through the engine as a reader would.
+#include "engine_fixture.h"
+#include "render/composition.h"
+#include "render/wait_icon.h"
+#include "scenario/text_scenario.h"
+#include "script/backlog.h"
+#include "script/interpreter.h"
+#include "script/text_output.h"
+#include "shell/main_window.h"
+
+#include <cstring>
+
+namespace {
+
+class InterpreterTest : public EngineTest {
+protected:
+    // Starts a scenario with script (UTF-8, "\n" as CR LF) and presses keys.
+    void run(const std::string& script, const char* keys = "") {
+        startEngine(makeScenario(script));
+        press(keys);
+    }
+    // Starts a scenario whose script bytes are given exactly.
+    void runRaw(const std::string& bytes, const char* keys = "") {
+        std::string dir = makeDirectory({{"s.qxt", "s.txt\r\ng.txt\r\n640 240\r\n"}, {"s.txt", bytes}, {"g.txt", "*\r\n"}});
+        startEngine(dir + "s.qxt");
+        press(keys);
+    }
+    static std::string label(const char* l) { return std::string(l, labelBytes); }
+};
+
+TEST_F(InterpreterTest, StopsAtWaitsPageEndsAndTheEnd) {
+    run("one\n%w\ntwo\n%n\nthree\n");
+    EXPECT_EQ(lastStepResult, keyWait);
+    EXPECT_EQ(waitIconKind, arrowIcon);
+    EXPECT_EQ(pageCount, 1);
+    press("D");
+    EXPECT_EQ(lastStepResult, pageEnd);
+    EXPECT_EQ(waitIconKind, pageIcon);
+    EXPECT_EQ(clearPending, 1);
+    EXPECT_EQ(recordPending, 1);
+    press("D");  // the last page runs into the end of the script
+    EXPECT_EQ(pageCount, 2);
+    EXPECT_EQ(scriptPos, scriptSize);
+    EXPECT_EQ(lastStepResult, pageEnd);
+    EXPECT_EQ(clearPending, 0);
+    EXPECT_EQ(recordPending, 0);
+    int pixels = textPixels(0, 0, 640, 240);
+    EXPECT_GT(pixels, 0);
+    press("DDDDDDDDDD");  // stays at the end: no new pages, the text stays
+    EXPECT_EQ(pageCount, 2);
+    EXPECT_EQ(textPixels(0, 0, 640, 240), pixels);
+}
+
+TEST_F(InterpreterTest, ScriptsWithoutLineEndsAndEmptyScripts) {
+    struct Case { const char* bytes; int size; int pos; } cases[] = {
+        {"", 0, 0},
+        {"text without end", 16, 16},
+        {"%w", 2, 2},
+        {"a\r", 2, 2},  // ends in the middle of a CR LF
+        {"\x82", 1, 1},  // ends in the middle of a double-byte character
+    };
+    for (const Case& c : cases) {
+        resetEngine();
+        runRaw(std::string(c.bytes, c.size), "DDD");
+        EXPECT_EQ(scriptSize, c.size);
+        EXPECT_EQ(scriptPos, c.pos) << c.bytes;
+        EXPECT_LE(pageCount, 2);
+    }
+}
+
+TEST_F(InterpreterTest, LinesEscapesAndLength) {
+    // \n inside a line is a line break; a backslash before CR LF is a byte.
+    std::string bytes = "a\\nb\\\r\n" + std::string(1200, 'x') + "\r\nnext\r\n";
+    runRaw(bytes);
+    scriptPos = 0;
+    char line[lineBufferBytes];
+    readScriptLine(line);
+    EXPECT_STREQ(line, "a\nb\\");
+    readScriptLine(line);
+    EXPECT_EQ(std::strlen(line), 998u);  // cut; the rest of the line is dropped
+    readScriptLine(line);
+    EXPECT_STREQ(line, "next");
+}
+
+TEST_F(InterpreterTest, EmptyLinesMoveTheNextBlockDown) {
+    run("\n\n%w\n");
+    EXPECT_EQ(textArea.lineOffset, 2 * (12 + 1));
+    EXPECT_EQ(textPixels(0, 0, 800, 600), 0);
+}
+
+TEST_F(InterpreterTest, SettingCommands) {
+    // Colour fields stand at 4-6 and 9-11.
+    run("%d010 020 300 100\n%fc 08F  1A2\n%bc 123  456\n%gc 000  FFF\n%mg2\n%f16\n%s1 行く,abc\n%s2 ,xyz\n%v7 l07\n%w\n");
+    EXPECT_EQ(textArea.left, 10);
+    EXPECT_EQ(textArea.top, 20);
+    EXPECT_EQ(textArea.width, 300);
+    EXPECT_EQ(textArea.height, 100);
+    const ColourSettings& c = colourSettings;
+    EXPECT_EQ(c.textColour[0].red * 1000000 + c.textColour[0].green * 1000 + c.textColour[0].blue, 136255);
+    EXPECT_EQ(c.textColour[1].red * 1000000 + c.textColour[1].green * 1000 + c.textColour[1].blue, 17170034);
+    EXPECT_EQ(c.pictureBackground.blue, 51);
+    EXPECT_EQ(c.backlogBackground.red, 68);
+    EXPECT_EQ(c.tintLow.green, 0);
+    EXPECT_EQ(c.tintHigh.blue, 255);
+    EXPECT_EQ(graphicMode, 2);
+    EXPECT_EQ(fontHeight, 16);
+    EXPECT_EQ(logFont.height, 16);
+    EXPECT_EQ(std::string(choiceText[1]), sjis("行く"));
+    EXPECT_EQ(label(choiceLabel[1]), "abc");
+    EXPECT_STREQ(choiceText[2], "");
+    EXPECT_EQ(label(choiceLabel[2]), "xyz");
+    EXPECT_EQ(label(labelSlot[7]), "l07");
+}
+
+TEST_F(InterpreterTest, SlotsEmptyTheirChoiceAndBadOperandsPassOver) {
+    run("%s1 one,aaa\n%s3 three,ccc\n%v1 bbb\n%v7 ggg\n"
+        "%s5 x,zzz\n%sx x,zzz\n%s0 no comma\n%s0 short,ab\n%vx qqq\n%v2\n%d1\n%fc 1\n%js9\n%jsx\n%jv\n%jvx\n%w\n");
+    EXPECT_STREQ(choiceText[1], "");
+    EXPECT_EQ(label(labelSlot[1]), "bbb");
+    EXPECT_STREQ(choiceText[3], "three");
+    EXPECT_STREQ(choiceText[0], "");
+    EXPECT_EQ(label(choiceLabel[0]), "   ");
+    EXPECT_EQ(label(labelSlot[2]), "   ");
+    EXPECT_EQ(textArea.width, 640);
+    EXPECT_EQ(colourSettings.textColour[0].red, 0);
+    EXPECT_EQ(lastStepResult, keyWait);
+    EXPECT_EQ(textPixels(0, 0, 800, 600), 0);  // nothing was drawn as text
+}
+
+TEST_F(InterpreterTest, ChoiceTextsAreCutAt254Bytes) {
+    run("%s0 " + std::string(300, 'c') + ",lab\n%w\n");
+    EXPECT_EQ(std::strlen(choiceText[0]), 254u);
+    EXPECT_EQ(label(choiceLabel[0]), "lab");
+}
+
+TEST_F(InterpreterTest, JumpsAndLabels) {
+    run("%jtend\n%tend\nfirst\n%w\n%tend\nsecond\n%w\n");
+    jumpToLabel("end");
+    int first = scriptPos;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(scriptData) + first, 5), "first");
+    jumpToLabel("nul");  // defined nowhere: the position stays
+    EXPECT_EQ(scriptPos, first);
+    resetEngine();
+    run("%v3 bbb\n%jv3\n%taaa\nA\n%w\n%tbbb\nB\n%w\n");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(scriptData) + scriptPos - 4, 2), "%w");
+    EXPECT_GT(scriptPos, 30);
+}
+
+TEST_F(InterpreterTest, LabelSearchNeverReadsPastTheScript) {
+    for (const char* tail : {"%t", "%ta", "%tab", "%tabc"}) {
+        resetEngine();
+        runRaw(std::string("%jtabc\r\n") + tail);
+        EXPECT_LE(scriptPos, scriptSize) << tail;
+    }
+}
+
+TEST_F(InterpreterTest, ACircleOfJumpsEndsTheStep) {
+    run("%tabc\n%jtabc\n");
+    EXPECT_EQ(lastStepResult, pageEnd);
+    EXPECT_EQ(waitIconKind, pageIcon);
+}
+
+TEST_F(InterpreterTest, PassedOverAndOtherJLines) {
+    run("%\n%a\n%b\n%m\n%x\n%atnote\n%jq text\n%w\n");
+    EXPECT_EQ(lastStepResult, keyWait);
+    EXPECT_GT(textPixels(0, 0, 640, 40), 0);  // only "%jq text" was drawn
+    EXPECT_EQ(textArea.lineOffset, 8 + 4);
+}
+
+TEST_F(InterpreterTest, ScenesStopOnlyForANumberOtherThanZero) {
+    run("%g00\n%w\n");
+    EXPECT_EQ(lastStepResult, keyWait);
+    resetEngine();
+    run("%g05\nafter\n%w\n");
+    EXPECT_EQ(currentScene, 5);
+    EXPECT_EQ(pictureView, 1);  // graphicMode 0: the scene is shown plain
+    press("D");
+    EXPECT_EQ(pictureView, 0);
+    EXPECT_EQ(lastStepResult, keyWait);
+    resetEngine();
+    run("%mg1\n%g05\n%g06\nafter\n%w\n");  // any other mode runs on through scenes
+    EXPECT_EQ(currentScene, 6);
+    EXPECT_EQ(lastStepResult, keyWait);
+    EXPECT_EQ(pictureView, 0);
+}
+
+TEST_F(InterpreterTest, ResetStartsOverAndKeepsTheHistory) {
+    run("%d010 010 100 100\n%f16\n%v1 abc\nA\n%z\n");
+    EXPECT_EQ(lastStepResult, scriptReset);
+    EXPECT_EQ(scriptPos, 0);
+    EXPECT_EQ(textArea.left, 0);
+    EXPECT_EQ(textArea.width, 640);
+    EXPECT_EQ(fontHeight, 16);
+    EXPECT_EQ(label(labelSlot[1]), "   ");
+    EXPECT_EQ(waitIconX * 1000 + waitIconY, 250);
+    EXPECT_GT(textPixels(0, 0, 800, 600), 0);  // the text stays until the next step
+    press("D");
+    EXPECT_EQ(pageCount, 2);
+    EXPECT_EQ(pageStart[2], 0);
+}
+
+TEST_F(InterpreterTest, ReplayLeavesTheStoryStateAlone) {
+    run("%w\n");
+    replaying = 1;
+    scriptPos = scriptSize;
+    std::string script = crlf("%d010 010 100 100\n%fc FFF  FFF\n%g05\n%mg1\n%s0 a,bbb\n%v1 ccc\n%f16\n%w\n%js1\n");
+    free(scriptData);
+    scriptData = static_cast<uint8_t*>(malloc(script.size()));
+    memcpy(scriptData, script.data(), script.size());
+    scriptSize = static_cast<int>(script.size());
+    scriptPos = 0;
+    EXPECT_EQ(stepScript(headlessRecord.window), keyWait);
+    EXPECT_EQ(waitIconKind, blankIcon);  // no icon while replaying
+    EXPECT_EQ(stepScript(headlessRecord.window), pageEnd);  // %js without a dialog
+    EXPECT_EQ(clearPending, 1);
+    EXPECT_EQ(textArea.width, 640);
+    EXPECT_EQ(colourSettings.textColour[0].red, 0);
+    EXPECT_EQ(currentScene, 0);
+    EXPECT_EQ(graphicMode, 0);
+    EXPECT_STREQ(choiceText[0], "");
+    EXPECT_EQ(fontHeight, 16);  // the font height still changes
+    replaying = 0;
+}
+
+}  // namespace
