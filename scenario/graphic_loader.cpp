@@ -6,6 +6,15 @@
 // size (the file's size, or the length of the package record), sizes are
 // worked out in 64-bit arithmetic, and nothing outside rowBuffer and
 // bitmapHeader is ever written except through writePixelRgb.
+//
+// What a bitmap gets:
+// - "File Irregal", nothing drawn: no "BM" type; headers cut short; a header
+//   size below 16 other than the oldest header's 12; a header that runs into
+//   the pixel data; pixel data that would start beyond the bitmap's end.
+// - Nothing drawn, nothing said: bit counts other than 1, 2, 4, 8 and 24; any
+//   compression; a width or height of 0 or less (top row first included).
+// - Drawn as far as the file goes: a file that ends before its last row
+//   keeps the rows read in full.
 #include "scenario/graphic_loader.h"
 
 #include <cstdint>
@@ -96,8 +105,9 @@ bool supportedBitCount(int bits) {
 // Reads the palette into bitmapHeader[40...], at most 256 entries, each as
 // blue, green, red, reserved. Entries the file does not supply stay black.
 // entryBytes is 4, or 3 for the oldest header; room is the byte count
-// between the information header and the pixel data.
-void readPalette(BitmapSource& source, uint64_t room, int entryBytes) {
+// between the information header and the pixel data. Returns the bytes the
+// palette took from the file.
+uint32_t readPalette(BitmapSource& source, uint64_t room, int entryBytes) {
     uint8_t* palette = bitmapHeader + paletteOffset;
     std::memset(palette, 0, 4 * paletteEntries);
     uint64_t entries = room / entryBytes;
@@ -121,6 +131,7 @@ void readPalette(BitmapSource& source, uint64_t room, int entryBytes) {
             palette[4 * i + 3] = 0;
         }
     }
+    return bytes;
 }
 
 // The row length: rows filled to 4 bytes as a rule, derived from the size of
@@ -185,10 +196,7 @@ BitmapResult readHeaders(BitmapSource& source, int64_t bitmapSize, BitmapLayout&
     if (layout.width <= 0 || layout.height <= 0) return bitmapDone;
 
     uint64_t room = dataOffset - fileHeaderBytes - headerSize;
-    readPalette(source, room, entryBytes);
-    uint64_t paletteBytes = room / entryBytes;
-    if (paletteBytes > paletteEntries) paletteBytes = paletteEntries;
-    paletteBytes *= entryBytes;
+    uint32_t paletteBytes = readPalette(source, room, entryBytes);
     // Anything between palette and pixels (a longer palette, a gap) is passed over.
     if (!skipBitmap(source, room - paletteBytes)) return bitmapDone;
 

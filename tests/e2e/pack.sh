@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# tvaro-pack end to end: a text scenario, its package and the package taken
+# apart again draw the same pixels for the same keys; the unpacked scenario
+# packs to the same bytes; faults name their file (exit 1), usage errors exit 2.
+set -euo pipefail
+: "${TVARO:?path of the tvaro binary}"
+: "${TVARO_PACK:?path of the tvaro-pack binary}"
+here=$(cd "$(dirname "$0")" && pwd)
+scenario="$here/../data/gfx"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "pack: $*" >&2; exit 1; }
+
+"$TVARO_PACK" "$scenario/gfx.qxt" "$work/gfx.qxn" || fail "packing the text scenario"
+"$TVARO_PACK" --unpack "$work/gfx.qxn" "$work/unpacked" || fail "unpacking the package"
+for f in gfx.qxt script.txt graphics.txt g01.bmp g06.bmp; do
+  [ -f "$work/unpacked/$f" ] || fail "the unpacked scenario has no $f"
+done
+cmp -s "$scenario/gfx.txt" "$work/unpacked/script.txt" || fail "the unpacked script differs"
+cmp -s "$scenario/sun.bmp" "$work/unpacked/g03.bmp" || fail "the unpacked bitmap of graphic 3 differs"
+"$TVARO_PACK" "$work/unpacked/gfx.qxt" "$work/again.qxn" || fail "packing the unpacked scenario"
+cmp -s "$work/gfx.qxn" "$work/again.qxn" || fail "the unpacked scenario packs to other bytes"
+
+# The same keys draw the same display in all three forms, with no message.
+snap() {  # snap KEYS SCENARIO NAME
+  "$TVARO" --headless --keys "$1" --snapshot "$work/$3.png" --state "$work/$3.json" "$2" ||
+    fail "the player failed on $2 with keys '$1'"
+  python3 -c "import json,sys; s=json.load(open(sys.argv[1])); sys.exit(0 if s['messages'] == [] else 1)" \
+    "$work/$3.json" || fail "messages while playing $2 with keys '$1'"
+}
+for keys in "" D DD DDD DDDD; do
+  snap "$keys" "$scenario/gfx.qxt" text
+  snap "$keys" "$work/gfx.qxn" package
+  snap "$keys" "$work/unpacked/gfx.qxt" unpacked
+  cmp -s "$work/text.png" "$work/package.png" || fail "text scenario and package differ after '$keys'"
+  cmp -s "$work/text.png" "$work/unpacked.png" || fail "text scenario and unpacked scenario differ after '$keys'"
+  cp "$work/text.png" "$work/after-$keys.png"
+done
+# The scenes differ from one another, so the comparisons above saw pictures.
+cmp -s "$work/after-.png" "$work/after-D.png" && fail "scenes 1 and 2 look the same"
+cmp -s "$work/after-D.png" "$work/after-DD.png" && fail "scenes 2 and 3 look the same"
+
+# Faults name the file and the fault and exit 1.
+expect_fault() {  # expect_fault WORD-IN-MESSAGE ARGS...
+  local word=$1 status=0
+  shift
+  "$TVARO_PACK" "$@" 2>"$work/err" >/dev/null || status=$?
+  [ "$status" = 1 ] || fail "tvaro-pack $* exited $status, not 1"
+  grep -q -- "$word" "$work/err" || fail "tvaro-pack $*: '$word' not in: $(cat "$work/err")"
+}
+cp -r "$scenario" "$work/broken"
+rm "$work/broken/sun.bmp"
+expect_fault "sun.bmp" "$work/broken/gfx.qxt" "$work/out.qxn"
+[ -e "$work/out.qxn" ] && fail "a package was written despite the fault"
+printf 'gfx.txt\r\nlist.txt\r\n640 240\r\n' >"$work/broken/list.qxt"
+printf '#01 sky.bmp,0,0\r\n%%02 1,150\r\n*\r\n' >"$work/broken/list.txt"
+expect_fault "list.txt line 2" "$work/broken/list.qxt" "$work/out.qxn"
+printf '#01 sky.bmp,70000,0\r\n*\r\n' >"$work/broken/list.txt"
+expect_fault "list.txt line 1" "$work/broken/list.qxt" "$work/out.qxn"
+expect_fault "gfx.qxt" --unpack "$scenario/gfx.qxt" "$work/nothing"
+expect_fault "missing.qxt" "$work/missing.qxt" "$work/out.qxn"
+
+# Usage errors exit 2.
+for args in "" "--unpack $work/gfx.qxn" "--pack $work/a $work/b" "-x $work/gfx.qxn"; do
+  status=0
+  # shellcheck disable=SC2086
+  "$TVARO_PACK" $args 2>/dev/null || status=$?
+  [ "$status" = 2 ] || fail "tvaro-pack $args exited $status, not 2"
+done
+echo "pack: ok"
