@@ -40,6 +40,46 @@ done
 cmp -s "$work/after-.png" "$work/after-D.png" && fail "scenes 1 and 2 look the same"
 cmp -s "$work/after-D.png" "$work/after-DD.png" && fail "scenes 2 and 3 look the same"
 
+# A package of another compiler: another script mask, records in reverse
+# order, a shared record, empty slots between occupied ones (100 and 255).
+python3 - "$scenario" "$work/other.qxn" <<'PY'
+import struct, sys
+src, out = sys.argv[1], sys.argv[2]
+script = bytes(b ^ 0x33 for b in open(f'{src}/gfx.txt', 'rb').read())
+scenes = bytearray([255] * 400)
+scenes[4:8] = bytes([3, 255, 2, 1])
+scenes[8:12] = bytes([4, 100, 255, 1])
+scenes[12:16] = bytes([255, 255, 255, 2])
+head = b'QXN\0' + struct.pack('<HH', 640, 240) + bytes(8) + bytes(scenes)
+body = bytearray(head + bytes(400) + struct.pack('<I', len(script)) + script)
+directory = {}
+for n, name, x, y in [(3, 'sun.bmp', 90, 10), (2, 'hill.bmp', 20, 30), (1, 'sky.bmp', 0, 0)]:
+    bmp = open(f'{src}/{name}', 'rb').read()
+    directory[n] = len(body)
+    body += struct.pack('<HHI', x, y, len(bmp)) + bmp
+directory[4] = directory[2]
+for n, offset in directory.items():
+    struct.pack_into('<I', body, 416 + 4 * n, offset)
+open(out, 'wb').write(body)
+PY
+"$TVARO_PACK" --unpack "$work/other.qxn" "$work/other" || fail "unpacking another compiler's package"
+grep -q $'^%01 3,2,1\r$' "$work/other/graphics.txt" || fail "scene 1 of the other package: $(cat "$work/other/graphics.txt")"
+for keys in "" D DD; do
+  snap "$keys" "$work/other.qxn" package
+  snap "$keys" "$work/other/other.qxt" unpacked
+  cmp -s "$work/package.png" "$work/unpacked.png" || fail "the other package and its text scenario differ after '$keys'"
+done
+cmp -s "$scenario/gfx.txt" "$work/other/script.txt" || fail "the other package's script was not unmasked"
+
+# Sizes above 999: a first digit past 9 in the configuration (":" is 10).
+cp -r "$scenario" "$work/wide"
+printf 'gfx.txt\r\ngfx_graphics.txt\r\n<80 :00\r\n' >"$work/wide/gfx.qxt"
+"$TVARO_PACK" "$work/wide/gfx.qxt" "$work/wide.qxn" || fail "packing a size above 999"
+python3 -c "import struct,sys; sys.exit(0 if struct.unpack_from('<HH', open(sys.argv[1],'rb').read(), 4) == (1280, 1000) else 1)" \
+  "$work/wide.qxn" || fail "a size of 1280 x 1000 was not packed"
+"$TVARO_PACK" --unpack "$work/wide.qxn" "$work/wide-unpacked" || fail "unpacking a size above 999"
+grep -q '^<80 :00' "$work/wide-unpacked/wide.qxt" || fail "the size line of 1280 x 1000: $(cat "$work/wide-unpacked/wide.qxt")"
+
 # Faults name the file and the fault and exit 1.
 expect_fault() {  # expect_fault WORD-IN-MESSAGE ARGS...
   local word=$1 status=0
