@@ -32,7 +32,7 @@ const Rgb background = {10, 20, 30};
 
 // A generated bitmap. Pixels follow a pattern that differs between
 // neighbours, rows and palette entries, so a shifted row or a wrong entry shows.
-struct BmpSpec {
+struct BmpShape {
     int width, height, bits;
     uint32_t headerSize = 40;
     int paletteEntries = -1;   // -1: as many as the bit count has values
@@ -43,21 +43,21 @@ struct BmpSpec {
 
 Rgb paletteColour(int i) { return {(i * 37 + 11) & 255, (i * 91 + 7) & 255, (255 - i * 13) & 255}; }
 
-int pixelValue(const BmpSpec& spec, int c, int r) {
-    int values = spec.bits == 8 ? 256 : 1 << spec.bits;
+int pixelValue(const BmpShape& shape, int c, int r) {
+    int values = shape.bits == 8 ? 256 : 1 << shape.bits;
     return (c * 5 + r * 3 + c / 7) % values;
 }
 
-int paletteSize(const BmpSpec& spec) {
-    if (spec.paletteEntries >= 0) return spec.paletteEntries;
-    return spec.bits <= 8 ? 1 << spec.bits : 0;
+int paletteSize(const BmpShape& shape) {
+    if (shape.paletteEntries >= 0) return shape.paletteEntries;
+    return shape.bits <= 8 ? 1 << shape.bits : 0;
 }
 
 // What pixel (c, r) of the bitmap must look like, r counted from the top.
-Rgb expectedColour(const BmpSpec& spec, int c, int r) {
-    if (spec.bits == 24) return {(c * 3 + r) & 255, (r * 7 + c / 3) & 255, (c ^ r) & 255};
-    int v = pixelValue(spec, c, r);
-    return v < paletteSize(spec) ? paletteColour(v) : Rgb{0, 0, 0};
+Rgb expectedColour(const BmpShape& shape, int c, int r) {
+    if (shape.bits == 24) return {(c * 3 + r) & 255, (r * 7 + c / 3) & 255, (c ^ r) & 255};
+    int v = pixelValue(shape, c, r);
+    return v < paletteSize(shape) ? paletteColour(v) : Rgb{0, 0, 0};
 }
 
 void put16(Bytes& out, size_t at, uint32_t v) {
@@ -70,47 +70,47 @@ void put32(Bytes& out, size_t at, uint32_t v) {
     put16(out, at + 2, v >> 16);
 }
 
-Bytes makeBmp(const BmpSpec& spec) {
-    int64_t rowBits = int64_t(spec.width) * spec.bits;
-    size_t stride = spec.unfilledRows ? rowBits / 8 : (rowBits + 31) / 32 * 4;
-    int entries = paletteSize(spec);
-    size_t offset = 14 + spec.headerSize + 4 * entries;
+Bytes makeBmp(const BmpShape& shape) {
+    int64_t rowBits = int64_t(shape.width) * shape.bits;
+    size_t stride = shape.unfilledRows ? rowBits / 8 : (rowBits + 31) / 32 * 4;
+    int entries = paletteSize(shape);
+    size_t offset = 14 + shape.headerSize + 4 * entries;
     Bytes out(offset, 0);
     out[0] = 'B', out[1] = 'M';
     put32(out, 10, static_cast<uint32_t>(offset));
-    put32(out, 14, spec.headerSize);
-    put32(out, 18, spec.width);
-    put32(out, 22, spec.height);
+    put32(out, 14, shape.headerSize);
+    put32(out, 18, shape.width);
+    put32(out, 22, shape.height);
     put16(out, 26, 1);
-    put16(out, 28, spec.bits);
-    put32(out, 30, spec.compression);
+    put16(out, 28, shape.bits);
+    put32(out, 30, shape.compression);
     for (int i = 0; i < entries; ++i) {
         Rgb c = paletteColour(i);
-        out[14 + spec.headerSize + 4 * i] = c.b;
-        out[14 + spec.headerSize + 4 * i + 1] = c.g;
-        out[14 + spec.headerSize + 4 * i + 2] = c.r;
+        out[14 + shape.headerSize + 4 * i] = c.b;
+        out[14 + shape.headerSize + 4 * i + 1] = c.g;
+        out[14 + shape.headerSize + 4 * i + 2] = c.r;
     }
-    for (int r = spec.height - 1; r >= 0; --r) {
+    for (int r = shape.height - 1; r >= 0; --r) {
         Bytes row(stride, 0);
-        for (int c = 0; c < spec.width; ++c) {
-            if (spec.bits == 24) {
-                Rgb colour = expectedColour(spec, c, r);
+        for (int c = 0; c < shape.width; ++c) {
+            if (shape.bits == 24) {
+                Rgb colour = expectedColour(shape, c, r);
                 row[3 * c] = colour.b, row[3 * c + 1] = colour.g, row[3 * c + 2] = colour.r;
-            } else if (spec.bits <= 8 && 8 % spec.bits == 0) {
-                int bit = c * spec.bits;
-                row[bit / 8] |= pixelValue(spec, c, r) << (8 - spec.bits - bit % 8);
+            } else if (shape.bits <= 8 && 8 % shape.bits == 0) {
+                int bit = c * shape.bits;
+                row[bit / 8] |= pixelValue(shape, c, r) << (8 - shape.bits - bit % 8);
             }
         }
         out.insert(out.end(), row.begin(), row.end());
     }
-    out.resize(out.size() + spec.extraBytes, 0x77);
+    out.resize(out.size() + shape.extraBytes, 0x77);
     return out;
 }
 
 // A one-colour 24-bit bitmap.
 Bytes solidBmp(int width, int height, Rgb colour) {
-    BmpSpec spec{width, height, 24};
-    Bytes out = makeBmp(spec);
+    BmpShape shape{width, height, 24};
+    Bytes out = makeBmp(shape);
     size_t stride = (width * 3 + 3) / 4 * 4;
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c) {
@@ -177,9 +177,9 @@ protected:
         EXPECT_EQ(wrong, 0);
     }
 
-    static void expectBitmap(const BmpSpec& spec, int x, int y) {
-        expectPicture(x, y, spec.width, spec.height,
-                      [&](int c, int r) { return expectedColour(spec, c, r); });
+    static void expectBitmap(const BmpShape& shape, int x, int y) {
+        expectPicture(x, y, shape.width, shape.height,
+                      [&](int c, int r) { return expectedColour(shape, c, r); });
     }
 
     static std::string lastCaption() {
@@ -189,45 +189,45 @@ protected:
 };
 
 TEST_F(GraphicLoaderTest, EveryBitCountDecodesThroughItsPalette) {
-    const BmpSpec cases[] = {
+    const BmpShape cases[] = {
         {13, 7, 1}, {33, 5, 1}, {13, 7, 2}, {37, 3, 2}, {13, 7, 4}, {7, 3, 4},
         {13, 7, 8}, {5, 9, 8},  {13, 7, 24}, {6, 4, 24},
     };
-    for (const BmpSpec& spec : cases) {
-        SCOPED_TRACE(std::to_string(spec.bits) + " bits, " + std::to_string(spec.width) + " wide");
+    for (const BmpShape& shape : cases) {
+        SCOPED_TRACE(std::to_string(shape.bits) + " bits, " + std::to_string(shape.width) + " wide");
         fillRgb(picBuf, background.r, background.g, background.b);
-        load(makeBmp(spec), 30, 20);
-        expectBitmap(spec, 30, 20);
+        load(makeBmp(shape), 30, 20);
+        expectBitmap(shape, 30, 20);
     }
     EXPECT_TRUE(headlessMessages().empty());
 }
 
 TEST_F(GraphicLoaderTest, MachineSizedBitmapFillsTheTopLeftExactly) {
-    BmpSpec spec{640, 240, 24};
-    load(makeBmp(spec), 0, 0);
-    expectBitmap(spec, 0, 0);
+    BmpShape shape{640, 240, 24};
+    load(makeBmp(shape), 0, 0);
+    expectBitmap(shape, 0, 0);
 }
 
 TEST_F(GraphicLoaderTest, LargerBitmapsPlaceTheirTopLeft640By240) {
     // 700 wide: the rest of each row is passed over (at 24 bits a row is
     // longer than the row buffer); 300 high: the bottom 60 rows are skipped.
-    const BmpSpec cases[] = {{700, 10, 8}, {700, 10, 24}, {30, 300, 8}, {700, 300, 24}, {1000, 250, 1}};
-    for (const BmpSpec& spec : cases) {
-        SCOPED_TRACE(std::to_string(spec.width) + " x " + std::to_string(spec.height));
+    const BmpShape cases[] = {{700, 10, 8}, {700, 10, 24}, {30, 300, 8}, {700, 300, 24}, {1000, 250, 1}};
+    for (const BmpShape& shape : cases) {
+        SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
         fillRgb(picBuf, background.r, background.g, background.b);
-        load(makeBmp(spec), 0, 0);
-        expectBitmap(spec, 0, 0);
+        load(makeBmp(shape), 0, 0);
+        expectBitmap(shape, 0, 0);
     }
 }
 
 TEST_F(GraphicLoaderTest, PlacementClipsAtThePictureBufferEdges) {
-    BmpSpec spec{400, 150, 24};
+    BmpShape shape{400, 150, 24};
     const int places[][2] = {{500, 0}, {0, 500}, {790, 590}, {799, 0}, {2147483000, 0}, {0, 2147483000}};
     for (const auto& place : places) {
         SCOPED_TRACE(std::to_string(place[0]) + "," + std::to_string(place[1]));
         fillRgb(picBuf, background.r, background.g, background.b);
-        load(makeBmp(spec), place[0], place[1]);
-        expectBitmap(spec, place[0], place[1]);
+        load(makeBmp(shape), place[0], place[1]);
+        expectBitmap(shape, place[0], place[1]);
     }
 }
 
@@ -235,18 +235,18 @@ TEST_F(GraphicLoaderTest, RowLengthComesFromTheDataArea) {
     // Bytes behind the pixels vanish in the division by the height; a data
     // area exactly 1008 bytes longer than the unfilled pixels means rows
     // stored without fill bytes.
-    BmpSpec cases[] = {{640, 240, 24}, {13, 7, 8}, {13, 5, 24}, {7, 4, 8}, {640, 240, 24}};
+    BmpShape cases[] = {{640, 240, 24}, {13, 7, 8}, {13, 5, 24}, {7, 4, 8}, {640, 240, 24}};
     cases[0].extraBytes = 2;
     cases[1].extraBytes = 6;
     cases[2].unfilledRows = true, cases[2].extraBytes = 1008;
     cases[3].unfilledRows = true, cases[3].extraBytes = 1008;
     cases[4].unfilledRows = true, cases[4].extraBytes = 1008;  // 1920 bytes a row either way
-    for (const BmpSpec& spec : cases) {
-        SCOPED_TRACE(std::to_string(spec.width) + " x " + std::to_string(spec.height) + " +" +
-                     std::to_string(spec.extraBytes));
+    for (const BmpShape& shape : cases) {
+        SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height) + " +" +
+                     std::to_string(shape.extraBytes));
         fillRgb(picBuf, background.r, background.g, background.b);
-        load(makeBmp(spec), 3, 4);
-        expectBitmap(spec, 3, 4);
+        load(makeBmp(shape), 3, 4);
+        expectBitmap(shape, 3, 4);
     }
 }
 
@@ -254,19 +254,19 @@ TEST_F(GraphicLoaderTest, PaletteFollowsTheHeaderItsSizeFieldNames) {
     // 108 and 124 bytes are what image editors write by default; a palette
     // of 300 entries fills the 256 the area holds and the rest is passed
     // over; values a shorter palette does not supply are black.
-    BmpSpec cases[] = {{21, 6, 8}, {21, 6, 8}, {21, 6, 8}, {21, 6, 4}, {21, 6, 8}, {21, 6, 2}};
+    BmpShape cases[] = {{21, 6, 8}, {21, 6, 8}, {21, 6, 8}, {21, 6, 4}, {21, 6, 8}, {21, 6, 2}};
     cases[0].headerSize = 108;
     cases[1].headerSize = 124;
     cases[2].paletteEntries = 300;
     cases[3].headerSize = 64, cases[3].paletteEntries = 5;
     cases[4].paletteEntries = 4;
     cases[5].paletteEntries = 0;
-    for (const BmpSpec& spec : cases) {
-        SCOPED_TRACE("header " + std::to_string(spec.headerSize) + ", " + std::to_string(spec.paletteEntries) +
+    for (const BmpShape& shape : cases) {
+        SCOPED_TRACE("header " + std::to_string(shape.headerSize) + ", " + std::to_string(shape.paletteEntries) +
                      " entries");
         fillRgb(picBuf, background.r, background.g, background.b);
-        load(makeBmp(spec), 0, 0);
-        expectBitmap(spec, 0, 0);
+        load(makeBmp(shape), 0, 0);
+        expectBitmap(shape, 0, 0);
     }
     EXPECT_TRUE(headlessMessages().empty());
 }
@@ -274,7 +274,7 @@ TEST_F(GraphicLoaderTest, PaletteFollowsTheHeaderItsSizeFieldNames) {
 TEST_F(GraphicLoaderTest, KindsThatAreNotDrawnDrawNothingAndSayNothing) {
     struct Case {
         const char* what;
-        BmpSpec spec;
+        BmpShape shape;
     };
     Case cases[] = {
         {"16 bits", {8, 8, 16}},       {"32 bits", {8, 8, 32}},        {"3 bits", {8, 8, 3}},
@@ -282,28 +282,28 @@ TEST_F(GraphicLoaderTest, KindsThatAreNotDrawnDrawNothingAndSayNothing) {
         {"top row first", {8, -8, 8}}, {"height 0", {8, 0, 8}},        {"width 0", {0, 8, 8}},
         {"width -5", {-5, 8, 24}},
     };
-    cases[3].spec.compression = 1;
-    cases[4].spec.compression = 2;
-    cases[5].spec.compression = 3;
+    cases[3].shape.compression = 1;
+    cases[4].shape.compression = 2;
+    cases[5].shape.compression = 3;
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.spec.bits == 16 || c.spec.bits == 32 || c.spec.bits == 3) c.spec.paletteEntries = 0;
-        if (c.spec.height < 0) {
+        if (c.shape.bits == 16 || c.shape.bits == 32 || c.shape.bits == 3) c.shape.paletteEntries = 0;
+        if (c.shape.height < 0) {
             // The generator writes rows for a positive height; the header says otherwise.
-            BmpSpec positive = c.spec;
-            positive.height = -c.spec.height;
+            BmpShape positive = c.shape;
+            positive.height = -c.shape.height;
             Bytes file = makeBmp(positive);
-            put32(file, 22, static_cast<uint32_t>(c.spec.height));
+            put32(file, 22, static_cast<uint32_t>(c.shape.height));
             load(file, 0, 0);
-        } else if (c.spec.width <= 0 || c.spec.height == 0) {
-            BmpSpec shape = c.spec;
+        } else if (c.shape.width <= 0 || c.shape.height == 0) {
+            BmpShape shape = c.shape;
             shape.width = shape.height = 8;
             Bytes file = makeBmp(shape);
-            put32(file, 18, static_cast<uint32_t>(c.spec.width));
-            put32(file, 22, static_cast<uint32_t>(c.spec.height));
+            put32(file, 18, static_cast<uint32_t>(c.shape.width));
+            put32(file, 22, static_cast<uint32_t>(c.shape.height));
             load(file, 0, 0);
         } else {
-            load(makeBmp(c.spec), 0, 0);
+            load(makeBmp(c.shape), 0, 0);
         }
         EXPECT_EQ(changedPixels(), 0);
     }
@@ -367,7 +367,7 @@ TEST_F(GraphicLoaderTest, HugeSizesNeitherOverflowNorRunAway) {
     };
     for (const auto& s : sizes) {
         SCOPED_TRACE(std::to_string(s[0]) + " x " + std::to_string(s[1]));
-        Bytes file = makeBmp(BmpSpec{2, 2, s[2]});
+        Bytes file = makeBmp(BmpShape{2, 2, s[2]});
         put32(file, 18, s[0]);
         put32(file, 22, s[1]);
         file.resize(file.size() + 100, 0x55);
@@ -380,16 +380,16 @@ TEST_F(GraphicLoaderTest, HugeSizesNeitherOverflowNorRunAway) {
 TEST_F(GraphicLoaderTest, FileCutBeforeItsLastRowKeepsTheRowsRead) {
     // 10 x 10 at 24 bits: rows of 32 bytes, stored bottom row first; the
     // file ends inside the fourth stored row.
-    BmpSpec spec{10, 10, 24};
-    Bytes file = makeBmp(spec);
+    BmpShape shape{10, 10, 24};
+    Bytes file = makeBmp(shape);
     file.resize(54 + 3 * 32 + 10);
     load(file, 0, 0);
-    expectPicture(0, 7, 10, 3, [&](int c, int r) { return expectedColour(spec, c, r + 7); });
+    expectPicture(0, 7, 10, 3, [&](int c, int r) { return expectedColour(shape, c, r + 7); });
     EXPECT_TRUE(headlessMessages().empty());
 }
 
 TEST_F(GraphicLoaderTest, GraphicsWithoutAFileSayFileNotOpen) {
-    load(makeBmp(BmpSpec{4, 4, 24}), 0, 0, 1, "g.bmp");
+    load(makeBmp(BmpShape{4, 4, 24}), 0, 0, 1, "g.bmp");
     define(2, "missing.bmp", 0, 0);
     loadGraphic(2);
     ASSERT_EQ(headlessMessages().size(), 1u);
@@ -560,8 +560,12 @@ TEST_F(RealFilesTest, BadFilesStayInsideTheirBounds) {
         SCOPED_TRACE(entry.path().string());
         loadFile("bmpsuite/b/" + entry.path().filename().string(), 100, 100);
         for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x)
-                if (x < 100 || y < 100 || x >= 100 + 127 || y >= 100 + 64) ASSERT_EQ(at(x, y), background);
+            for (int x = 0; x < 800; ++x) {
+                bool inside = x >= 100 && y >= 100 && x < 100 + 127 && y < 100 + 64;
+                if (!inside) {
+                    ASSERT_EQ(at(x, y), background);
+                }
+            }
         ++files;
     }
     EXPECT_EQ(files, 20);
