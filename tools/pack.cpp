@@ -29,7 +29,7 @@ typedef std::vector<uint8_t> Bytes;
 const int graphicCount = 100;
 const int sceneCount = 100;
 const int sceneSlots = 4;
-const int lineLimit = 255;          // the player's line buffer holds 255 bytes
+const int lineLimit = 255;          // the player keeps 255 bytes of a line
 const int sceneTableOffset = 16;
 const int directoryOffset = 416;
 const int scriptLengthOffset = 816;
@@ -124,43 +124,53 @@ uint8_t maskOfScript(const uint8_t* script, size_t size) {
 
 // The player's line reader over a file in memory: a CR ends a line and the
 // byte after it is dropped, empty lines are skipped, an LF alone is part of
-// the line, the last line needs no CR LF.
+// the line, the last line needs no CR LF, and bytes past 255 are dropped.
 struct LineReader {
     const Bytes* bytes;
     size_t pos;
     int crs;         // line ends passed so far
     int lineNumber;  // where the line last returned begins, from 1
+    int cut;         // the line last returned lost bytes past 255
 };
 
-// Returns 0 at the end of the file; 1 with the next non-empty line; -1 for a
-// line longer than the player reads.
+// Returns 0 at the end of the file, 1 with the next non-empty line.
 int nextLine(LineReader& reader, std::string& line) {
     const Bytes& bytes = *reader.bytes;
     line.clear();
+    reader.cut = 0;
+    int gathered = 0;
     while (reader.pos < bytes.size()) {
         uint8_t b = bytes[reader.pos++];
         if (b == '\r') {
             if (reader.pos < bytes.size()) ++reader.pos;
             ++reader.crs;
-            if (line.empty()) continue;
+            if (!gathered) continue;
             break;
         }
-        if (line.empty()) reader.lineNumber = reader.crs + 1;
-        line.push_back(static_cast<char>(b));
+        if (!gathered++) reader.lineNumber = reader.crs + 1;
+        if (line.size() < static_cast<size_t>(lineLimit)) line.push_back(static_cast<char>(b));
+        else reader.cut = 1;
     }
-    if (line.empty()) return 0;
-    return line.size() > static_cast<size_t>(lineLimit) ? -1 : 1;
+    return gathered != 0;
 }
 
-// A fixed decimal field: each byte minus "0", not tested to be a digit.
+// A fixed decimal field as the player reads it: each byte (a signed char)
+// minus "0", not tested to be a digit; positions past the line count 0.
 int fixedField(const std::string& line, size_t at, int digits) {
     int value = 0;
-    for (int i = 0; i < digits; ++i)
-        value = value * 10 + (static_cast<uint8_t>(line[at + i]) - '0');
+    for (size_t i = at; i < at + digits; ++i)
+        value = value * 10 + (i < line.size() ? static_cast<signed char>(line[i]) - '0' : 0);
     return value;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Number of a "#" or "%" line from positions 1-2; -1 when they are not
+// digits, a line the player passes over.
+int lineNumberField(const std::string& line) {
+    if (line.size() < 3 || !isDigit(line[1]) || !isDigit(line[2])) return -1;
+    return (line[1] - '0') * 10 + (line[2] - '0');
+}
 
 // A run of digits from pos; the first other character ends it and is passed
 // over. Capped far above anything a package holds, so it cannot overflow.
@@ -208,44 +218,41 @@ int resolveName(const TextScenario& scenario, const std::string& name, std::stri
 int readConfiguration(const std::string& path, TextScenario& scenario) {
     Bytes bytes;
     if (!readWholeFile(path, bytes)) return 0;
-    LineReader reader = {&bytes, 0, 0, 0};
+    LineReader reader = {&bytes, 0, 0, 0, 0};
     std::string lines[3];
     const char* what[3] = {"the script's file name", "the graphic list's file name", "the size"};
     for (int i = 0; i < 3; ++i) {
-        int result = nextLine(reader, lines[i]);
-        if (result <= 0) {
-            fault(path, result < 0 ? "line " + std::to_string(reader.lineNumber) + " is longer than 255 bytes"
-                                   : std::string("ends before ") + what[i]);
+        if (!nextLine(reader, lines[i])) {
+            fault(path, std::string("ends before ") + what[i]);
+            return 0;
+        }
+        if (reader.cut) {
+            fault(path, "line " + std::to_string(reader.lineNumber) + " is longer than 255 bytes");
             return 0;
         }
     }
     scenario.scriptName = lines[0];
     scenario.listName = lines[1];
-    const std::string& size = lines[2];
-    if (size.size() < 7) {
-        fault(path, "the size line is not WWW HHH");
-        return 0;
-    }
-    scenario.width = fixedField(size, 0, 3);
-    scenario.height = fixedField(size, 4, 3);
-    if (scenario.width < 0 || scenario.height < 0) {
-        fault(path, "the size line is not WWW HHH");
+    scenario.width = fixedField(lines[2], 0, 3);
+    scenario.height = fixedField(lines[2], 4, 3);
+    if (scenario.width < 0 || scenario.height < 0 || scenario.width > fieldLimit ||
+        scenario.height > fieldLimit) {
+        fault(path, "the size line gives " + std::to_string(scenario.width) + " x " +
+                        std::to_string(scenario.height) + ", which a package cannot hold");
         return 0;
     }
     return 1;
 }
 
-// One "#nn name,x,y" line.
+// One "#nn name,x,y" line. Lines the player passes over are passed over
+// with a warning.
 int readGraphicLine(const std::string& line, TextScenario& scenario, const std::string& where) {
-    int n = line.size() >= 3 ? fixedField(line, 1, 2) : -1;
-    if (n < 0 || n >= graphicCount) {
-        fault(where, "the graphic number is not 00 to 99");
-        return 0;
-    }
+    int n = lineNumberField(line);
     size_t comma = line.size() > 4 ? line.find(',', 4) : std::string::npos;
-    if (comma == std::string::npos) {
-        fault(where, "the graphic line has no comma after its file name");
-        return 0;
+    if (n < 0 || comma == std::string::npos) {
+        warn(where, n < 0 ? "the graphic number is not two digits; line passed over"
+                          : "no comma after the file name; line passed over");
+        return 1;
     }
     size_t pos = comma + 1;
     Graphic& g = scenario.graphics[n];
@@ -262,14 +269,15 @@ int readGraphicLine(const std::string& line, TextScenario& scenario, const std::
 // One "%ss a,b,c,d" line: numbers from position 4, each stored, the list
 // going on only while a digit follows the separator.
 int readSceneLine(const std::string& line, TextScenario& scenario, const std::string& where) {
-    int s = line.size() >= 3 ? fixedField(line, 1, 2) : -1;
-    if (s < 0 || s >= sceneCount) {
-        fault(where, "the scene number is not 00 to 99");
-        return 0;
+    int s = lineNumberField(line);
+    if (s < 0) {
+        warn(where, "the scene number is not two digits; line passed over");
+        return 1;
     }
     size_t pos = 4;
     for (int k = 0; k < sceneSlots; ++k) {
         int64_t g = numberRun(line, pos);
+        // The package's slot bytes name graphics 0-99 only.
         if (g >= graphicCount) {
             fault(where, "the scene names graphic " + std::to_string(g) + ", beyond 99");
             return 0;
@@ -283,16 +291,12 @@ int readSceneLine(const std::string& line, TextScenario& scenario, const std::st
 int readGraphicList(const std::string& path, TextScenario& scenario) {
     Bytes bytes;
     if (!readWholeFile(path, bytes)) return 0;
-    LineReader reader = {&bytes, 0, 0, 0};
+    LineReader reader = {&bytes, 0, 0, 0, 0};
     std::string line;
-    int result;
     // A list that reaches the end of its file without "*" is complete.
-    while ((result = nextLine(reader, line)) != 0) {
+    while (nextLine(reader, line)) {
         std::string where = path + " line " + std::to_string(reader.lineNumber);
-        if (result < 0) {
-            fault(where, "longer than 255 bytes");
-            return 0;
-        }
+        if (reader.cut) warn(where, "longer than 255 bytes; the rest is dropped, as the player does");
         if (line[0] == '*') break;
         if (line[0] == '#' && !readGraphicLine(line, scenario, where)) return 0;
         if (line[0] == '%' && !readSceneLine(line, scenario, where)) return 0;
@@ -316,10 +320,6 @@ int readTextScenario(const std::string& configPath, TextScenario& scenario) {
 int pack(const std::string& configPath, const std::string& outPath) {
     static TextScenario scenario;
     if (!readTextScenario(configPath, scenario)) return 1;
-    if (scenario.width > fieldLimit || scenario.height > fieldLimit) {
-        fault(configPath, "the size does not fit a package (65535 at most)");
-        return 1;
-    }
     std::string scriptPath;
     Bytes script;
     if (!resolveName(scenario, scenario.scriptName, scriptPath, configPath) ||
@@ -390,7 +390,8 @@ int pack(const std::string& configPath, const std::string& outPath) {
 // A three-digit field of the configuration: each position is its byte minus
 // "0", so a size above 999 still reads back (1000 is ":00").
 std::string sizeField(int value, const std::string& where) {
-    const int largest = (255 - '0') * 100 + 99;
+    // The player reads each byte as a signed char: 127 is the largest first byte.
+    const int largest = (127 - '0') * 100 + 99;
     if (value > largest) {
         warn(where, "a size of " + std::to_string(value) + " is written as " + std::to_string(largest));
         value = largest;

@@ -97,6 +97,11 @@ printf '#01 sky.bmp,0,0\r\n%%02 1,150\r\n*\r\n' >"$work/broken/list.txt"
 expect_fault "list.txt line 2" "$work/broken/list.qxt" "$work/out.qxn"
 printf '#01 sky.bmp,70000,0\r\n*\r\n' >"$work/broken/list.txt"
 expect_fault "list.txt line 1" "$work/broken/list.qxt" "$work/out.qxn"
+# Lines the player passes over are passed over, with a warning naming them.
+printf '; comment\r\n#7 sky.bmp,0,0\r\n#01 sky.bmp\r\n*\r\n' >"$work/broken/list.txt"
+"$TVARO_PACK" "$work/broken/list.qxt" "$work/out.qxn" 2>"$work/err" || fail "a list with lines to pass over"
+grep -q "list.txt line 2: the graphic number is not two digits" "$work/err" || fail "warning: $(cat "$work/err")"
+grep -q "list.txt line 3: no comma" "$work/err" || fail "warning: $(cat "$work/err")"
 expect_fault "gfx.qxt" --unpack "$scenario/gfx.qxt" "$work/nothing"
 expect_fault "missing.qxt" "$work/missing.qxt" "$work/out.qxn"
 
