@@ -6,6 +6,8 @@
 
 #include "render/composition.h"
 #include "render/surfaces.h"
+#include "render/wait_icon.h"
+#include "scenario/text_scenario.h"
 #include "script/interpreter.h"
 #include "script/text_output.h"
 
@@ -14,6 +16,124 @@ uint8_t pageFontHeight[maxPages];
 int pageCount;
 int currentPage;
 int resumePos;
+
+namespace {
+
+// Where the wait icon stood when the backlog was entered. A live page
+// without text before its stop shows the icon where the page before left
+// it, which its replay alone cannot find again.
+int liveIconX, liveIconY;
+
+// What a restart (%z) met inside a replayed page resets; kept so that
+// paging back across a restart leaves the live story as it was.
+struct ResetState {
+    char choiceText[choiceCount][choiceTextBytes];
+    char choiceLabel[choiceCount][labelBytes];
+    char labelSlot[labelSlotCount][labelBytes];
+    int left, top, width, height;  // of textArea; lineOffset belongs to the page shown
+    int recordPending;
+    int currentPage;
+    LogFont logFont;
+};
+
+void saveResetState(ResetState& s) {
+    std::memcpy(s.choiceText, choiceText, sizeof choiceText);
+    std::memcpy(s.choiceLabel, choiceLabel, sizeof choiceLabel);
+    std::memcpy(s.labelSlot, labelSlot, sizeof labelSlot);
+    s.left = textArea.left, s.top = textArea.top, s.width = textArea.width, s.height = textArea.height;
+    s.recordPending = recordPending;
+    s.currentPage = currentPage;
+    s.logFont = logFont;
+}
+
+void restoreResetState(const ResetState& s) {
+    std::memcpy(choiceText, s.choiceText, sizeof choiceText);
+    std::memcpy(choiceLabel, s.choiceLabel, sizeof choiceLabel);
+    std::memcpy(labelSlot, s.labelSlot, sizeof labelSlot);
+    textArea.left = s.left, textArea.top = s.top, textArea.width = s.width, textArea.height = s.height;
+    recordPending = s.recordPending;
+    currentPage = s.currentPage;
+    logFont = s.logFont;
+}
+
+void fillBacklogBackground() {
+    const RgbColour& c = colourSettings.backlogBackground;
+    fillRgb(baseBits, c.red, c.green, c.blue);
+}
+
+// Whether the replay of the newest page has come to where reading stopped.
+// Reading stands at offset 0 only right after a restart, and the newest
+// page then ends with that restart.
+bool reachedLivePosition(StepResult result) {
+    if (currentPage != pageCount) return false;
+    if (resumePos == 0) return result == scriptReset;
+    return scriptPos >= resumePos;
+}
+
+// Replays the page at scriptPos until it ends: at its page end, at a
+// restart, at the live position, or where the script would go round for
+// ever. A replay changes no story state, so from one position it always
+// takes the same way: a step that ends where it began, or more steps than
+// the script has positions, means a circle.
+void showPage(HostWindow window) {
+    ResetState live;
+    saveResetState(live);
+    for (int steps = 0; steps <= scriptSize; ++steps) {
+        int before = scriptPos;
+        int iconX = waitIconX, iconY = waitIconY;
+        StepResult result = stepScript(window);
+        if (result == pageEnd) return;
+        if (result == scriptReset) {
+            restoreResetState(live);
+            setWaitIconPosition(iconX, iconY);  // the mark stays behind the page's text
+        }
+        if (reachedLivePosition(result)) {
+            startWaitIcon(window, hollowArrowIcon);
+            return;
+        }
+        if (result == scriptReset || scriptPos == before) return;
+    }
+}
+
+void showHistoryPage(HostWindow window, int page) {
+    if (pageCount < 1) return;  // nothing read yet
+    if (page < 1) page = 1;
+    if (page > pageCount) page = pageCount;
+    currentPage = page;
+    scriptPos = pageStart[page];
+    setFontHeight(pageFontHeight[page]);
+    fillBacklogBackground();
+    clearPending = 1;  // the first step clears the text and starts at the top
+    showPage(window);
+}
+
+// Rebuilds the newest page with every command in force, up to the live
+// position. The page ends there, so no stop but the live one can come
+// before it; if one does (a script whose ways depend on state changed
+// later in the page), the reader is still put back where reading stood.
+void returnToLivePage(HostWindow window) {
+    replaying = 0;
+    currentPage = pageCount;
+    scriptPos = pageStart[pageCount];
+    setFontHeight(pageFontHeight[pageCount]);
+    drawScene(window, currentScene);
+    drawTextBlock(window, nullptr);
+    setWaitIconPosition(liveIconX, liveIconY);
+    // The newest page is in the history already: its first step must not
+    // record it again. A %n at the live stop leaves the next page pending,
+    // so the flag goes back to what reading left it at.
+    int pending = recordPending;
+    recordPending = 0;
+    for (int steps = 0; steps <= scriptSize; ++steps) {
+        int before = scriptPos;
+        StepResult result = stepScript(window);
+        if (scriptPos == resumePos || result == pageEnd || scriptPos == before) break;
+    }
+    recordPending = pending;
+    scriptPos = resumePos;
+}
+
+}  // namespace
 
 void recordPage() {
     // A full history drops its oldest page, so a long novel still pages
@@ -30,6 +150,21 @@ void recordPage() {
     recordPending = 0;
 }
 
-void navigateBacklog(HostWindow, int) {
-    // Paging back arrives with the backlog; until then Up changes nothing.
+void navigateBacklog(HostWindow window, int operation) {
+    switch (operation) {
+    case enterBacklog:
+        replaying = 1;
+        resumePos = scriptPos;
+        currentPage = pageCount;
+        liveIconX = waitIconX, liveIconY = waitIconY;
+        fillBacklogBackground();
+        break;
+    case pageBack: showHistoryPage(window, currentPage - 1); break;
+    case pageForward: showHistoryPage(window, currentPage + 1); break;
+    case leaveBacklog:
+        if (pageCount >= 1) returnToLivePage(window);
+        else replaying = 0;
+        break;
+    default: break;
+    }
 }
