@@ -187,17 +187,25 @@ protected:
         if (desktopModalDepth == 0) send(msgClose, 0, 0);
     }
 
-    void moveEvent(QMoveEvent* event) override {
-        QMainWindow::moveEvent(event);
-        followWindowSystem();
+    // The frame's margins may change without the window moving; these are
+    // the events by which the window system tells of a framed window.
+    bool event(QEvent* event) override {
+        bool handled = QMainWindow::event(event);
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+        case QEvent::WindowStateChange:
+            followWindowSystem();
+            break;
+        default:
+            break;
+        }
+        return handled;
     }
 
-    void resizeEvent(QResizeEvent* event) override {
-        QMainWindow::resizeEvent(event);
-        followWindowSystem();
-    }
-
-private:
+public:
     // Where the window system framed or moved the window: keeps the size
     // asked for, with the frame inside it, and the engine's outer rectangle.
     void followWindowSystem() {
@@ -290,6 +298,7 @@ void showWindow(HostWindow window) {
     frame->show();
     frame->raise();
     frame->activateWindow();
+    frame->followWindowSystem();
 }
 
 void destroyWindow(HostWindow window) {
@@ -418,6 +427,7 @@ const HostDriver desktopDriver = {
 
 QWidget* desktopFrame() { return frame; }
 QWidget* desktopClientArea() { return client; }
+HostWindow desktopWindow() { return mainHost; }
 int desktopQuitPosted() { return quitPosted; }
 
 void desktopReleaseWindow() {

@@ -12,6 +12,8 @@ extern const HostDriver desktopDriver;
 // is no main window (before creation, after destruction).
 QWidget* desktopFrame();
 QWidget* desktopClientArea();
+// The latest main window made, destroyed or not; kept to the end of the process.
+HostWindow desktopWindow();
 // Deletes what is left of the main window's widgets; the front end calls it
 // before the application object goes, tests between runs.
 void desktopReleaseWindow();

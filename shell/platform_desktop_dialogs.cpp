@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,7 @@ public:
     std::vector<QWidget*> controls;  // one per model control, same order
     ThinFrame* thinFrame = nullptr;
     HostFont dialogFont = nullptr;   // for buttons the procedure gave no font
+    QWidget* initialFocus = nullptr; // where the keyboard focus is when it opens
 
     explicit ModalDialog(HostDialog m) : model(m) {}
 
@@ -196,6 +198,12 @@ protected:
         default:
             QDialog::keyPressEvent(event);
         }
+    }
+
+    // Given again once shown: the window system's activation may move it.
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        if (initialFocus) initialFocus->setFocus();
     }
 
     // The close box is the dialog's cancel command; the procedure decides.
@@ -295,6 +303,7 @@ void build(ModalDialog& box) {
     QWidget* focus = &box;
     for (size_t i = 0; i < box.controls.size(); ++i)
         if (m->controls[i].id == m->focus) focus = box.controls[i];
+    box.initialFocus = focus;
     focus->setFocus();
 }
 
@@ -312,8 +321,11 @@ void stackOverOwner(ModalDialog& box) {
 
 // The dialog has no parent widget: the main window may be destroyed while
 // it is open, and its modality blocks the main window's input all the same.
+// It is made on the heap: one made at the stack address of the dialog before
+// it opened with the focus on itself, as if the toolkit still knew it active.
 void desktopRunDialog(HostDialog dialog) {
-    ModalDialog box(dialog);
+    std::unique_ptr<ModalDialog> made(new ModalDialog(dialog));
+    ModalDialog& box = *made;
     box.setModal(true);
     build(box);
     stackOverOwner(box);

@@ -1,0 +1,615 @@
+// desktop_test.cpp -- the desktop window driver on Qt's offscreen platform:
+// the window, its menu, keys, painting, timers, dialogs and message boxes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "render/surfaces.h"
+#include "render/wait_icon.h"
+#include "resources/dialogs.h"
+#include "scenario/discovery.h"
+#include "script/interpreter.h"
+#include "shell/main_window.h"
+#include "shell/platform_desktop.h"
+
+namespace {
+
+const std::string storyPath = std::string(TVARO_TESTS) + "/data/desktop/x.qxt";
+const int hangSeconds = 60;  // a modal loop nobody ends would otherwise hang the run
+
+// What the window procedures of these tests saw.
+int paintsSeen;
+std::vector<int> timerIdsSeen;
+
+long countingProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
+    if (message == msgPaint) ++paintsSeen;
+    if (message == msgTimer) timerIdsSeen.push_back(static_cast<int>(wParam));
+    return mainWindowProc(window, message, wParam, lParam);
+}
+
+// A window with no engine behind it: only timers and the default handling.
+long bareProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
+    if (message == msgTimer) timerIdsSeen.push_back(static_cast<int>(wParam));
+    if (message == msgDestroy) platPostQuit(0);
+    return platDefaultWindowProc(window, message, wParam, lParam);
+}
+
+// Runs action on the next modal dialog or message box once it shows,
+// whichever modal loop is running by then.
+void whenModal(std::function<void(QWidget*)> action) {
+    QTimer* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        action(w);
+    });
+    poll->start();
+}
+
+// The modal message box showing now: its caption and text, then OK.
+struct SeenBox {
+    std::string caption, text;
+    int buttons = 0;
+    bool owned = true;
+};
+void dismissNextBox(SeenBox& seen) {
+    whenModal([&seen](QWidget* w) {
+        QMessageBox* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        seen.caption = box->windowTitle().toStdString();
+        seen.text = box->text().toStdString();
+        seen.buttons = static_cast<int>(box->buttons().size());
+        seen.owned = box->parentWidget() != nullptr;
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+QImage displaySurfaceImage() {
+    QImage image(800, 600, QImage::Format_RGB32);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            int r = 0, g = 0, b = 0;
+            readPixelRgb(baseBits, x, y, r, g, b);
+            image.setPixel(x, y, qRgb(r, g, b));
+        }
+    return image;
+}
+
+// Pixels of shown that differ from expected over their common area; the
+// first one found in where.
+int differingPixels(const QImage& shown, const QImage& expected, QPoint& where) {
+    int n = 0;
+    for (int y = 0; y < std::min(shown.height(), expected.height()); ++y)
+        for (int x = 0; x < std::min(shown.width(), expected.width()); ++x)
+            if ((shown.pixel(x, y) & 0xFFFFFF) != (expected.pixel(x, y) & 0xFFFFFF)) {
+                if (n++ == 0) where = QPoint(x, y);
+            }
+    return n;
+}
+
+class DesktopTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        platUseDriver(&desktopDriver);
+        paintsSeen = 0;
+        timerIdsSeen.clear();
+        hang.setSingleShot(true);
+        QObject::connect(&hang, &QTimer::timeout, [] {
+            std::fprintf(stderr, "desktop test: a modal loop did not end\n");
+            std::_Exit(1);
+        });
+        hang.start(hangSeconds * 1000);
+    }
+
+    void TearDown() override {
+        finishWindow();
+        EngineTest::TearDown();
+    }
+
+    // Starts the engine on a scenario in a desktop window, as the program does.
+    HostWindow start(const std::string& path, WindowProc proc = mainWindowProc) {
+        if (!path.empty()) {
+            EXPECT_TRUE(chooseScenarioPath(path.c_str()));
+        }
+        window = platCreateMainWindow(proc);
+        return window;
+    }
+
+    void show() {
+        platShowWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(desktopFrame()));
+    }
+
+    // Closes the window as its frame would and forgets it.
+    void finishWindow() {
+        if (window && !window->destroyed) platSendMessage(window, msgClose, 0, 0);
+        desktopReleaseWindow();
+        if (window) platDestroyWindow(window);
+        window = nullptr;
+    }
+
+    // Back to a fresh engine and driver between the cases of one test.
+    void restart() {
+        finishWindow();
+        resetEngine();
+        platUseDriver(&desktopDriver);
+    }
+
+    QWidget* client() { return desktopClientArea(); }
+
+    HostWindow window = nullptr;
+    QTimer hang;
+};
+
+// ---------------------------------------------------------------- WINDOW
+
+TEST_F(DesktopTest, WindowHasTheClassTitleAndTheScenariosOuterSize) {
+    start(storyPath);
+    QWidget* frame = desktopFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->objectName().toStdString(), "TAVRO Paint");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "TVARO Novel");
+    EXPECT_FALSE(frame->isVisible()) << "start-up runs before the window shows";
+    EXPECT_EQ(frame->frameGeometry().size(), QSize(640, 240));
+    EXPECT_EQ(window->outer.right - window->outer.left, 640);
+    EXPECT_EQ(window->outer.bottom - window->outer.top, 240);
+    show();
+    EXPECT_EQ(frame->frameGeometry().size(), QSize(640, 240));
+    // Frame and menu bar lie inside the outer size: the client area is smaller.
+    int frameWidth = frame->frameGeometry().width() - frame->geometry().width();
+    EXPECT_EQ(client()->width(), 640 - frameWidth);
+    EXPECT_LT(client()->height(), 240);
+    EXPECT_GT(client()->height(), 0);
+    EXPECT_TRUE(client()->hasFocus());
+
+    // The outer rectangle follows the window where it is moved.
+    frame->move(30, 40);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->outer.left == 30 && window->outer.top == 40; }));
+    EXPECT_EQ(window->outer.right - window->outer.left, 640);
+}
+
+TEST_F(DesktopTest, MenuHoldsTheResourceItemsAndOnlyEndQuitsWithZero) {
+    start(storyPath);
+    show();
+    QMainWindow* frame = qobject_cast<QMainWindow*>(desktopFrame());
+    ASSERT_NE(frame, nullptr);
+    QList<QAction*> bar = frame->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 1);
+    EXPECT_EQ(bar[0]->text().toStdString(), "File");
+    QMenu* file = bar[0]->menu();
+    ASSERT_NE(file, nullptr);
+    std::vector<std::string> items;
+    for (QAction* a : file->actions()) items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    EXPECT_EQ(items, (std::vector<std::string>{"Save", "Load", "-", "System", "-", "About", "End"}));
+    ASSERT_EQ(items.size(), 7u);
+    QMenu* system = file->actions()[3]->menu();
+    ASSERT_NE(system, nullptr);
+    ASSERT_EQ(system->actions().size(), 1);
+    EXPECT_EQ(system->actions()[0]->text().toStdString(), "Compile Scenario");
+
+    int position = scriptPos;
+    for (QAction* a : {file->actions()[0], file->actions()[1], system->actions()[0], file->actions()[5]}) a->trigger();
+    EXPECT_FALSE(desktopQuitPosted()) << "Save, Load, Compile Scenario and About do nothing";
+    EXPECT_EQ(scriptPos, position);
+
+    bool endChosen = false;
+    QAction* end = file->actions()[6];
+    QTimer::singleShot(0, [&] {
+        endChosen = true;
+        end->trigger();
+    });
+    EXPECT_EQ(platRunMessageLoop(), 0);
+    EXPECT_TRUE(endChosen);
+    EXPECT_FALSE(window->destroyed) << "End quits without destroying the window";
+}
+
+TEST_F(DesktopTest, ClosingTheFrameDestroysTheWindowAndEndsTheLoop) {
+    start(storyPath);
+    show();
+    QPointer<QWidget> frame = desktopFrame();
+    frame->close();
+    EXPECT_TRUE(window->destroyed);
+    EXPECT_EQ(desktopFrame(), nullptr);
+    EXPECT_EQ(platRunMessageLoop(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.isNull());
+}
+
+// Start-up that closes the window: never shown, and the loop ends at once
+// with the code start-up posted.
+TEST_F(DesktopTest, WindowThatStartUpClosedIsNeverShown) {
+    struct Case {
+        const char* what;
+        std::string path;     // a scenario file, or a directory to search
+        const char* caption;
+        int exitCode;
+    };
+    std::string empty = makeDirectory({});
+    const Case cases[] = {
+        {"no scenario in the directory", empty, "Error", 0},
+        {"the configuration cannot be read", empty + "missing.qxt", "File not Open (config)", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        if (c.path.back() == '/') std::snprintf(searchDirectoryOverride, sizeof searchDirectoryOverride, "%s", c.path.c_str());
+        else ASSERT_TRUE(chooseScenarioPath(c.path.c_str()));
+        SeenBox seen;
+        dismissNextBox(seen);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(runPlayer(), c.exitCode);
+        EXPECT_LT(clock.elapsed(), hangSeconds * 1000 / 2);
+        window = desktopWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->destroyed);
+        EXPECT_EQ(desktopFrame(), nullptr);
+        EXPECT_EQ(seen.caption, c.caption);
+        EXPECT_EQ(seen.buttons, 1) << "only OK";
+        EXPECT_FALSE(seen.owned) << "a message box has no owner";
+    }
+}
+
+// ---------------------------------------------------------------- KEYS
+
+TEST_F(DesktopTest, KeysReachTheEngineAsVirtualKeys) {
+    struct Case {
+        const char* what;
+        std::vector<Qt::Key> keys;
+        int pictureView;
+        int backlogActive;
+        bool advances;
+    };
+    const Case cases[] = {
+        {"Down steps the script", {Qt::Key_Down}, 0, 0, true},
+        {"Space shows the picture", {Qt::Key_Space}, 1, 0, false},
+        {"F23 is Space", {Qt::Key_F23}, 1, 0, false},
+        {"Space again brings the text back", {Qt::Key_Space, Qt::Key_Space}, 0, 0, false},
+        {"Up enters the backlog", {Qt::Key_Up}, 0, 1, false},
+        {"Esc does nothing", {Qt::Key_Escape}, 0, 0, false},
+        {"a letter does nothing", {Qt::Key_A}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        start(storyPath);
+        show();
+        int position = scriptPos;
+        for (Qt::Key k : c.keys) QTest::keyClick(client(), k);
+        EXPECT_EQ(pictureView, c.pictureView);
+        EXPECT_EQ(backlogActive, c.backlogActive);
+        EXPECT_EQ(scriptPos != position, c.advances);
+    }
+}
+
+TEST_F(DesktopTest, AutoRepeatedKeyDownsArePresses) {
+    start(storyPath);
+    show();
+    int first = scriptPos;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(client(), &press);
+    int second = scriptPos;
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(client(), &repeat);
+    EXPECT_GT(second, first);
+    EXPECT_GT(scriptPos, second);
+}
+
+// ---------------------------------------------------------------- PAINTING
+
+TEST_F(DesktopTest, ClientAreaShowsTheHeadlessSnapshotPixelForPixel) {
+    // Down, then Space twice: the text is back with the blank wait icon, so
+    // the blink timer cannot change a pixel while the window is grabbed.
+    platUseDriver(&headlessDriver);
+    startEngine(storyPath);
+    press("DSS");
+    const QImage expected = displaySurfaceImage();
+    resetEngine();
+
+    platUseDriver(&desktopDriver);
+    start(storyPath);
+    show();
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Space, Qt::Key_Space}) QTest::keyClick(client(), k);
+    QImage shown = client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_GT(shown.width(), 600);
+    QPoint where;
+    EXPECT_EQ(differingPixels(shown, expected, where), 0) << "first at " << where.x() << "," << where.y();
+    EXPECT_NE(expected.pixel(20, 20), qRgb(255, 255, 255)) << "the scenario colours the page";
+
+    // Larger than the surface: the surface unshifted at the top-left, the
+    // class background beyond it.
+    desktopFrame()->resize(900, 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client()->width() == 900 && client()->height() > 600; }));
+    shown = client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(differingPixels(shown, expected, where), 0) << "first at " << where.x() << "," << where.y();
+    EXPECT_EQ(shown.pixel(850, 100), qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(100, 650), qRgb(255, 255, 255));
+}
+
+TEST_F(DesktopTest, InvalidatingRepaintsTheWindowLater) {
+    start(storyPath, countingProc);
+    show();
+    QTest::qWait(20);
+    int before = paintsSeen;
+    Rect icon = {100, 50, 108, 84};
+    platInvalidate(window, &icon);
+    EXPECT_EQ(paintsSeen, before) << "the repaint comes from the event loop";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paintsSeen > before; }));
+}
+
+// ---------------------------------------------------------------- TIMER
+
+TEST_F(DesktopTest, TimersTickWithTheirIdRestartAndStop) {
+    start("", bareProc);
+    show();
+    platSetTimer(window, 7, 20);
+    EXPECT_TRUE(QTest::qWaitFor([] { return timerIdsSeen.size() >= 2; }));
+    EXPECT_EQ(timerIdsSeen[0], 7);
+    platKillTimer(window, 7);
+    platKillTimer(window, 8);  // never started: harmless
+    timerIdsSeen.clear();
+    QTest::qWait(100);
+    EXPECT_TRUE(timerIdsSeen.empty());
+
+    // Setting it again restarts the period.
+    const int period = 600;
+    platSetTimer(window, 9, period);
+    QTest::qWait(period * 2 / 3);
+    QElapsedTimer sinceRestart;
+    platSetTimer(window, 9, period);
+    sinceRestart.start();
+    QTest::qWait(period * 2 / 3);
+    if (sinceRestart.elapsed() < period - 50) {
+        EXPECT_TRUE(timerIdsSeen.empty()) << "ticked without a new period";
+    }
+    EXPECT_TRUE(QTest::qWaitFor([] { return !timerIdsSeen.empty(); }, 5000));
+    EXPECT_EQ(timerIdsSeen[0], 9);
+}
+
+TEST_F(DesktopTest, TheWaitIconBlinksOnTheRealTimer) {
+    start(storyPath);
+    show();
+    ASSERT_EQ(waitIconPhase, 0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return waitIconPhase == 1; }, 3000));
+}
+
+// ---------------------------------------------------------------- DIALOGS
+
+TEST_F(DesktopTest, ListDialogShowsTheScenariosSortedAndTakesTheSelected) {
+    const std::string config = crlf("s.txt\ng.txt\n640 240\n");
+    std::string dir = makeDirectory({{"b.qxt", config}, {"C.qxt", config}, {"s.txt", sjis("一頁\n%n\n")}, {"g.txt", "*\r\n"}});
+    struct Case {
+        const char* what;
+        std::function<void(QDialog*, QListWidget*)> act;
+        const char* taken;  // null: cancelled
+    };
+    const Case cases[] = {
+        {"Enter takes the first", [](QDialog*, QListWidget* l) { QTest::keyClick(l, Qt::Key_Return); }, "b.qxt"},
+        {"Down and Enter take the second",
+         [](QDialog*, QListWidget* l) {
+             QTest::keyClick(l, Qt::Key_Down);
+             QTest::keyClick(l, Qt::Key_Return);
+         },
+         "C.qxt"},
+        {"a double-click takes its entry",
+         [](QDialog* d, QListWidget* l) {
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+             // What a real double-click delivers: a click, then the double-click.
+             QPoint at = l->visualItemRect(l->item(1)).center();
+             QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at);
+             QMouseEvent dbl(QEvent::MouseButtonDblClick, at, l->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(l->viewport(), &dbl);
+         },
+         "C.qxt"},
+        {"Esc cancels", [](QDialog*, QListWidget* l) { QTest::keyClick(l, Qt::Key_Escape); }, nullptr},
+        {"the close box cancels", [](QDialog* d, QListWidget*) { d->close(); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        std::snprintf(searchDirectoryOverride, sizeof searchDirectoryOverride, "%s", dir.c_str());
+        std::vector<std::string> entries;
+        std::string title;
+        int row = -2;
+        bool listFocused = false, modal = false;
+        SeenBox seen;
+        whenModal([&](QWidget* w) {
+            QDialog* dialog = qobject_cast<QDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            QListWidget* list = dialog->findChild<QListWidget*>();
+            ASSERT_NE(list, nullptr);
+            title = dialog->windowTitle().toStdString();
+            for (int i = 0; i < list->count(); ++i) entries.push_back(list->item(i)->text().toStdString());
+            row = list->currentRow();
+            listFocused = dialog->focusWidget() == list;
+            modal = dialog->isModal();
+            if (!c.taken) dismissNextBox(seen);
+            c.act(dialog, list);
+        });
+        start("");
+        EXPECT_EQ(title, "ﾀﾞｲｱﾛｸﾞ");
+        EXPECT_EQ(entries, (std::vector<std::string>{"b.qxt", "C.qxt"})) << "letters sorted without regard to case";
+        EXPECT_EQ(row, 0);
+        EXPECT_TRUE(listFocused);
+        EXPECT_TRUE(modal);
+        if (c.taken) {
+            EXPECT_STREQ(scenarioFileName, c.taken);
+            EXPECT_FALSE(window->destroyed);
+        } else {
+            EXPECT_STREQ(scenarioFileName, "");
+            EXPECT_TRUE(window->destroyed);
+            EXPECT_EQ(seen.caption, "Error");
+            EXPECT_EQ(seen.text, "No scenario file exists");
+        }
+    }
+}
+
+// A choice dialog laid out by a procedure of the test, as the choice
+// dialogs lay theirs out: the driver places what the model says.
+struct ChoiceLayout {
+    HostFont font;
+    int x, y, width;
+    std::string text[2];  // scenario text
+    int height[2];
+    std::vector<int> commands;
+};
+ChoiceLayout layout;
+
+int layoutProc(HostDialog dialog, int message, uintptr_t wParam, intptr_t) {
+    if (message == msgInitDialog) {
+        int top = 0;
+        for (int i = 0; i < 2; ++i) {
+            platSetItemFont(dialog, 1001 + i, layout.font);
+            platSetItemText(dialog, 1001 + i, layout.text[i].c_str());
+            platMoveItem(dialog, 1001 + i, 0, top, layout.width, layout.height[i]);
+            top += layout.height[i];
+        }
+        platMoveDialog(dialog, layout.x, layout.y, layout.width - 1, top);
+        return 0;
+    }
+    if (message != msgCommand) return 0;
+    int id = static_cast<int>(wParam & 0xFFFF);
+    layout.commands.push_back(id);
+    if (id < 1001 || id > 1004) return 0;  // Esc, Enter and the close box leave it open
+    platEndDialog(dialog, id);
+    return 1;
+}
+
+// Rows of a grabbed button that hold caption glyphs, and their columns' centre.
+void glyphExtent(QWidget* button, int& firstRow, int& lastRow, int& centre) {
+    QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    firstRow = lastRow = -1;
+    int left = image.width(), right = -1;
+    for (int y = 2; y < image.height() - 2; ++y)
+        for (int x = 3; x < image.width() - 3; ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == 0) {
+                if (firstRow < 0) firstRow = y;
+                lastRow = y;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    centre = right >= 0 ? (left + right + 1) / 2 : -1;
+}
+
+TEST_F(DesktopTest, ChoiceDialogPlacesButtonsWhereTheModelSaysAndOnlyAButtonEndsIt) {
+    start(storyPath, countingProc);
+    show();
+    LogFont description;
+    platSystemFont(&description);
+    description.height = 12;
+    description.weight = 400;
+    layout = ChoiceLayout{};
+    layout.font = platCreateFont(&description);
+    layout.x = window->outer.left + 16;
+    layout.y = window->outer.top + 60;
+    layout.width = 200;
+    layout.text[0] = sjis("北の町へ");
+    layout.text[1] = sjis("南の港へ向かう夜行列車に、ひとりで乗ってみる");
+    layout.height[0] = 12 + 8;
+    layout.height[1] = 2 * 12 + 8;
+
+    struct Seen {
+        QRect dialog;
+        bool frameless = false;
+        std::vector<QRect> buttons;
+        bool buttonFocused = true;
+        bool openAfterKeys = false;
+        int paintsWhileOpen = 0;
+        int rows[2][2] = {};
+        int centre[2] = {};
+    } seen;
+    whenModal([&](QWidget* w) {
+        QDialog* dialog = qobject_cast<QDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        seen.dialog = dialog->geometry();
+        seen.frameless = dialog->windowFlags().testFlag(Qt::FramelessWindowHint);
+        QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+        std::sort(buttons.begin(), buttons.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+        ASSERT_EQ(buttons.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            seen.buttons.push_back(buttons[i]->geometry());
+            glyphExtent(buttons[i], seen.rows[i][0], seen.rows[i][1], seen.centre[i]);
+        }
+        seen.buttonFocused = qobject_cast<QPushButton*>(QApplication::focusWidget()) != nullptr;
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTest::keyClick(dialog, Qt::Key_Return);
+        dialog->close();
+        seen.openAfterKeys = dialog->isVisible();
+        int before = paintsSeen;
+        platInvalidate(window, nullptr);
+        (void)QTest::qWaitFor([&] { return paintsSeen > before; }, 2000);
+        seen.paintsWhileOpen = paintsSeen - before;
+        QTest::mouseClick(buttons[1], Qt::LeftButton);
+    });
+    EXPECT_EQ(platDialogBox(window, choiceDialogFirstId, layoutProc), 1002);
+    platDeleteFont(layout.font);
+
+    EXPECT_TRUE(seen.frameless) << "a choice dialog has no caption bar";
+    EXPECT_EQ(seen.dialog, QRect(layout.x, layout.y, 199, 20 + 32));
+    ASSERT_EQ(seen.buttons.size(), 2u);
+    EXPECT_EQ(seen.buttons[0], QRect(0, 0, 200, 20));
+    EXPECT_EQ(seen.buttons[1], QRect(0, 20, 200, 32));
+    EXPECT_FALSE(seen.buttonFocused) << "no button has the focus when the dialog opens";
+    EXPECT_TRUE(seen.openAfterKeys) << "Esc, Enter without focus and the close box do not end it";
+    EXPECT_EQ(layout.commands, (std::vector<int>{commandCancel, commandOk, commandCancel, 1002}));
+    EXPECT_GT(seen.paintsWhileOpen, 0) << "the main window repaints under the dialog";
+    // The captions: one line centred in the first button, two lines in the second.
+    EXPECT_GE(seen.rows[0][0], 0);
+    EXPECT_LE(seen.rows[0][1] - seen.rows[0][0], 12);
+    EXPECT_NEAR(seen.centre[0], 100, 3);
+    EXPECT_GT(seen.rows[1][1] - seen.rows[1][0], 12) << "the long caption wraps onto a second line";
+}
+
+TEST_F(DesktopTest, EnterPressesTheFocusedChoiceButton) {
+    start(storyPath);
+    show();
+    layout = ChoiceLayout{};
+    layout.font = nullptr;  // the dialog's own font
+    layout.x = window->outer.left;
+    layout.y = window->outer.top;
+    layout.width = 120;
+    layout.text[0] = "A";
+    layout.text[1] = "B";
+    layout.height[0] = layout.height[1] = 20;
+    whenModal([](QWidget* w) {
+        QList<QPushButton*> buttons = w->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 2);
+        QPushButton* first = buttons[0]->y() == 0 ? buttons[0] : buttons[1];
+        first->setFocus();
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    EXPECT_EQ(platDialogBox(window, choiceDialogFirstId, layoutProc), 1001);
+    EXPECT_EQ(layout.commands, (std::vector<int>{1001}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
