@@ -27,6 +27,7 @@
 #include "render/wait_icon.h"
 #include "resources/dialogs.h"
 #include "scenario/discovery.h"
+#include "scenario/text_scenario.h"
 #include "script/interpreter.h"
 #include "shell/main_window.h"
 #include "shell/platform_desktop.h"
@@ -583,26 +584,42 @@ TEST_F(DesktopTest, ChoiceDialogPlacesButtonsWhereTheModelSaysAndOnlyAButtonEnds
     EXPECT_GT(seen.rows[1][1] - seen.rows[1][0], 12) << "the long caption wraps onto a second line";
 }
 
-TEST_F(DesktopTest, EnterPressesTheFocusedChoiceButton) {
-    start(storyPath);
+// The story's own branch: the dialog stands under the page's text, its
+// buttons stacked as their captions wrap; Enter on a focused button chooses.
+TEST_F(DesktopTest, BranchOpensTheChoiceDialogUnderTheTextAndEnterOnAButtonChooses) {
+    std::string path = makeScenario(
+        "%d016 012 200 216\n%f12\nどちらへ行く？\n%w\n"
+        "%s0 北の町へ,AAA\n%s1 南の港へ向かう夜行列車に、ひとりで乗ってみる。窓の外は雪だ,BBB\n%js1\n"
+        "%tAAA\n北を選んだ。\n%n\n%tBBB\n南を選んだ。\n%n\n");
+    start(path);
     show();
-    layout = ChoiceLayout{};
-    layout.font = nullptr;  // the dialog's own font
-    layout.x = window->outer.left;
-    layout.y = window->outer.top;
-    layout.width = 120;
-    layout.text[0] = "A";
-    layout.text[1] = "B";
-    layout.height[0] = layout.height[1] = 20;
-    whenModal([](QWidget* w) {
-        QList<QPushButton*> buttons = w->findChildren<QPushButton*>();
-        ASSERT_EQ(buttons.size(), 2);
-        QPushButton* first = buttons[0]->y() == 0 ? buttons[0] : buttons[1];
-        first->setFocus();
+    QRect dialog, expected;
+    std::vector<QRect> buttons;
+    whenModal([&](QWidget* w) {
+        dialog = w->geometry();
+        expected = QRect(window->outer.left + 16, window->outer.top + 12 + textArea.lineOffset + 19, 199, 0);
+        QList<QPushButton*> found = w->findChildren<QPushButton*>();
+        std::sort(found.begin(), found.end(), [](QWidget* x, QWidget* y) { return x->y() < y->y(); });
+        for (QPushButton* b : found) buttons.push_back(b->geometry());
+        ASSERT_EQ(found.size(), 2);
+        found[1]->setFocus();
         QTest::keyClick(w, Qt::Key_Return);
     });
-    EXPECT_EQ(platDialogBox(window, choiceDialogFirstId, layoutProc), 1001);
-    EXPECT_EQ(layout.commands, (std::vector<int>{1001}));
+    QTest::keyClick(client(), Qt::Key_Down);
+    ASSERT_EQ(buttons.size(), 2u) << "the branch opened no dialog";
+    EXPECT_EQ(dialog.topLeft(), expected.topLeft());
+    EXPECT_EQ(dialog.width(), 199) << "one pixel narrower than the text area";
+    int line = buttons[0].height() - 8;
+    EXPECT_GT(line, 0);
+    EXPECT_EQ(buttons[0], QRect(0, 0, 200, line + 8));
+    EXPECT_EQ(buttons[1], QRect(0, line + 8, 200, 2 * line + 8)) << "the long caption wraps onto two lines";
+    EXPECT_EQ(dialog.height(), 3 * line + 16);
+    // The step went on at the second choice's label.
+    std::string script(reinterpret_cast<const char*>(scriptData), scriptSize);
+    size_t second = script.find("%tBBB");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_GT(scriptPos, static_cast<int>(second));
+    EXPECT_EQ(lastStepResult, pageEnd);
 }
 
 }  // namespace
