@@ -169,9 +169,10 @@ public:
 
     // Sends a command to the dialog procedure; ends the dialog when it did.
     void command(int id, int notification) {
+        if (model->ended) return;  // a press queued behind the one that ended it
         writeBackSelections();
         model->proc(model, msgCommand, static_cast<uintptr_t>(id) | (static_cast<uintptr_t>(notification) << 16), 0);
-        if (model->ended && isVisible()) done(model->result);
+        if (model->ended) done(model->result);
     }
 
     void writeBackSelections() {
@@ -331,7 +332,9 @@ void desktopRunDialog(HostDialog dialog) {
     stackOverOwner(box);
     dialog->driverData = &box;
     ++desktopModalDepth;
-    while (!dialog->ended && !desktopQuitPosted() && !QCoreApplication::closingDown()) box.exec();
+    // The loop ends when the procedure ends the dialog, or when the program
+    // quits under it: then the dialog is abandoned, never entered again.
+    if (!dialog->ended && !desktopQuitPosted()) box.exec();
     --desktopModalDepth;
     dialog->driverData = nullptr;
     platDeleteFont(box.dialogFont);
