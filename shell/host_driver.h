@@ -27,6 +27,7 @@ struct DialogControl {
     int kind;                          // a DialogControlKind of resources/dialogs.h
     Rect box;                          // left, top, right, bottom
     std::string text;                  // host text (captions are converted on the way in)
+    std::string scenarioText;          // a button caption as the engine gave it, for the text engine
     HostFont font;                     // null: the dialog's own font
     std::vector<std::string> entries;  // list box entries, in shown order
     int selection;                     // list box selection, -1 none

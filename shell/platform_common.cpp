@@ -284,6 +284,7 @@ int platDialogBox(HostWindow owner, int templateId, DialogProc proc) {
         c.kind = t.kind;
         c.box = {px(t.x), py(t.y), px(t.x + t.cx), py(t.y + t.cy)};
         c.text = t.text;
+        c.scenarioText = t.text;  // template captions are plain ASCII
         c.font = nullptr;
         c.selection = -1;
         c.sorted = t.sorted;
@@ -334,7 +335,10 @@ int platListText(HostDialog dialog, int id, int index, char* out, int outSize) {
 }
 
 void platSetItemText(HostDialog dialog, int id, const char* scenarioText) {
-    if (DialogControl* c = findControl(dialog, id)) c->text = scenarioTextToHost(scenarioText);
+    if (DialogControl* c = findControl(dialog, id)) {
+        c->text = scenarioTextToHost(scenarioText);
+        c->scenarioText = scenarioText;
+    }
 }
 
 void platSetItemFont(HostDialog dialog, int id, HostFont font) {

@@ -14,9 +14,7 @@
 #include <QStylePainter>
 #include <QWindow>
 
-#include <iconv.h>
 
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -40,38 +38,10 @@ const int measureBottom = 999;          // a rectangle bottom no caption reaches
 const int dialogDpi = 96;
 const int defaultDialogPoints = 9;
 const int maxDialogPoints = 720;
-const unsigned char unknownCharacter = 0x80;  // no character in code page 932: drawn as unknown
 
 HostBitmap captionBitmap;
 uint8_t* captionBits;
 HostContext captionContext;
-
-// Host text back to the scenario text it came from; a character with no
-// code page 932 form becomes a byte that reads as an unknown character.
-std::string encodeCp932(const std::string& text) {
-    static iconv_t converter = iconv_open("CP932", "UTF-8");
-    if (converter == (iconv_t)-1) return text;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    std::string out;
-    char* in = const_cast<char*>(text.data());  // iconv's signature; the input is only read
-    size_t inLeft = text.size();
-    char buffer[256];
-    while (inLeft > 0) {
-        char* o = buffer;
-        size_t oLeft = sizeof buffer;
-        size_t r = iconv(converter, &in, &inLeft, &o, &oLeft);
-        out.append(buffer, static_cast<size_t>(o - buffer));
-        if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
-        // Skip the whole UTF-8 sequence that has no form here.
-        size_t skip = 1;
-        while (skip < inLeft && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80) ++skip;
-        out += static_cast<char>(unknownCharacter);
-        in += skip;
-        inLeft -= skip;
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    }
-    return out;
-}
 
 bool haveCaptionSurface() {
     if (captionContext) return true;
@@ -85,13 +55,12 @@ bool haveCaptionSurface() {
 
 // The caption's glyphs, word-wrapped and centred in a button of width x
 // height, as a mask in colour over transparency.
-QImage captionImage(const std::string& hostText, HostFont font, int width, int height, QColor colour) {
+QImage captionImage(const std::string& text, HostFont font, int width, int height, QColor colour) {
     QImage image(width > 0 ? width : 1, height > 0 ? height : 1, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    if (hostText.empty() || !haveCaptionSurface()) return image;
+    if (text.empty() || !haveCaptionSurface()) return image;
     const int stride = (captionSurfaceWidth * 3 + 3) & ~3;
     std::memset(captionBits, 0xFF, static_cast<size_t>(stride) * captionSurfaceHeight);
-    std::string text = encodeCp932(hostText);
     HostFont old = platSelectFont(captionContext, font);
     Rect measure = {captionInset, 0, width - captionInset, measureBottom};
     int textHeight = platDrawText(captionContext, text.c_str(), &measure, textWordBreak | textCenter | textMeasureOnly);
@@ -116,7 +85,7 @@ QImage captionImage(const std::string& hostText, HostFont font, int width, int h
 // A push button whose caption the text engine draws.
 class ChoiceButton : public QPushButton {
 public:
-    std::string caption;  // host text
+    std::string caption;  // scenario text, drawn by the text engine
     HostFont font = nullptr;
 
     void render() { glyphs = captionImage(caption, font, width(), height(), palette().color(QPalette::ButtonText)); }
@@ -233,7 +202,7 @@ void applyModel(ModalDialog& box) {
         const DialogControl& c = m->controls[i];
         box.controls[i]->setGeometry(boxOf(c.box));
         if (ChoiceButton* b = dynamic_cast<ChoiceButton*>(box.controls[i])) {
-            b->caption = c.text;
+            b->caption = c.scenarioText;
             b->font = c.font ? c.font : box.dialogFont;
             b->render();
             b->update();
