@@ -29,7 +29,9 @@ const uint8_t lf = 10;
 const int maxLineBytes = lineBufferBytes - 2;
 // A step that reads this many lines without a stop is a script that jumps
 // in a circle; it ends as at the end of a page so the reader is not hung.
-const int maxLinesPerStep = 100000;
+// A page holds a few dozen lines, and a text line costs a font and a
+// layout, so the bound stays low enough that such a step ends at once.
+const int maxLinesPerStep = 2000;
 
 int hexDigitValue(char c) {
     int v = 0;

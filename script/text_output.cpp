@@ -8,6 +8,7 @@
 #include "render/surfaces.h"
 #include "render/wait_icon.h"
 #include "script/interpreter.h"
+#include "shell/startup.h"
 
 uint8_t fontHeight = 12;
 LogFont logFont;
@@ -41,9 +42,19 @@ bool isTextPixel(int x, int y) {
 // Column of the last line's rightmost text pixel; left when there is none.
 int findLastLineEnd() {
     const TextArea& a = textArea;
-    for (int x = a.left + a.width - 1; x >= a.left; --x)
-        for (int k = 0; k <= fontHeight - 5; ++k)
-            if (isTextPixel(x, a.top + a.lineOffset - fontHeight + k)) return x;
+    // Off the surface nothing is text: only the rows and columns on it are
+    // looked at, so a page whose text ran far below the surface costs no
+    // scan (a script going round draws thousands of such lines in a step).
+    long long firstRow = static_cast<long long>(a.top) + a.lineOffset - fontHeight;
+    long long lastRow = firstRow + fontHeight - 5;
+    if (firstRow < 0) firstRow = 0;
+    if (lastRow > bufferHeight - 1) lastRow = bufferHeight - 1;
+    long long right = static_cast<long long>(a.left) + a.width - 1;
+    if (right > bufferWidth - 1) right = bufferWidth - 1;
+    long long left = a.left < 0 ? 0 : a.left;
+    for (long long x = right; x >= left; --x)
+        for (long long y = firstRow; y <= lastRow; ++y)
+            if (isTextPixel(static_cast<int>(x), static_cast<int>(y))) return static_cast<int>(x);
     return a.left;
 }
 
