@@ -1,0 +1,36 @@
+// fuzz_engine.h -- what every fuzz target shares: the engine reset between
+// inputs, a scratch directory for the files an input becomes, and the
+// surfaces the graphic targets draw into.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+// Every engine module back to its program-start state, the headless driver
+// installed and quiet; releases what an earlier input made. The first call
+// also makes the Qt Gui application the text engine needs. The scratch
+// directory is emptied.
+void fuzzResetEngine();
+
+// A scratch directory of this process, ending in '/'; fuzzResetEngine empties it.
+const std::string& fuzzScratchDirectory();
+// Writes bytes as the file name inside the scratch directory.
+void fuzzWriteFile(const std::string& name, const void* bytes, size_t size);
+inline void fuzzWriteFile(const std::string& name, const std::string& bytes) {
+    fuzzWriteFile(name, bytes.data(), bytes.size());
+}
+
+// Makes the picture buffer and the display surface (kept for the process)
+// and fills both with the grey of that value.
+void fuzzUsePictureSurfaces(uint8_t grey);
+
+// Splits data at the first occurrence of separator: before it into head,
+// after it into tail; without one everything is head. Returns 1 when found.
+int fuzzSplit(const uint8_t* data, size_t size, const char* separator, std::string& head, std::string& tail);
+
+// Aborts with a message when an invariant of the engine does not hold, so
+// the fuzzer keeps the input as a crash.
+void fuzzCheck(bool holds, const char* what);

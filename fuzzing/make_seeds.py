@@ -1,0 +1,273 @@
+#!/usr/bin/env python3
+# make_seeds.py -- writes the seed corpora under fuzzing/corpus/: small valid
+# files of every input the player reads and the hostile cases, one file each,
+# named after what it holds. Run it again after changing a seed here; files
+# that the fuzzer found and that were added by hand stay.
+import os
+import shutil
+import struct
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+BMPSUITE = os.path.join(HERE, "..", "..", "shared", "testdata", "bmpsuite")
+
+
+def write(target, name, data):
+    directory = os.path.join(CORPUS, target)
+    os.makedirs(directory, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("latin-1")
+    with open(os.path.join(directory, name), "wb") as f:
+        f.write(data)
+
+
+def crlf(text):
+    return text.replace("\n", "\r\n")
+
+
+def sjis(text):
+    return crlf(text).encode("cp932")
+
+
+# ---------------------------------------------------------------- BMP
+
+def bmp(width, height, bits, palette=None, header_size=40, rows=None, offset=None, extra=b"", compression=0):
+    if palette is None:
+        palette = [(i * 37 & 255, i * 91 & 255, 255 - i * 13 & 255) for i in range(1 << bits)] if bits <= 8 else []
+    pal = b"".join(bytes((b, g, r, 0)) for (r, g, b) in palette)
+    info = struct.pack("<IiiHHI", header_size, width, height, 1, bits, compression)
+    info = info.ljust(header_size, b"\0")
+    if rows is None:
+        stride = (abs(width) * bits + 31) // 32 * 4 if width > 0 else 0
+        rows = bytes((i * 7 + 3) & 255 for i in range(stride * min(abs(height), 64)))
+    data_offset = 14 + header_size + len(pal) if offset is None else offset
+    body = info + pal
+    head = b"BM" + struct.pack("<IHHI", 14 + len(body) + len(rows), 0, 0, data_offset)
+    return head + body + rows + extra
+
+
+def core_bmp(width, height, bits):
+    pal = b"".join(bytes((i, 255 - i, i * 3 & 255)) for i in range(1 << bits))
+    info = struct.pack("<IHHHH", 12, width, height, 1, bits)
+    stride = (width * bits + 31) // 32 * 4
+    rows = bytes(i & 255 for i in range(stride * height))
+    return b"BM" + struct.pack("<IHHI", 26 + len(pal) + len(rows), 0, 0, 26 + len(pal)) + info + pal + rows
+
+
+def bmp_seeds():
+    t = "bmp"
+    write(t, "tiny-24bit-2x1.bmp", bmp(2, 1, 24, rows=bytes((0, 0, 255, 0, 255, 0, 0, 0))))
+    for bits in (1, 2, 4, 8, 24):
+        write(t, "valid-%dbit-13x7.bmp" % bits, bmp(13, 7, bits))
+    write(t, "valid-core-header-8bit.bmp", core_bmp(9, 5, 8))
+    write(t, "valid-v5-header-4bit.bmp", bmp(11, 3, 4, header_size=124))
+    write(t, "wide-700-8bit.bmp", bmp(700, 2, 8))
+    write(t, "tall-300-rows-1bit.bmp", bmp(8, 300, 1, rows=bytes(4 * 300)))
+    stride = 13 * 3
+    write(t, "packed-rows-gap-1008.bmp", bmp(13, 5, 24, rows=bytes(stride * 5), extra=bytes(1008)))
+    # Sizes whose products pass 32 bits, and sizes near 2^31 with a few bytes of pixels.
+    write(t, "width-near-2-31.bmp", bmp(0x7FFFFFFF, 2, 8, rows=bytes(64)))
+    write(t, "height-near-2-31.bmp", bmp(2, 0x7FFFFFFF, 8, rows=bytes(64)))
+    write(t, "both-near-2-31-24bit.bmp", bmp(0x7FFFFFFF, 0x7FFFFFFF, 24, rows=bytes(64)))
+    write(t, "product-overflows-32-bits.bmp", bmp(65536, 65536, 24, rows=bytes(64)))
+    write(t, "width-3000000-height-2000000.bmp", bmp(3000000, 2000000, 24, rows=bytes(64)))
+    write(t, "width-negative.bmp", bmp(-5, 4, 24, rows=bytes(64)))
+    write(t, "height-zero.bmp", bmp(4, 0, 8, rows=bytes(64)))
+    write(t, "height-negative-top-down.bmp", bmp(4, -4, 8))
+    write(t, "height-int-min.bmp", bmp(4, -0x80000000, 8, rows=bytes(64)))
+    write(t, "bits-3.bmp", bmp(8, 8, 3, palette=[], rows=bytes(64)))
+    write(t, "bits-16.bmp", bmp(4, 4, 16, rows=bytes(32)))
+    write(t, "rle8.bmp", bmp(4, 4, 8, compression=1))
+    # Offsets and header sizes that contradict the file.
+    write(t, "pixel-offset-beyond-file.bmp", bmp(2, 2, 24, offset=5000))
+    write(t, "pixel-offset-near-2-32.bmp", bmp(2, 2, 24, offset=0xFFFFFFF0))
+    write(t, "pixel-offset-inside-header.bmp", bmp(2, 2, 24, offset=20))
+    write(t, "pixel-offset-below-54.bmp", bmp(2, 2, 8, offset=50))
+    write(t, "header-size-0x7fffffff.bmp", bmp(2, 2, 24, header_size=40)[:14] + struct.pack("<I", 0x7FFFFFFF) + bmp(2, 2, 24)[18:])
+    write(t, "header-size-8.bmp", bmp(2, 2, 24)[:14] + struct.pack("<I", 8) + bmp(2, 2, 24)[18:])
+    write(t, "header-and-palette-past-1064.bmp", bmp(4, 4, 8, palette=[(i & 255, 0, 0) for i in range(400)]))
+    write(t, "palette-shorter-than-values.bmp", bmp(16, 2, 8, palette=[(255, 0, 0)] * 3))
+    write(t, "palette-none-8bit.bmp", bmp(16, 2, 8, palette=[]))
+    write(t, "cut-in-file-header.bmp", bmp(2, 2, 24)[:9])
+    write(t, "cut-in-info-header.bmp", bmp(2, 2, 24)[:30])
+    write(t, "cut-before-last-row.bmp", bmp(10, 10, 24)[:54 + 3 * 32 + 10])
+    write(t, "type-only.bmp", b"BM")
+    write(t, "empty.bmp", b"")
+    write(t, "not-bm.bmp", b"MB" + bmp(2, 2, 24)[2:])
+    # A handful of small files of the BMP Suite (public domain).
+    picks = ["g/pal1.bmp", "g/pal4.bmp", "g/pal8os2.bmp", "g/pal4rle.bmp", "q/pal2.bmp", "q/pal8offs.bmp",
+             "q/pal8os2v2-16.bmp", "q/pal1p1.bmp", "b/badbitcount.bmp", "b/badheadersize.bmp", "b/badwidth.bmp",
+             "b/badpalettesize.bmp", "b/baddens1.bmp", "b/shortfile.bmp", "b/reallybig.bmp", "b/pal8badindex.bmp"]
+    for pick in picks:
+        source = os.path.join(BMPSUITE, pick)
+        if os.path.isfile(source) and os.path.getsize(source) <= 12000:
+            shutil.copyfile(source, os.path.join(CORPUS, t, "bmpsuite-" + pick.replace("/", "-")))
+
+
+# ---------------------------------------------------------------- config
+
+GRAPHICS = "\n--graphics--\n"
+SCRIPT = "\n--script--\n"
+
+
+def config_seeds():
+    t = "config"
+    valid = crlf("s.txt\ng.txt\n640 240\n")
+    lst = crlf("#01 a.bmp,0,0\n#02 sub\\b.bmp,10,20\n#03 A.BMP,100,50\n%01 1,2,3\n%02 2\n*\n")
+    write(t, "valid.txt", valid + GRAPHICS + lst)
+    write(t, "valid-with-script.txt", valid + GRAPHICS + lst + SCRIPT + crlf("hello\n%g01\n%w\n"))
+    write(t, "empty-lines-and-case.txt", crlf("\n\nS.TXT\n\nG.TXT\n\n320 200\nignored\n") + GRAPHICS + lst)
+    write(t, "config-empty.txt", "")
+    write(t, "config-no-crlf.txt", "s.txt")
+    write(t, "config-ends-in-cr.txt", "s.txt\r\ng.txt\r\n640 240\r")
+    write(t, "config-lf-only.txt", "s.txt\ng.txt\n640 240\n")
+    write(t, "config-script-is-directory.txt", crlf("sub\ng.txt\n640 240\n"))
+    write(t, "config-list-is-directory.txt", crlf("s.txt\ndir.txt\n640 240\n"))
+    write(t, "config-list-missing.txt", crlf("s.txt\nnone.txt\n640 240\n"))
+    write(t, "config-script-missing.txt", crlf("none.txt\ng.txt\n640 240\n"))
+    write(t, "config-line-300-bytes.txt", crlf("s" * 300 + "\ng.txt\n640 240\n"))
+    write(t, "config-path-too-long.txt", crlf("sub\\" * 63 + "s.txt\ng.txt\n640 240\n"))
+    write(t, "config-size-not-digits.txt", crlf("s.txt\ng.txt\nab\xff \x80\x80\x80\n"))
+    write(t, "config-size-short.txt", crlf("s.txt\ng.txt\n64\n"))
+    write(t, "config-size-larger-than-machine.txt", crlf("s.txt\ng.txt\n999 999\n"))
+    write(t, "config-dot-dot-names.txt", crlf("..\\..\\s.txt\n.\\g.txt\n640 240\n") + GRAPHICS + lst)
+    write(t, "config-double-byte-names.txt", crlf("\x95\x5cs.txt\ng.txt\n640 240\n") + GRAPHICS + crlf("#01 \x95\x5c.bmp,1,1\n%01 1\n"))
+    write(t, "config-ends-in-lead-byte.txt", "s.txt\r\ng.txt\r\n640 240\r\n\x82")
+    write(t, "script-empty.txt", valid + GRAPHICS + lst + SCRIPT)
+    write(t, "list-empty.txt", valid + GRAPHICS)
+    write(t, "list-without-star.txt", valid + GRAPHICS + crlf("#01 a.bmp,0,0\n%01 1"))
+    write(t, "list-ends-in-cr.txt", valid + GRAPHICS + "#01 a.bmp,0,0\r\n%01 1\r")
+    write(t, "list-ends-in-lead-byte.txt", valid + GRAPHICS + "#01 a.bmp,0,0\r\n%01 1\r\n\x82")
+    write(t, "list-bad-numbers.txt", valid + GRAPHICS + crlf(
+        "#x1 a.bmp,1,1\n#1 a.bmp,1,1\n#\n#01\n#01 \n#01 a.bmp\n%ab 1\n%0\n%\n%01\n%01 ,,,,\n"
+        "%02 99999999999999999999999,1\n%03 150,1000,-1,7\n#04 a.bmp,99999999999999,-5\n*\n"))
+    write(t, "list-long-lines.txt", valid + GRAPHICS + crlf("#01 " + "n" * 300 + ",1,1\n%01 " + "1," * 200 + "\n"))
+    write(t, "list-names-directory.txt", valid + GRAPHICS + crlf("#01 dir.bmp,0,0\n#02 sub,0,0\n#03 .,0,0\n%01 1,2,3\n*\n"))
+    write(t, "list-scene-all-four-missing.txt", valid + GRAPHICS + crlf("#05 none.bmp,0,0\n%01 5,6,7,8\n*\n"))
+    write(t, "list-name-without-file-part.txt", valid + GRAPHICS + crlf("#01 sub\\,0,0\n#02 \\\\,0,0\n%01 1,2\n*\n"))
+    write(t, "list-lf-only.txt", valid + GRAPHICS + "#01 a.bmp,0,0\n%01 1\n*\n")
+    write(t, "list-cr-only.txt", valid + GRAPHICS + "#01 a.bmp,0,0\r%01 1\r*\r")
+
+
+# ---------------------------------------------------------------- package
+
+def package(script=b"", width=640, height=240, slots=None, mask=0x5A, records=(), entries=None, script_length=None):
+    header = bytearray(820)
+    header[0:4] = b"QXN\0"
+    struct.pack_into("<HH", header, 4, width, height)
+    for i in range(16, 416):
+        header[i] = 255
+    for (s, k, v) in slots or ():
+        header[16 + 4 * s + k] = v
+    struct.pack_into("<I", header, 816, len(script) if script_length is None else script_length)
+    out = bytearray(header) + bytes(b ^ mask for b in script)
+    for (n, x, y, bitmap, length) in records:
+        offset = len(out)
+        struct.pack_into("<I", out, 416 + 4 * n, offset)
+        out += struct.pack("<HHI", x, y, len(bitmap) if length is None else length) + bitmap
+    for (n, offset) in (entries or {}).items():
+        struct.pack_into("<I", out, 416 + 4 * n, offset)
+    return bytes(out)
+
+
+def package_seeds():
+    t = "package"
+    script = sjis("%g01\n最初の行。\n%w\n%g02\n%n\n")
+    red = bmp(4, 4, 24)
+    pal = bmp(5, 3, 8)
+    records = [(1, 0, 0, red, None), (2, 100, 50, pal, None)]
+    write(t, "valid.qxn", package(script, slots=[(1, 0, 1), (2, 0, 2), (2, 1, 1)], records=records))
+    write(t, "valid-large-size.qxn", package(script, 1280, 1000, slots=[(1, 0, 1)], records=records))
+    write(t, "script-empty.qxn", package(b""))
+    write(t, "script-other-mask.qxn", package(script, mask=0x33, slots=[(1, 0, 1)], records=records))
+    write(t, "script-without-line-end.qxn", package(b"%g01"))
+    write(t, "script-length-past-end.qxn", package(script, script_length=len(script) + 1))
+    write(t, "script-length-0xffffffff.qxn", package(script, script_length=0xFFFFFFFF))
+    write(t, "script-length-0x7fffffff.qxn", package(script, script_length=0x7FFFFFFF))
+    write(t, "empty.qxn", b"")
+    write(t, "magic-only.qxn", b"QXN\0")
+    write(t, "header-16-bytes.qxn", package(script)[:16])
+    write(t, "header-cut-in-directory.qxn", package(script)[:500])
+    write(t, "header-cut-in-script-length.qxn", package(script)[:818])
+    write(t, "magic-wrong.qxn", b"QXN\1" + package(script)[4:])
+    write(t, "slots-100-and-more.qxn", package(script, slots=[(1, 0, 100), (1, 1, 254), (1, 2, 99), (1, 3, 1)], records=records))
+    write(t, "scene-all-four-missing.qxn", package(script, slots=[(1, k, 5 + k) for k in range(4)], records=records))
+    write(t, "offsets-into-header.qxn", package(script, slots=[(1, 0, 1), (1, 1, 2), (1, 2, 3)],
+                                                entries={1: 0, 2: 100, 3: 816}))
+    write(t, "offset-into-script.qxn", package(script, slots=[(1, 0, 1)], entries={1: 820}))
+    whole = package(script, slots=[(1, 0, 1), (1, 1, 2), (1, 2, 3)])
+    write(t, "offsets-past-end.qxn", package(script, slots=[(1, 0, 1), (1, 1, 2), (1, 2, 3)],
+                                             entries={1: len(whole), 2: len(whole) - 4, 3: 0xFFFFFFF8}))
+    write(t, "record-length-0xffffffff.qxn", package(script, slots=[(1, 0, 1)], records=[(1, 0, 0, red, 0xFFFFFFFF)]))
+    write(t, "record-length-cuts-rows.qxn", package(script, slots=[(1, 0, 1)], records=[(1, 0, 0, bmp(10, 10, 24), 54 + 100)])
+          + b"\xff" * 400)
+    write(t, "record-bitmap-huge-sizes.qxn", package(script, slots=[(1, 0, 1)],
+                                                     records=[(1, 0, 0, bmp(0x7FFFFFFF, 0x7FFFFFFF, 24, rows=bytes(64)), None)]))
+    write(t, "record-bitmap-offset-beyond.qxn", package(script, slots=[(1, 0, 1)],
+                                                        records=[(1, 0, 0, bmp(2, 2, 24, offset=0xFFFFFFF0), None)]))
+    write(t, "record-not-bm.qxn", package(script, slots=[(1, 0, 1)], records=[(1, 0, 0, b"XX" + red[2:], None)]))
+    write(t, "records-shared.qxn", package(script, slots=[(1, 0, 1), (1, 1, 2)], records=[(1, 700, 500, red, None)],
+                                           entries={2: 820 + len(script)}))
+
+
+# ---------------------------------------------------------------- interpreter
+
+def interpreter_seeds():
+    t = "interpreter"
+
+    def seed(name, script, keys=None):
+        data = script if isinstance(script, bytes) else script.encode("latin-1")
+        if keys is not None:
+            data += b"\0" + keys.encode("latin-1")
+        write(t, name, data)
+
+    demo = os.path.join(HERE, "..", "demo", "demo.txt")
+    if os.path.isfile(demo):
+        with open(demo, "rb") as f:
+            seed("demo-read-through.txt", f.read(), "DDDDDDD1DDDDDDDD")
+            f.seek(0)
+            seed("demo-backlog.txt", f.read(), "DDDDUUUUDDSSDD0DUUUSDDDD")
+    seed("pages-and-backlog.txt", crlf("P1\n%n\nP2\n%n\nP3\n%w\nP3 on\n%n\n"), "DDUUUDDDSUDSDD")
+    seed("choices.txt", sjis("%s0 行く,aaa\n%s1 戻る,bbb\n%s2 待つ,ccc\n%s3 ,ddd\nどうする?\n%js3\n%taaa\nA\n%w\n%z\n"
+                             "%tbbb\nB\n%n\n%tccc\nC\n%jv1\n"), "2U0DDXR1DUS3")
+    seed("choice-keys-run-out.txt", crlf("%s0 a,aaa\n%s1 b,bbb\n%js1\n%taaa\nA\n%w\n"), "")
+    seed("scenes-and-modes.txt", crlf("%g01\n%mg1\n%g02\n%g03\ntext\n%w\n%mg0\n%g02\nmore\n%w\n%g99\n%g00\n%gx\n%w\n"),
+         "DSSDFDSUDD")
+    seed("settings.txt", crlf("%d010 020 300 100\n%fc 08F  1A2\n%bc 123  456\n%gc 000  FFF\n%f16\n%f99\n%f00\n"
+                              "text\n%w\n%f08\n%d\xff\xff\xff \x80\x80\x80 999 999\nsmall\n%n\n"), "DUUDS")
+    seed("labels-and-slots.txt", crlf("%v1 end\n%v9 xyz\n%jv1\n%tno!\n%tend\nEND\n%jv9\n%jtnul\n%w\n"), "DDD")
+    seed("restart.txt", crlf("%d010 010 100 100\nA\n%z\n"), "DDUUDDSUD")
+    seed("circle-of-jumps.txt", crlf("%tabc\n%jtabc\n"), "DDUS")
+    seed("circle-with-text.txt", crlf("%tabc\nloop text\n%jtabc\n"), "DU")
+    seed("script-empty.txt", b"", "DDDDUUUS")
+    seed("script-no-crlf.txt", "text without any line end", "DDUU")
+    seed("script-only-percent.txt", "%", "DU")
+    seed("ends-in-cr.txt", "a\r", "DDU")
+    seed("ends-in-lead-byte.txt", b"text\r\n\x82", "DDU")
+    seed("ends-in-escape.txt", "text\\", "DD")
+    for tail in ("%t", "%ta", "%tab", "%tabc", "%tabc\r"):
+        seed("label-search-ends-in-" + tail.replace("%", "pct-").replace("\r", "cr") + ".txt",
+             "%jtabc\r\n" + tail, "DDU")
+    seed("line-over-998-bytes.txt", "x" * 1500 + "\\n" * 600 + "\r\n%w\r\n", "DU")
+    seed("choice-text-over-254.txt", "%s0 " + "c" * 400 + ",lab\r\n%s1 x\r\n%js1\r\n%tlab\r\n", "0")
+    seed("short-commands.txt", crlf("%d1\n%fc 1\n%bc\n%gc 0\n%s\n%s0\n%s0 x,\n%v\n%v1\n%j\n%js\n%jt\n%jv\n%jvx\n"
+                                    "%js9\n%jsx\n%mg\n%m\n%g\n%g0\n%f\n%f1\n%\n%w\n"), "DD")
+    seed("many-pages.txt", crlf("page\n%n\n" * 40), "D" * 60 + "U" * 30 + "S")
+    seed("keys-at-end.txt", crlf("only page\n%n\n"), "D" * 200 + "UUS" + "D" * 40)
+    seed("empty-lines.txt", crlf("\n" * 300 + "%w\n"), "DD")
+    seed("nul-in-script.txt", "a\0b\r\n%w\r\n", "DD")
+    seed("double-byte-backslash.txt", sjis("表示\\n能力\n%w\n"), "D")
+
+
+def main():
+    bmp_seeds()
+    config_seeds()
+    package_seeds()
+    interpreter_seeds()
+    for target in sorted(os.listdir(CORPUS)):
+        print(target, len(os.listdir(os.path.join(CORPUS, target))))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
