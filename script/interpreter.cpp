@@ -33,6 +33,16 @@ const int maxLineBytes = lineBufferBytes - 2;
 // layout, so the bound stays low enough that such a step ends at once.
 const int maxLinesPerStep = 2000;
 
+// Under a graphic mode other than 0 the Down command steps on through every
+// scene change at once, so the steps that end in one and the step after
+// them are one stop for the reader: their lines count toward one bound, and
+// a circle of scene changes ends too. A scene change draws and composes
+// whole pictures, so it counts as many lines: about a hundred of them in a
+// row end the run.
+const int sceneChangeLines = 20;
+int runningOn;       // the last step ended in a scene change that is stepped through
+int linesSinceStop;  // lines read since the reader last had something to look at
+
 int hexDigitValue(char c) {
     int v = 0;
     if (c >= '0' && c <= '9') v = c - '0';
@@ -156,6 +166,8 @@ void clearInterpreterState() {
     std::memset(choiceLabel, 0, sizeof choiceLabel);
     std::memset(labelSlot, 0, sizeof labelSlot);
     currentScene = 0;
+    runningOn = 0;
+    linesSinceStop = 0;
 }
 
 StepResult stepScript(HostWindow window) {
@@ -167,7 +179,9 @@ StepResult stepScript(HostWindow window) {
     if (!replaying && recordPending) recordPage();
     stopWaitIcon(window);
 
-    for (int lines = 0; lines < maxLinesPerStep; ++lines) {
+    if (!runningOn) linesSinceStop = 0;
+    runningOn = 0;
+    for (; linesSinceStop < maxLinesPerStep; ++linesSinceStop) {
         // The end of the script is a page end that goes nowhere: nothing is
         // marked pending, so further steps stay here and record nothing.
         if (scriptPos >= scriptSize) break;
@@ -209,7 +223,11 @@ StepResult stepScript(HostWindow window) {
                     colourSettings.tintHigh = hexColour(line + 9);
                 }
             } else if (length >= 4 && !replaying) {
-                if (showScene(window, 10 * digitValue(line[2]) + digitValue(line[3]))) return sceneChange;
+                if (showScene(window, 10 * digitValue(line[2]) + digitValue(line[3]))) {
+                    linesSinceStop += sceneChangeLines;
+                    runningOn = graphicMode != 0;
+                    return sceneChange;
+                }
             }
             break;
         case 'm':

@@ -349,6 +349,12 @@ const ScriptRow scriptRows[] = {
          EXPECT_GT(textArea.lineOffset, 0);
          EXPECT_LE(textArea.lineOffset, 2000 * 12);
      }},
+    {"a circle of scene changes that the Down command steps through under graphic mode 1 ends",
+     "%mg1\r\n%tabc\r\n%g01\r\n%jtabc\r\n", "D",
+     [] {
+         EXPECT_EQ(lastStepResult, pageEnd);
+         EXPECT_EQ(currentScene, 1);
+     }},
     {"a NUL byte inside a line ends the text there, not the line", std::string("ab\0cd\r\n%w\r\n", 11), "",
      [] { EXPECT_EQ(lastStepResult, keyWait); }},
     {"a backslash as the last byte of the script", "text\\", "DD", [] { EXPECT_EQ(scriptPos, scriptSize); }},
