@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "shell/platform.h"
+#include "shell/startup.h"
 
 const int surfaceBytes = 800 * 600 * 3;
 const int bitmapHeaderBytes = 1064;  // information header and 256 palette entries
@@ -21,8 +22,43 @@ extern HostContext textDC;
 extern uint8_t* textBits;
 extern uint8_t bitmapHeader[bitmapHeaderBytes];  // start-up's header, then the graphic loader's scratch
 
+// The pixel operations are inline so that the loops over whole surfaces that
+// call them compile to straight-line, vectorised code.
+
+// Offset of (x, y); rows are stored bottom row first. Callers check bounds.
+inline int pixelOffset(int x, int y) { return ((bufferHeight - 1 - y) * bufferWidth + x) * 3; }
+
+inline bool onSurface(int x, int y) { return x >= 0 && x < bufferWidth && y >= 0 && y < bufferHeight; }
+
 // Off-surface reads leave the outputs as they were.
-void readPixelRgb(const uint8_t* surface, int x, int y, int& red, int& green, int& blue);
+inline void readPixelRgb(const uint8_t* surface, int x, int y, int& red, int& green, int& blue) {
+    if (!onSurface(x, y)) return;
+    const uint8_t* p = surface + pixelOffset(x, y);
+    blue = p[0];
+    green = p[1];
+    red = p[2];
+}
+
 // Off-surface writes are dropped; each channel stores its low 8 bits.
-void writePixelRgb(uint8_t* surface, int x, int y, int red, int green, int blue);
-void fillRgb(uint8_t* surface, int red, int green, int blue);
+inline void writePixelRgb(uint8_t* surface, int x, int y, int red, int green, int blue) {
+    if (!onSurface(x, y)) return;
+    uint8_t* p = surface + pixelOffset(x, y);
+    p[0] = static_cast<uint8_t>(blue);
+    p[1] = static_cast<uint8_t>(green);
+    p[2] = static_cast<uint8_t>(red);
+}
+
+// Every pixel of every row lies on the surface, so rows are filled without
+// the per-pixel check, which would keep the compiler from vectorising.
+inline void fillRgb(uint8_t* surface, int red, int green, int blue) {
+    const int width = bufferWidth, height = bufferHeight;
+    const uint8_t b = static_cast<uint8_t>(blue), g = static_cast<uint8_t>(green), r = static_cast<uint8_t>(red);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* p = surface + pixelOffset(0, y);
+        for (int x = 0; x < width; ++x) {
+            p[3 * x] = b;
+            p[3 * x + 1] = g;
+            p[3 * x + 2] = r;
+        }
+    }
+}
