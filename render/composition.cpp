@@ -1,6 +1,8 @@
 // composition.cpp -- owns the colour settings and builds the display from picture and text.
 #include "render/composition.h"
 
+#include <cstring>
+
 #include "render/surfaces.h"
 #include "scenario/graphic_loader.h"
 #include "scenario/text_scenario.h"
@@ -37,16 +39,126 @@ int tintChannel(int v, int low, int high) {
     return t;
 }
 
-void copyPictureToDisplay() {
-    int r = 0, g = 0, b = 0;
-    for (int y = 0; y < bufferHeight; ++y)
-        for (int x = 0; x < bufferWidth; ++x) {
-            readPixelRgb(picBuf, x, y, r, g, b);
-            writePixelRgb(baseBits, x, y, r, g, b);
-        }
+// The loops below walk rows of surfaces that share one layout, so every
+// pixel they touch is on the surface: rows are worked as runs of bytes, which
+// the compiler vectorises, instead of pixel by pixel through the
+// bounds-checked accessors. A run is 16 pixels, 48 bytes: the channel order
+// repeats every 3 bytes and a vector holds 16, so whatever differs from byte
+// to byte is a table of 48 entries.
+
+// Where the processor has AVX2 the passes over whole surfaces are built for
+// it too, picked when the program loads: wider vectors, and no legacy SSE
+// instructions, which some processors run several times slower for as long
+// as a library or the system has left the upper vector halves in use.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SURFACE_PASS __attribute__((target_clones("avx2", "default")))
+#else
+#define SURFACE_PASS
+#endif
+
+namespace {
+
+const int runPixels = 16;
+const int runBytes = 3 * runPixels;
+
+// The tint of one run when both tint ends lie in 0..255. Then (high - low) *
+// v / 256, truncated toward zero, is |high - low| * v >> 8 taken downward
+// where high is below low, and the result lies between low and high, so the
+// clamp never acts. |high - low| * v >> 8 is the high half of the 16-bit
+// product of |high - low| * 256 and v, which vectorises in 16-bit lanes.
+struct TintRun {
+    uint16_t scale[runBytes];  // |high - low| * 256
+    uint8_t low[runBytes];
+    uint8_t down[runBytes];    // 0xFF where high is below low, else 0
+};
+
+bool inByteRange(const RgbColour& c) {
+    return c.red >= 0 && c.red <= 255 && c.green >= 0 && c.green <= 255 && c.blue >= 0 && c.blue <= 255;
 }
 
-void composeDisplay() {
+void makeTintRun(TintRun& run, const RgbColour& low, const RgbColour& high) {
+    const int lows[3] = {low.blue, low.green, low.red}, highs[3] = {high.blue, high.green, high.red};
+    for (int k = 0; k < runBytes; ++k) {
+        int l = lows[k % 3], step = highs[k % 3] - l;
+        run.scale[k] = static_cast<uint16_t>((step < 0 ? -step : step) * 256);
+        run.low[k] = static_cast<uint8_t>(l);
+        run.down[k] = step < 0 ? 0xFF : 0;
+    }
+}
+
+void tintPixels(const uint8_t* from, uint8_t* to, int pixels, const RgbColour& low, const RgbColour& high) {
+    for (int x = 0; x < pixels; ++x) {
+        to[3 * x] = static_cast<uint8_t>(tintChannel(from[3 * x], low.blue, high.blue));
+        to[3 * x + 1] = static_cast<uint8_t>(tintChannel(from[3 * x + 1], low.green, high.green));
+        to[3 * x + 2] = static_cast<uint8_t>(tintChannel(from[3 * x + 2], low.red, high.red));
+    }
+}
+
+inline void tintRow(const uint8_t* __restrict from, uint8_t* __restrict to, int pixels, const TintRun& run,
+                    const RgbColour& low, const RgbColour& high) {
+    int done = 0;
+    for (; done + runPixels <= pixels; done += runPixels) {
+        const uint8_t* f = from + 3 * done;
+        uint8_t* t = to + 3 * done;
+        for (int k = 0; k < runBytes; ++k) {
+            uint8_t step = static_cast<uint8_t>((static_cast<uint32_t>(run.scale[k]) * f[k]) >> 16);
+            t[k] = static_cast<uint8_t>(run.low[k] + static_cast<uint8_t>((step ^ run.down[k]) - run.down[k]));
+        }
+    }
+    tintPixels(from + 3 * done, to + 3 * done, pixels - done, low, high);
+}
+
+// Where each byte of a run lies against its pixel's red byte:
+// elsewhere[d][k] is 0 when byte k is d bytes before it, else 0xFF.
+struct RedByteTable {
+    uint8_t elsewhere[3][runBytes];
+    constexpr RedByteTable() : elsewhere() {
+        for (int d = 0; d < 3; ++d)
+            for (int k = 0; k < runBytes; ++k) elsewhere[d][k] = 2 - k % 3 == d ? 0 : 0xFF;
+    }
+};
+constexpr RedByteTable redByteTable;
+
+// One row of the text overlay: pixels whose red is 0 on the text surface
+// take colour (blue, green, red in colourRun). Each byte finds its pixel's
+// red byte among itself and the two bytes behind it, so a run reads two bytes
+// past its end: the last run of a row is left to the pixel loop.
+inline void overlayRow(const uint8_t* __restrict text, uint8_t* __restrict to, int pixels,
+                       const uint8_t* colourRun) {
+    const auto& elsewhere = redByteTable.elsewhere;
+    int done = 0;
+    for (; 3 * (done + runPixels) + 2 <= 3 * pixels; done += runPixels) {
+        const uint8_t* t = text + 3 * done;
+        uint8_t* d = to + 3 * done;
+        // Every byte is written, the ones that stay with what they hold, so
+        // the loop has no branch.
+        for (int k = 0; k < runBytes; ++k) {
+            uint8_t red = static_cast<uint8_t>((t[k] | elsewhere[0][k]) & (t[k + 1] | elsewhere[1][k]) &
+                                               (t[k + 2] | elsewhere[2][k]));
+            uint8_t ink = red == 0 ? 0xFF : 0;
+            d[k] = static_cast<uint8_t>((d[k] & ~ink) | (colourRun[k] & ink));
+        }
+    }
+    for (int x = done; x < pixels; ++x) {
+        if (text[3 * x + 2] != 0) continue;
+        to[3 * x] = colourRun[0];
+        to[3 * x + 1] = colourRun[1];
+        to[3 * x + 2] = colourRun[2];
+    }
+}
+
+}  // namespace
+
+// Rows lie one after another from the bottom row up, so both surfaces are
+// one run of bytes starting at the bottom row.
+void copyPictureToDisplay() {
+    const int width = bufferWidth, height = bufferHeight;
+    if (width <= 0 || height <= 0) return;
+    std::memcpy(baseBits + pixelOffset(0, height - 1), picBuf + pixelOffset(0, height - 1),
+                static_cast<size_t>(width) * height * 3);
+}
+
+SURFACE_PASS void composeDisplay() {
     const ColourSettings& c = colourSettings;
     if (backlogActive) {
         fillRgb(baseBits, c.backlogBackground.red, c.backlogBackground.green, c.backlogBackground.blue);
@@ -56,27 +168,35 @@ void composeDisplay() {
         copyPictureToDisplay();
         return;
     }
-    int r = 0, g = 0, b = 0;
-    for (int y = 0; y < bufferHeight; ++y)
-        for (int x = 0; x < bufferWidth; ++x) {
-            readPixelRgb(picBuf, x, y, r, g, b);
-            writePixelRgb(baseBits, x, y, tintChannel(r, c.tintLow.red, c.tintHigh.red),
-                          tintChannel(g, c.tintLow.green, c.tintHigh.green),
-                          tintChannel(b, c.tintLow.blue, c.tintHigh.blue));
-        }
+    // Copies: the surfaces' bytes could alias the settings as far as the
+    // compiler knows, which would make it reload them for every byte.
+    const RgbColour low = c.tintLow, high = c.tintHigh;
+    const int width = bufferWidth, height = bufferHeight;
+    const bool byteRange = inByteRange(low) && inByteRange(high);
+    TintRun run;
+    if (byteRange) makeTintRun(run, low, high);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = picBuf + pixelOffset(0, y);
+        uint8_t* to = baseBits + pixelOffset(0, y);
+        if (byteRange) tintRow(from, to, width, run, low, high);
+        else tintPixels(from, to, width, low, high);
+    }
 }
 
-void overlayText(HostWindow window, int x0, int y0, int x1, int y1) {
+SURFACE_PASS void overlayText(HostWindow window, int x0, int y0, int x1, int y1) {
     const RgbColour& colour = colourSettings.textColour[backlogActive ? 1 : 0];
+    uint8_t colourRun[runBytes];
+    for (int k = 0; k < runBytes; k += 3) {
+        colourRun[k] = static_cast<uint8_t>(colour.blue);
+        colourRun[k + 1] = static_cast<uint8_t>(colour.green);
+        colourRun[k + 2] = static_cast<uint8_t>(colour.red);
+    }
     // Off the surfaces nothing is text; clamping only saves the empty turns.
     int left = x0 < 0 ? 0 : x0, right = x1 > bufferWidth ? bufferWidth : x1;
     int top = y0 < 0 ? 0 : y0, bottom = y1 > bufferHeight ? bufferHeight : y1;
-    int r = 255, g = 255, b = 255;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            readPixelRgb(textBits, x, y, r, g, b);
-            if (r == 0) writePixelRgb(baseBits, x, y, colour.red, colour.green, colour.blue);
-        }
+    if (left < right)
+        for (int y = top; y < bottom; ++y)
+            overlayRow(textBits + pixelOffset(left, y), baseBits + pixelOffset(left, y), right - left, colourRun);
     Rect rect = {x0, y0, x1, y1 + repaintOffset};
     platInvalidate(window, &rect);
 }
