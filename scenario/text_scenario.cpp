@@ -105,16 +105,45 @@ int readScriptFile(HostFile file) {
     return 1;
 }
 
+// The file the line reader takes its bytes from, read a block at a time:
+// one read per byte made a list of some hundred megabytes take minutes.
+struct LineSource {
+    HostFile file;            // null: nothing buffered
+    uint8_t block[4096];
+    uint32_t next, count;     // the unread bytes are block[next] to block[count - 1]
+};
+LineSource lineSource;
+
+// Starts reading lines of file from where it stands.
+void startLines(HostFile file) {
+    lineSource.file = file;
+    lineSource.next = lineSource.count = 0;
+}
+
+// The next byte of the file; 0 at its end.
+int nextByte(uint8_t& byte) {
+    LineSource& s = lineSource;
+    if (s.next == s.count) {
+        s.next = 0;
+        s.count = platReadFile(s.file, s.block, sizeof s.block);
+        if (s.count > sizeof s.block) s.count = 0;
+        if (s.count == 0) return 0;
+    }
+    byte = s.block[s.next++];
+    return 1;
+}
+
 // readConfigLine's work; returns 0 when the file was already exhausted.
 int gatherConfigLine(HostFile file, char* line) {
+    if (lineSource.file != file) startLines(file);
     int count = 0;
     int readAny = 0;
     uint8_t byte = 0;
-    while (platReadFile(file, &byte, 1) == 1) {
+    while (nextByte(byte)) {
         readAny = 1;
         if (byte == cr) {
-            platReadFile(file, &byte, 1);  // the LF, whatever it is
-            if (count == 0) continue;      // empty lines are skipped
+            nextByte(byte);            // the LF, whatever it is
+            if (count == 0) continue;  // empty lines are skipped
             break;
         }
         // Past 255 bytes the rest of the line is read and dropped.
@@ -162,10 +191,12 @@ void loadScenario() {
         return;
     }
     static char scriptPath[maxPathBytes];
+    startLines(config);
     readConfigLine(config, line);
     if (!readScriptFile(openNamedFile(line, scriptPath))) {
         showFileMessage(scriptPath, "File not Open");
         platCloseFile(config);
+        startLines(nullptr);
         return;
     }
     static char listName[configLineBytes];
@@ -186,6 +217,7 @@ void loadScenario() {
     }
     resetInterpreter();
     platCloseFile(config);
+    startLines(nullptr);
 
     static char listPath[maxPathBytes];
     HostFile list = openNamedFile(listName, listPath);
@@ -194,9 +226,12 @@ void loadScenario() {
         return;
     }
     // A list without "*" ends at the end of the file and counts as complete.
+    // Started afresh: the list's handle may be the one the configuration had.
+    startLines(list);
     while (gatherConfigLine(list, line) && line[0] != '*') {
         if (line[0] == '#') readGraphicLine(line);
         else if (line[0] == '%') readSceneLine(line);
     }
     platCloseFile(list);
+    startLines(nullptr);
 }

@@ -49,6 +49,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -231,6 +232,26 @@ TEST_F(HostileTest, AScriptPastTheCeilingIsRefusedWithoutBeingRead) {
     EXPECT_EQ(scriptData, nullptr);
     EXPECT_EQ(engineReady, 0);
     unlink((dir + "s.txt").c_str());
+}
+
+TEST_F(HostileTest, AGraphicListOfHundredsOfMegabytesIsReadInBlocks) {
+    // 200 MB of one line of zeros, then a graphic: read through in a moment,
+    // where a read per byte took minutes.
+    const int64_t size = 200LL * 1024 * 1024;
+    std::string dir = makeDirectory({{"s.qxt", config}, {"s.txt", "x\r\n%w\r\n"}});
+    makeSparseFile(dir + "g.txt", size);
+    {
+        std::ofstream list(dir + "g.txt", std::ios::binary | std::ios::app);
+        list << "\r\n#01 a.bmp,1,2\r\n%01 1\r\n";
+    }
+    std::strcpy(programDirectory, dir.c_str());
+    std::strcpy(scenarioFileName, "s.qxt");
+    loadScenario();
+    EXPECT_EQ(messagesIn(dir), "");
+    EXPECT_STREQ(graphicTable[1].fileName, "a.bmp");
+    EXPECT_EQ(graphicTable[1].y, 2);
+    EXPECT_EQ(sceneTable[1][0], 1);
+    unlink((dir + "g.txt").c_str());
 }
 
 TEST_F(HostileTest, APackageScriptPastTheCeilingIsRefusedWithoutBeingRead) {
