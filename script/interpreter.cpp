@@ -126,9 +126,14 @@ void readScriptLine(char* line) {
 }
 
 void jumpToLabel(const char* label) {
+    // '%' is rare in a script, so the search goes from one to the next; a
+    // definition needs 5 bytes, so none starts in the last 4.
     for (int i = 0; i + 5 <= scriptSize; ++i) {
+        const void* next = std::memchr(scriptData + i, '%', static_cast<size_t>(scriptSize - 4 - i));
+        if (!next) break;
+        i = static_cast<int>(static_cast<const uint8_t*>(next) - scriptData);
         const uint8_t* p = scriptData + i;
-        if (p[0] == '%' && p[1] == 't' && std::memcmp(p + 2, label, labelBytes) == 0) {
+        if (p[1] == 't' && std::memcmp(p + 2, label, labelBytes) == 0) {
             // Behind the definition and its CR LF; a definition that ends the
             // script without them leaves the position at the end.
             scriptPos = i + 7 < scriptSize ? i + 7 : scriptSize;
