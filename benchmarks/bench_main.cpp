@@ -1,0 +1,262 @@
+// bench_main.cpp -- runs the benchmark groups, each after its own engine
+// set-up and with both sides of every comparison interleaved in one run,
+// then prints one table: each hot path, what it is held against, the ratio
+// and whether the goal is met.
+//
+//   tvaro_bench [--verbose] [--only GROUP] [--process-runs N] [--benchmark_... flags]
+//
+// GROUP is pixels, loader, jump, reading or process; --only may be repeated.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench_scenarios.h"
+#include "engine_fixture.h"
+#include "process_bench.h"
+
+namespace {
+
+// ---- Results: per benchmark, the wall time of one iteration in each
+// repetition, and the slowest single press where a benchmark keeps one.
+
+struct Measured {
+    std::vector<double> seconds;
+    double slowest = 0;
+    std::string error;
+};
+std::map<std::string, Measured> measured;
+
+class CollectingReporter : public benchmark::BenchmarkReporter {
+public:
+    bool verbose = false;  // each run on stderr as it ends
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            Measured& m = measured[run.run_name.function_name];
+            if (run.error_occurred) {
+                m.error = run.error_message;
+                continue;
+            }
+            if (run.iterations > 0) m.seconds.push_back(run.real_accumulated_time / run.iterations);
+            if (verbose && run.iterations > 0)
+                std::fprintf(stderr, "\n  %-28s %12.1f µs  %lld iterations", run.run_name.function_name.c_str(),
+                             run.real_accumulated_time / run.iterations * 1e6, static_cast<long long>(run.iterations));
+            auto slowest = run.counters.find("slowest");
+            if (slowest != run.counters.end()) m.slowest = std::max(m.slowest, slowest->second.value);
+            std::fputc('.', stderr);
+        }
+    }
+};
+
+// The fastest repetition: on a shared machine other work only ever adds
+// time, and both sides of a row are taken the same way.
+double fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+// ---- The table
+
+enum Unit { seconds, bytes };
+
+struct Row {
+    std::string what;
+    std::string ours;        // measured name
+    std::string against;     // what it is held against, shown
+    std::string anchor;      // measured name; empty for a goal in absolute terms
+    double goal;             // largest ratio ours / anchor, or largest value of ours
+    std::string goalText;
+    Unit unit;
+};
+
+std::map<std::string, double> values;    // fastest repetition per measured name
+std::map<std::string, std::string> notes;  // why a figure is missing
+
+std::string figure(double v, Unit unit) {
+    char text[32];
+    if (unit == bytes) std::snprintf(text, sizeof text, "%.1f MB", v / 1e6);
+    else if (v >= 1e-1) std::snprintf(text, sizeof text, "%.0f ms", v * 1e3);
+    else if (v >= 1e-3) std::snprintf(text, sizeof text, "%.2f ms", v * 1e3);
+    else std::snprintf(text, sizeof text, "%.1f µs", v * 1e6);
+    return text;
+}
+
+// Display width of UTF-8 text.
+size_t width(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+void printTable(const std::vector<Row>& rows) {
+    std::vector<std::vector<std::string>> cells = {{"what", "ours", "against", "ratio", "goal", "met"}};
+    for (const Row& r : rows) {
+        std::vector<std::string> line = {r.what};
+        auto missing = [&](const std::string& name) {
+            return values.count(name) ? std::string() : (notes.count(name) ? notes[name] : std::string("not run"));
+        };
+        std::string why = missing(r.ours);
+        if (why.empty() && !r.anchor.empty()) why = missing(r.anchor);
+        if (!why.empty()) {
+            line.insert(line.end(), {"—", r.against, "—", r.goalText, "skipped: " + why});
+            cells.push_back(line);
+            continue;
+        }
+        double ours = values[r.ours];
+        std::string oursText = figure(ours, r.unit);
+        if (measured.count(r.ours) && measured[r.ours].slowest > 0)
+            oursText += " (slowest " + figure(measured[r.ours].slowest, r.unit) + ")";
+        if (r.anchor.empty()) {
+            line.insert(line.end(), {oursText, r.against, "—", r.goalText, ours <= r.goal ? "yes" : "no"});
+        } else {
+            double anchor = values[r.anchor];
+            double ratio = anchor > 0 ? ours / anchor : 0;
+            char ratioText[32];
+            std::snprintf(ratioText, sizeof ratioText, "%.2f×", ratio);
+            line.insert(line.end(), {oursText, r.against + " " + figure(anchor, r.unit), ratioText, r.goalText,
+                                     anchor > 0 && ratio <= r.goal ? "yes" : "no"});
+        }
+        cells.push_back(line);
+    }
+    std::vector<size_t> widths(cells[0].size(), 0);
+    for (const auto& line : cells)
+        for (size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], width(line[i]));
+    auto print = [&](const std::vector<std::string>& line) {
+        std::string out = "|";
+        for (size_t i = 0; i < line.size(); ++i)
+            out += " " + line[i] + std::string(widths[i] - width(line[i]), ' ') + " |";
+        std::puts(out.c_str());
+    };
+    print(cells[0]);
+    std::string rule = "|";
+    for (size_t w : widths) rule += std::string(w + 2, '-') + "|";
+    std::puts(rule.c_str());
+    for (size_t i = 1; i < cells.size(); ++i) print(cells[i]);
+}
+
+const std::vector<Row>& tableRows() {
+    static const std::vector<Row> rows = {
+        {"composeDisplay, the tint pass over 800 × 600", "pixels/composeDisplay", "memcpy of 1,440,000 bytes",
+         "pixels/memcpy", 2.0, "≤ 2×", seconds},
+        {"copyPictureToDisplay", "pixels/copyPictureToDisplay", "the same memcpy", "pixels/memcpy", 1.5, "≤ 1.5×",
+         seconds},
+        {"overlayText over 800 × 600, a full page of text", "pixels/overlayText", "the same memcpy", "pixels/memcpy", 2.0,
+         "≤ 2×", seconds},
+        {"loadGraphic, 640 × 240 at 24 bits, from a file", "loader/loadGraphic/24", "stb_image", "loader/stb_image/24",
+         1.0, "≤ 1×", seconds},
+        {"", "loader/loadGraphic/24", "QImage", "loader/QImage/24", 1.0, "≤ 1×", seconds},
+        {"loadGraphic, 640 × 240 at 8 bits, from a file", "loader/loadGraphic/8", "stb_image", "loader/stb_image/8", 1.0,
+         "≤ 1×", seconds},
+        {"", "loader/loadGraphic/8", "QImage", "loader/QImage/8", 1.0, "≤ 1×", seconds},
+        {"jumpToLabel to the last label of a 16 MB script", "jump/jumpToLabel", "glibc memmem", "jump/memmem", 2.0,
+         "≤ 2× (half its speed)", seconds},
+        {"one Down press on a page of a novel", "reading/Down/novel", "—", "", 1e-3, "< 1 ms", seconds},
+        {"pageBack to the previous page, 1,000-page script", "reading/pageBack", "one Down press", "reading/Down", 3.0,
+         "≤ 3×", seconds},
+        {"headless process: start, load, first page, exit", "process/player/wall", "bare Qt program",
+         "process/bare/wall", 1.5, "≤ 1.5× wall", seconds},
+        {"", "process/player/rss", "bare Qt program", "process/bare/rss", 1.3, "≤ 1.3× peak RSS", bytes},
+    };
+    return rows;
+}
+
+struct Group {
+    const char* prefix;
+    int (*setup)();
+};
+
+const Group groups[] = {
+    {"pixels/", setupPixelBench},
+    {"loader/", setupLoaderBench},
+    {"jump/", setupJumpBench},
+    {"reading/", setupReadingBench},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int processRuns = 20;
+    bool verbose = false;
+    std::vector<std::string> only;
+    // Defaults first: flags given on the command line come later and win.
+    std::vector<std::string> args = {argv[0], "--benchmark_repetitions=5",
+                                     "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.2"};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--process-runs") == 0 && i + 1 < argc) processRuns = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--verbose") == 0) verbose = true;
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only.push_back(std::string(argv[++i]) + "/");
+        else args.push_back(argv[i]);
+    }
+    std::vector<char*> benchArgv;
+    for (std::string& a : args) benchArgv.push_back(a.data());
+    int benchArgc = static_cast<int>(benchArgv.size());
+    benchmark::Initialize(&benchArgc, benchArgv.data());
+    if (benchmark::ReportUnrecognizedArguments(benchArgc, benchArgv.data())) return 2;
+
+    auto chosen = [&](const std::string& prefix) {
+        return only.empty() || std::find(only.begin(), only.end(), prefix) != only.end();
+    };
+    // The processes first, while this one is small (see process_bench.cpp).
+    if (processRuns > 0 && chosen("process/")) {
+        std::fprintf(stderr, "bench: process, %d runs of each\n", processRuns);
+        ProcessFigures p = measureProcesses(processRuns);
+        const char* names[] = {"process/player/wall", "process/bare/wall", "process/player/rss", "process/bare/rss"};
+        if (p.failed) {
+            for (const char* name : names) notes[name] = std::to_string(p.failed) + " runs did not exit with 0";
+        } else {
+            values["process/player/wall"] = p.playerSeconds, values["process/bare/wall"] = p.bareSeconds;
+            if (p.bareBytes > p.floorBytes) {
+                values["process/player/rss"] = p.playerBytes, values["process/bare/rss"] = p.bareBytes;
+            } else {
+                notes["process/player/rss"] = notes["process/bare/rss"] = "peaks not above the spawning process's own";
+            }
+        }
+    }
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+
+    CollectingReporter reporter;
+    reporter.verbose = verbose;
+    for (const Group& g : groups) {
+        if (!chosen(g.prefix)) continue;
+        std::fprintf(stderr, "bench: %s", g.prefix);
+        if (!g.setup()) {
+            for (const Row& r : tableRows())
+                for (const std::string& name : {r.ours, r.anchor})
+                    if (name.rfind(g.prefix, 0) == 0) notes[name] = "set-up failed";
+            std::fputc('\n', stderr);
+            continue;
+        }
+        benchmark::RunSpecifiedBenchmarks(&reporter, "^" + std::string(g.prefix));
+        std::fputc('\n', stderr);
+    }
+    for (auto& [name, m] : measured) {
+        if (!m.error.empty()) notes[name] = m.error;
+        else if (!m.seconds.empty()) values[name] = fastest(m.seconds);
+    }
+    // The Down press on the novel is the reading group's Down press, when
+    // the pages come from the novel and not from the stand-in text.
+    if (novelText().empty()) {
+        notes["reading/Down/novel"] = "natsume_bocchan.txt is not in " + std::string(TVARO_TESTDATA) + "/aozora";
+    } else if (values.count("reading/Down")) {
+        values["reading/Down/novel"] = values["reading/Down"];
+        measured["reading/Down/novel"] = measured["reading/Down"];
+    } else if (notes.count("reading/Down")) {
+        notes["reading/Down/novel"] = notes["reading/Down"];
+    }
+
+    resetEngine();
+    removeBenchFiles();
+    printTable(tableRows());
+    benchmark::Shutdown();
+    return 0;
+}

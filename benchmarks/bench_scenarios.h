@@ -1,0 +1,36 @@
+// bench_scenarios.h -- what the benchmarks read: scenarios written for them
+// into a directory of this run, and the engine started on one of them.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "shell/platform.h"
+
+// Writes name -> bytes into a fresh directory under this run's directory
+// (removed by removeBenchFiles); returns it with a trailing '/'.
+std::string writeBenchFiles(const std::map<std::string, std::string>& files);
+void removeBenchFiles();
+
+// The novel the reading rows page through, as UTF-8; empty when the test
+// data is not there.
+const std::string& novelText();
+// A script of pages pages (code page 932, CR LF), each page a few text lines
+// that wrap to several lines, with a page end behind it; the story restarts
+// after the last page, so a reader can press Down for ever. The lines come
+// from the novel, or from a stand-in text when it is absent.
+std::string pagedScript(int pages);
+
+// Resets the engine and starts it on the configuration at path, as the
+// program does; returns the main window, null (with the reason on stderr)
+// when the engine did not come up or showed a message.
+HostWindow startBenchEngine(const std::string& path);
+// Presses keys in the started engine.
+void pressKeys(const char* keys);
+
+// The setups of the benchmark groups; each returns 0 (reason on stderr)
+// when its group cannot run.
+int setupPixelBench();
+int setupLoaderBench();
+int setupJumpBench();
+int setupReadingBench();

@@ -1,0 +1,79 @@
+// pixels_bench.cpp -- the passes over whole surfaces beside memcpy of one
+// surface: the tint pass, the plain copy and the text overlay.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "bench_scenarios.h"
+#include "engine_fixture.h"
+#include "render/composition.h"
+#include "render/surfaces.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
+
+namespace {
+
+HostWindow window;
+
+// Enough text to cover the whole text surface at the reading size.
+std::string fullPageText() {
+    std::string text;
+    const std::string& novel = novelText();
+    while (text.size() < 12000)
+        text += novel.empty() ? "A full page of text, line after line, to the bottom of the surface. " : novel;
+    return sjis(text.substr(0, 12000));
+}
+
+void memcpySurface(benchmark::State& state) {
+    for (auto _ : state) {
+        std::memcpy(baseBits, picBuf, surfaceBytes);
+        benchmark::ClobberMemory();
+    }
+}
+
+void composeDisplayTinted(benchmark::State& state) {
+    backlogActive = 0;
+    graphicMode = 0;
+    for (auto _ : state) {
+        composeDisplay();
+        benchmark::ClobberMemory();
+    }
+}
+
+void copyPicture(benchmark::State& state) {
+    for (auto _ : state) {
+        copyPictureToDisplay();
+        benchmark::ClobberMemory();
+    }
+}
+
+void overlayWholeSurface(benchmark::State& state) {
+    for (auto _ : state) {
+        overlayText(window, 0, 0, bufferWidth, bufferHeight);
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(memcpySurface)->Name("pixels/memcpy");
+BENCHMARK(composeDisplayTinted)->Name("pixels/composeDisplay");
+BENCHMARK(copyPicture)->Name("pixels/copyPictureToDisplay");
+BENCHMARK(overlayWholeSurface)->Name("pixels/overlayText");
+
+}  // namespace
+
+int setupPixelBench() {
+    // The demo's first scene under its tint, and text on every line of the
+    // text surface.
+    window = startBenchEngine(TVARO_DEMO);
+    if (!window) return 0;
+    fillRgb(textBits, 255, 255, 255);
+    Rect whole = {0, 0, bufferWidth, bufferHeight};
+    platDrawText(textDC, fullPageText().c_str(), &whole, textWordBreak);
+    int lastRows = textPixels(0, bufferHeight - 20, bufferWidth, bufferHeight);
+    if (lastRows == 0) {
+        std::fprintf(stderr, "bench: the full page of text did not reach the bottom of the text surface\n");
+        return 0;
+    }
+    return 1;
+}
