@@ -1,0 +1,299 @@
+#!/usr/bin/env bash
+# The Windows build under Wine: cross-builds tvaro.exe and tvaro-pack.exe,
+# plays small scenarios through the real window, its message loop and its
+# dialogs, and compares every state report with the Linux headless player's
+# for the same keys. All fields must be equal but those that glyph metrics
+# decide: lineOffset, the wait icon's position, the heights of dialogs and
+# buttons and where the system's frames put them. Packages made by both
+# packing tools must be the same bytes, and plain pictures the same pixels.
+# Skips, saying why, only where Wine cannot start.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+
+if [ -z "${TVARO:-}" ] || [ ! -x "$TVARO" ]; then
+  echo "FAIL: TVARO must name the Linux tvaro binary"
+  exit 1
+fi
+pack=${TVARO_PACK:-$(dirname "$TVARO")/tvaro-pack}
+win=${TVARO_WIN_BUILD:-$(dirname "$TVARO")/windows}
+work=$(cd "$(mktemp -d)" && pwd -P)  # resolved: both players report real paths
+cleanup() {
+  if [ -n "${WINEPREFIX:-}" ] && command -v wineserver >/dev/null 2>&1; then
+    timeout 30 wineserver -k >/dev/null 2>&1
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# ---- The cross build, and what the executables need.
+if ! command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1; then
+  echo "FAIL: x86_64-w64-mingw32-g++ is missing (scripts/install-deps installs g++-mingw-w64-x86-64)"
+  exit 1
+fi
+if ! "$root/scripts/build-windows" "$win" > "$work/build.log" 2>&1; then
+  tail -n 40 "$work/build.log"
+  echo "FAIL: the Windows cross build"
+  exit 1
+fi
+for exe in tvaro.exe tvaro-pack.exe; do
+  dlls=$(x86_64-w64-mingw32-objdump -p "$win/$exe" | awk '/DLL Name:/ {print toupper($3)}' | sort -u | tr '\n' ' ')
+  for dll in $dlls; do
+    case $dll in
+      KERNEL32.DLL|USER32.DLL|GDI32.DLL|MSVCRT.DLL) ;;
+      *) echo "FAIL: $exe needs $dll, which Windows does not bring"; exit 1 ;;
+    esac
+  done
+done
+echo "ok: tvaro.exe and tvaro-pack.exe cross-built, needing only $(x86_64-w64-mingw32-objdump -p "$win/tvaro.exe" | awk '/DLL Name:/ {printf "%s ", $3}')"
+
+for tool in wine wineserver xvfb-run python3; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed, so Wine cannot start (scripts/install-deps installs it)"
+    exit 0
+  fi
+done
+
+# ---- Code page 932 comes with a Japanese locale; make one where the system has none.
+if locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
+  :
+elif mkdir -p "$work/locale" && localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" >/dev/null 2>&1; then
+  export LOCPATH="$work/locale"
+else
+  echo "FAIL: no ja_JP.UTF-8 locale and localedef cannot make one (scripts/install-deps installs locales)"
+  exit 1
+fi
+{ export LC_ALL=ja_JP.UTF-8; } 2>/dev/null  # this shell itself may not see LOCPATH's locale
+export WINEDEBUG=-all WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml="
+
+# ---- Scenarios: the repository's, and small ones made here.
+cp -r "$root/tests/data/backlog" "$root/tests/data/gfx" "$work/"
+python3 - "$work" <<'PY'
+import os, struct, sys
+w = sys.argv[1]
+def put(path, text, enc='cp932'):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    open(path, 'wb').write(text.replace('\n', '\r\n').encode(enc))
+def bmp(path, width, height, colour):  # 24-bit, bottom-up, one colour with a stripe
+    stride = (width * 3 + 3) & ~3
+    rows = b''
+    for y in range(height):
+        row = b''.join(bytes(colour if x % 7 else (0, 0, 0)) for x in range(width))
+        rows += row + b'\0' * (stride - len(row))
+    header = struct.pack('<2sIHHI', b'BM', 54 + len(rows), 0, 0, 54)
+    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(rows), 0, 0, 0, 0)
+    open(path, 'wb').write(header + info + rows)
+# Every key command: text with a wait, a scene change in graphic mode 0,
+# scene changes run through in graphic mode 1.
+put(f'{w}/keys/keys.qxt', 'keys.txt\nkeys_graphics.txt\n640 240\n')
+put(f'{w}/keys/keys.txt', '%d010 010 600 200\n一ページ目の文。\n%w\n続きの文。\n%n\n%g01\n'
+    '絵の後の文。\n%n\n%mg1\n%g02\n%g01\n場面を続けて通る。\n%n\n%z\n')
+put(f'{w}/keys/keys_graphics.txt', '#01 a.bmp,0,0\n#02 b.bmp,100,50\n%01 1\n%02 2,1\n*\n')
+bmp(f'{w}/keys/a.bmp', 64, 40, (200, 40, 10))
+bmp(f'{w}/keys/b.bmp', 30, 20, (10, 160, 220))
+# Discovery: one candidate, several (Japanese names, letter case, a
+# directory named like a scenario, names that only look alike), none.
+put(f'{w}/one/Story.QXT', 'story.txt\ngraphics.txt\n640 240\n')
+put(f'{w}/one/story.txt', '%d010 010 600 200\n最初のページ。\n%w\n続き。\n%n\n')
+put(f'{w}/one/graphics.txt', '*\n')
+put(f'{w}/many/a.qxt', 'x.txt\ng.txt\n700 240\n')
+put(f'{w}/many/x.txt', 'a\n%w\n')
+put(f'{w}/many/g.txt', '*\n')
+put(f'{w}/many/b.qxt', 'missing.txt\ng.txt\n640 240\n')
+put(f'{w}/many/物語.qxt', 'x.txt\ng.txt\n640 240\n')
+put(f'{w}/many/story.qxt.bak', '')
+put(f'{w}/many/qxt', '')
+os.makedirs(f'{w}/many/old.QXN', exist_ok=True)
+os.makedirs(f'{w}/empty', exist_ok=True)
+PY
+
+cat > "$work/compare.py" <<'PY'
+# compare.py LINUX.json WINDOWS.json [LINUX.png WINDOWS.png]: the differences, one a line; status 1 if any.
+import json, struct, sys, zlib
+
+def host_path(s):  # Wine's drive Z: is the root of the file system
+    return s[2:] if isinstance(s, str) and s.startswith('Z:/') else s
+
+def pixels(path):  # 8-bit RGB or RGBA rows of a PNG, unfiltered
+    data = open(path, 'rb').read()
+    at, idat, width, height, kind = 8, b'', 0, 0, 2
+    while at < len(data):
+        n, tag = struct.unpack('>I4s', data[at:at + 8])
+        body = data[at + 8:at + 8 + n]
+        if tag == b'IHDR': width, height, _, kind = struct.unpack('>IIBB', body[:10])
+        if tag == b'IDAT': idat += body
+        at += 12 + n
+    raw, bpp = zlib.decompress(idat), 4 if kind == 6 else 3
+    stride, rows, prev = width * bpp, [], bytearray(width * bpp)
+    for y in range(height):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride if f else 0):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line) if bpp == 3 else bytes(line[j] for j in range(stride) if j % 4 != 3))
+        prev = line
+    return width, height, b''.join(rows)
+
+l, w = json.load(open(sys.argv[1])), json.load(open(sys.argv[2]))
+out = []
+def differ(path, a, b):
+    out.append(f'{path}: linux {a!r}, windows {b!r}')
+for state in (l, w):
+    state['programDirectory'] = host_path(state['programDirectory'])
+    for m in state['messages']: m['text'] = host_path(m['text'])
+    state['textArea'].pop('lineOffset')
+    state['waitIcon'].pop('x'), state['waitIcon'].pop('y')
+    if state['scriptSize'] == 0: state.pop('windowOuterSize')  # never given the scenario's size
+    if state['dialog']:
+        rect = state.pop('dialogRect')
+        if state['dialog'] == 'choice': state['dialogLeftAndWidth'] = [rect[0], rect[2]]
+        state['buttonWidths'] = [b[2] for b in state.pop('buttons')]
+for key in sorted(set(l) | set(w)):
+    if l.get(key) != w.get(key): differ(key, l.get(key), w.get(key))
+if len(sys.argv) > 4 and l['pictureView'] == 1:
+    if pixels(sys.argv[3]) != pixels(sys.argv[4]): out.append('the plain picture differs')
+print('\n'.join(out))
+sys.exit(1 if out else 0)
+PY
+
+# ---- Everything under Wine runs inside one virtual display.
+cat > "$work/inside.sh" <<'INSIDE'
+set -u
+work=$1 win=$2 pack=$3
+touch "$work/started"
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+wine_run() { timeout 60 wine "$@"; }
+
+if ! timeout 180 wine wineboot --init > "$work/wineboot.log" 2>&1; then
+  echo "$(tail -n 3 "$work/wineboot.log" | tr '\n' ' ')" > "$work/nowine"
+  exit 0
+fi
+
+# play NAME SCENARIO KEYS [STATUS]: both players, states compared.
+play() {
+  local name=$1 scenario=$2 keys=$3 want=${4:-0} ls=0 ws=0
+  "$TVARO" --headless --keys "$keys" --state "$work/$name.l.json" --snapshot "$work/$name.l.png" "$scenario" \
+    2>/dev/null || ls=$?
+  wine_run "$win/tvaro.exe" --keys "$keys" --state "Z:$work/$name.w.json" --snapshot "Z:$work/$name.w.png" \
+    "Z:$scenario" > "$work/$name.w.out" 2> "$work/$name.w.err" || ws=$?
+  [ "$ls" = "$want" ] || fail "$name: the Linux player ended with $ls, not $want"
+  [ "$ws" = "$want" ] || { fail "$name: tvaro.exe ended with $ws, not $want"; return; }
+  if ! diff=$(python3 "$work/compare.py" "$work/$name.l.json" "$work/$name.w.json" \
+      "$work/$name.l.png" "$work/$name.w.png" 2>&1); then
+    fail "$name (keys '$keys'): the state differs"
+    echo "$diff" | sed 's/^/    /'
+  fi
+  cases=$((cases + 1))
+}
+cases=0
+
+# The key table: Esc and unbound keys, picture view, the backlog, scene
+# changes in both graphic modes, held keys, F23, timer ticks, End.
+k=$work/keys/keys.qxt
+for keys in "" X R0 D DX DS DSU DSD DSS DSF DST DSTT DT DTT DTTT DD DDU DDUD DDUU DDUUS DDUS DDD DDDS DDDD DDDDD \
+            DDDDDD DDDDDDD DDDDDDDD DDF DDFF T; do
+  play "keys-$keys" "$k" "$keys"
+done
+play "keys-end" "$k" "DQ"
+play "keys-end-at-once" "$k" "Q"
+
+# A backlog tour and a choice: back and forth, leaving, the dialog open,
+# each button pressed, the question page reviewed.
+b=$work/backlog/story.qxt
+for keys in DDDD DDDDUU DDDDUUU DDDDUUDDD DDDDUUDDDS DDDDDD DDDDDDXR DDDDDD0 DDDDDDXR1 DDDDDD2 DDDDDDXR1U \
+            DDDDDDXR1USD DDDDDD1DDUUUS; do
+  play "backlog-$keys" "$b" "$keys"
+done
+
+# Discovery: the list, its keys, the messages, a Japanese name.
+play "one" "$work/one" "D"
+play "list-open" "$work/many" ""
+play "list-down" "$work/many" "D"
+play "list-bottom" "$work/many" "DDDDU"
+play "list-first" "$work/many" "R"
+play "list-missing" "$work/many" "DR" 1
+play "list-directory" "$work/many" "DDR" 1
+play "list-japanese" "$work/many" "DDDR"
+play "list-cancel" "$work/many" "X"
+play "list-keys" "$work/many" "SFQT0X"
+play "none" "$work/empty" ""
+
+# A package with graphics: both packing tools make the same bytes, both
+# unpack it alike, and both players show the same pictures from it.
+mkdir -p "$work/pkg"
+"$pack" "$work/gfx/gfx.qxt" "$work/pkg/linux.qxn" 2>/dev/null || fail "tvaro-pack (Linux) could not pack gfx.qxt"
+if wine_run "$win/tvaro-pack.exe" "Z:$work/gfx/gfx.qxt" "Z:$work/pkg/gfx.qxn" > "$work/pack.out" 2>&1; then
+  cmp -s "$work/pkg/linux.qxn" "$work/pkg/gfx.qxn" || fail "tvaro-pack.exe made another package than tvaro-pack"
+  "$pack" --unpack "$work/pkg/gfx.qxn" "$work/unpacked-l" 2>/dev/null
+  wine_run "$win/tvaro-pack.exe" --unpack "Z:$work/pkg/gfx.qxn" "Z:$work/unpacked-w" > /dev/null 2>&1 ||
+    fail "tvaro-pack.exe --unpack failed"
+  diff -r "$work/unpacked-l" "$work/unpacked-w" > /dev/null 2>&1 || fail "the unpacked scenarios differ"
+  rm -f "$work/pkg/linux.qxn"
+  for keys in "" D DS DD DDS DDD DDDS DDDD; do
+    play "package-$keys" "$work/pkg/gfx.qxn" "$keys"
+  done
+else
+  fail "tvaro-pack.exe could not pack gfx.qxt: $(cat "$work/pack.out")"
+fi
+play "text-graphics" "$work/gfx/gfx.qxt" "DS"
+
+# Usage errors: status 2 with a reason; the state on standard output.
+for args in "--keys Z Z:$work/one" "--bogus" "Z:$work/one/story.txt" "--keys"; do
+  status=0
+  # shellcheck disable=SC2086
+  wine_run "$win/tvaro.exe" $args > /dev/null 2> "$work/usage.err" || status=$?
+  [ "$status" = 2 ] || fail "usage error for '$args': status $status"
+  grep -q "^usage: tvaro.exe" "$work/usage.err" || fail "usage error for '$args' gave no usage"
+done
+wine_run "$win/tvaro.exe" --state - "Z:$work/one/Story.QXT" 2>/dev/null |
+  python3 -c "import json,sys; assert json.load(sys.stdin)['pageCount'] == 1" || fail "the state on standard output"
+
+# The system's own window and dialog: the title, and the list dialog's
+# caption from the resource script's code page 932.
+if command -v xwininfo >/dev/null 2>&1; then
+  look() {  # look TITLE PATH: the window appears with that name
+    local title=$1 path=$2 pid seen=0
+    timeout 30 wine "$win/tvaro.exe" "$path" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 1 100); do
+      if xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\":"; then seen=1; break; fi
+      sleep 0.1
+    done
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    timeout 30 wineserver -k >/dev/null 2>&1
+    [ $seen = 1 ] || fail "no window named \"$title\" appeared for $path"
+  }
+  look "TVARO Novel" "Z:$work/one/Story.QXT"
+  look "ﾀﾞｲｱﾛｸﾞ" "Z:$work/many"
+fi
+echo "$cases" > "$work/cases"
+exit $failed
+INSIDE
+
+timeout 900 xvfb-run -a -s "-screen 0 1024x768x24" env TVARO="$TVARO" bash "$work/inside.sh" "$work" "$win" "$pack" \
+  > "$work/inside.log" 2>&1
+status=$?
+if [ ! -e "$work/started" ]; then
+  echo "SKIP: Xvfb could not start, so Wine has no display: $(tail -n 1 "$work/inside.log")"
+  exit 0
+fi
+if [ -e "$work/nowine" ]; then
+  echo "SKIP: Wine cannot start: $(cat "$work/nowine")"
+  exit 0
+fi
+grep -E '^(FAIL|    )' "$work/inside.log"
+if [ $status -ne 0 ]; then
+  [ $status -eq 124 ] && echo "FAIL: the runs under Wine did not end in time"
+  echo "FAIL: windows"
+  exit 1
+fi
+echo "windows: ok ($(cat "$work/cases") runs under Wine equal to the Linux player's)"
