@@ -240,6 +240,7 @@ def interpreter_seeds():
     seed("restart.txt", crlf("%d010 010 100 100\nA\n%z\n"), "DDUUDDSUD")
     seed("circle-of-jumps.txt", crlf("%tabc\n%jtabc\n"), "DDUS")
     seed("circle-with-text.txt", crlf("%tabc\nloop text\n%jtabc\n"), "DU")
+    seed("scene-circle-graphic-mode-1.txt", crlf("%mg1\n%tabc\n%g01\n%jtabc\n"), "D")
     seed("script-empty.txt", b"", "DDDDUUUS")
     seed("script-no-crlf.txt", "text without any line end", "DDUU")
     seed("script-only-percent.txt", "%", "DU")
