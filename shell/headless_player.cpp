@@ -6,7 +6,6 @@
 
 #include <sys/stat.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +22,7 @@
 #include "script/text_output.h"
 #include "shell/headless.h"
 #include "shell/main_window.h"
+#include "shell/scenario_argument.h"
 #include "shell/text_engine.h"
 
 namespace {
@@ -198,38 +198,6 @@ void keysRanOutInDialog() {
     std::exit(0);
 }
 
-bool endsWithScenarioExtension(const std::string& p) {
-    if (p.size() < 4) return false;
-    std::string tail = p.substr(p.size() - 4);
-    for (char& ch : tail) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-    return tail == ".qxt" || tail == ".qxn";
-}
-
-// Absolute form of path's directory, so messages show where files were sought.
-std::string absolute(const std::string& path) {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved)) return resolved;
-    return path;
-}
-
-int settlePath() {
-    if (options.path.empty()) return 0;
-    if (endsWithScenarioExtension(options.path)) {
-        size_t slash = options.path.rfind('/');
-        std::string dir = slash == std::string::npos ? "." : options.path.substr(0, slash + 1);
-        std::string full = absolute(dir) + "/" + options.path.substr(slash == std::string::npos ? 0 : slash + 1);
-        return chooseScenarioPath(full.c_str()) ? 0 : usage("the scenario's path is too long");
-    }
-    struct stat st;
-    if (stat(options.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::string dir = absolute(options.path);
-        if (dir.size() + 2 > sizeof searchDirectoryOverride) return usage("the directory's path is too long");
-        std::snprintf(searchDirectoryOverride, sizeof searchDirectoryOverride, "%s/", dir.c_str());
-        return 0;
-    }
-    return usage("PATH must be a .qxt or .qxn file or a directory");
-}
-
 int parseArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -254,7 +222,7 @@ int parseArguments(int argc, char** argv) {
 
 int runHeadlessPlayer(int argc, char** argv) {
     if (int status = parseArguments(argc, argv)) return status;
-    if (int status = settlePath()) return status;
+    if (const char* reason = settleScenarioArgument(options.path)) return usage(reason);
     headlessReset();
     if (!headlessQueueKeys(options.keys.c_str())) return usage("KEYS may hold only D U S F X R Q T 0 1 2 3 and blanks");
     if (!options.snapshotsDir.empty()) {
