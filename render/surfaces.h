@@ -22,8 +22,8 @@ extern HostContext textDC;
 extern uint8_t* textBits;
 extern uint8_t bitmapHeader[bitmapHeaderBytes];  // start-up's header, then the graphic loader's scratch
 
-// The pixel operations are inline so that the loops over whole surfaces that
-// call them compile to straight-line, vectorised code.
+// The pixel operations are inline: a loop that calls them for every pixel
+// pays no call for each, and fillRgb's loop vectorises.
 
 // Offset of (x, y); rows are stored bottom row first. Callers check bounds.
 inline int pixelOffset(int x, int y) { return ((bufferHeight - 1 - y) * bufferWidth + x) * 3; }
