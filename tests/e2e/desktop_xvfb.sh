@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
 # The real window under a virtual X display: it opens with its class, title
-# and the scenario's outer size, keeps running, and the sanitizers report
-# nothing. Skips where there is no xvfb-run or Xvfb cannot start.
+# and the scenario's outer size; at a branch its choice dialog shows painted
+# buttons with their captions over the text; pressing the first button goes
+# on at that choice's label; the sanitizers report nothing.
+# Skips where xvfb-run or xdotool is missing or Xvfb cannot start.
+#
+# The screen's pixels are read from the virtual display's own frame buffer
+# (Xvfb -fbdir), which holds exactly what the screen shows. `xwd -root` is
+# no witness here: it reads a window lying wholly inside another one of the
+# same visual and colormap (the dialog inside the main window) from the
+# lower window, where the server returns black for the covered part.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-scenario="$root/tests/data/desktop/x.qxt"
+scenario="$root/tests/data/desktop/choice.qxt"
 
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "SKIP: xvfb-run is not installed (scripts/install-deps installs xvfb)"
-  exit 0
-fi
+for tool in xvfb-run xdotool python3; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed (scripts/install-deps installs xvfb, xdotool and the X tools)"
+    exit 0
+  fi
+done
 if [ -z "${TVARO:-}" ] || [ ! -x "$TVARO" ]; then
   echo "FAIL: TVARO must name the tvaro binary"
   exit 1
@@ -19,34 +29,158 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Runs inside the virtual display: starts the window, looks at it, ends it.
+# Reads the frame buffer, an XWD file: the colour at a point, or what a
+# rectangle holds. Nothing here trusts the file's header beyond its bounds.
+cat > "$work/screen.py" <<'PY'
+import struct, sys
+
+def load(path):
+    data = open(path, 'rb').read()
+    if len(data) < 100:
+        sys.exit('short frame buffer file')
+    f = struct.unpack('>25I', data[:100])
+    header, depth, width, height, order, bpp, stride = f[0], f[3], f[4], f[5], f[7], f[11], f[12]
+    masks, ncolors = f[14:17], f[19]
+    if bpp != 32 or depth < 24 or masks[0] == 0 or masks[1] == 0 or masks[2] == 0:
+        sys.exit('frame buffer of %d bits per pixel, depth %d: not read here' % (bpp, depth))
+    start = header + 12 * ncolors
+    if start + stride * height > len(data) or stride < 4 * width:
+        sys.exit('frame buffer file shorter than its header says')
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    fmt = '<I' if order == 0 else '>I'
+    def pixel(x, y):
+        if not (0 <= x < width and 0 <= y < height):
+            sys.exit('point %d,%d off the screen' % (x, y))
+        v = struct.unpack_from(fmt, data, start + y * stride + 4 * x)[0]
+        return tuple((v & m) >> s for m, s in zip(masks, shifts))
+    return pixel
+
+def probe(pixel, x, y):  # the colour at a screen point
+    print('%d %d %d' % pixel(x, y))
+
+# The dialog's rectangle: mostly the buttons' light, neutral face, with dark
+# caption ink on it, and none of the green picture under it showing through.
+# Prints "ok X Y", the centre of the first caption (so of the first button)
+# relative to the rectangle, or what is wrong with the rectangle.
+def dialog(pixel, x0, y0, w, h):
+    face = dark = green = black = 0
+    ink_rows = {}
+    for y in range(h):
+        for x in range(w):
+            r, g, b = pixel(x0 + x, y0 + y)
+            lo, hi = min(r, g, b), max(r, g, b)
+            black += hi < 16
+            face += lo >= 200 and hi - lo <= 16
+            green += g - max(r, b) > 80
+            if hi <= 90 and 2 <= x < w - 2:
+                dark += 1
+                ink_rows.setdefault(y, []).append(x)
+    total = w * h
+    if black == total:
+        return 'the dialog is uniformly black'
+    if green > total // 100:
+        return 'the picture shows through the dialog (%d of %d pixels green)' % (green, total)
+    if face < total * 6 // 10:
+        return 'only %d of %d pixels are button face' % (face, total)
+    # Rows with a few dark pixels are caption ink; a frame line would fill its row.
+    rows = sorted(y for y, xs in ink_rows.items() if len(xs) < w // 2)
+    if dark < 20 or not rows:
+        return 'no caption ink on the buttons (%d dark pixels)' % dark
+    band = [rows[0]]
+    for y in rows[1:]:
+        if y != band[-1] + 1:
+            break
+        band.append(y)
+    xs = [x for y in band for x in ink_rows[y]]
+    return 'ok %d %d' % ((min(xs) + max(xs)) // 2, (band[0] + band[-1]) // 2)
+
+pixel = load(sys.argv[2])
+args = [int(a) for a in sys.argv[3:]]
+if sys.argv[1] == 'probe':
+    probe(pixel, *args)
+else:
+    print(dialog(pixel, *args))
+PY
+
+# Runs inside the virtual display: starts the window, plays to the branch,
+# looks at the dialog, presses its first button, ends the window.
 cat > "$work/inside.sh" <<'INSIDE'
 set -u
 work=$1
 scenario=$2
+screen="$work/fb/Xvfb_screen0"
 touch "$work/started"
+note() { echo "$*" >> "$work/notes"; }
+have() { command -v "$1" >/dev/null 2>&1; }
 QT_QPA_PLATFORM=xcb "$TVARO" "$scenario" 2>"$work/stderr" &
 pid=$!
-have() { command -v "$1" >/dev/null 2>&1; }
+shown() { xdotool search --onlyvisible --class "TAVRO Paint" 2>/dev/null; }
+geometry() {  # geometry WINDOW: sets X, Y, WIDTH, HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
+}
+colour() { python3 "$work/screen.py" probe "$screen" "$@"; }
+finish() {
+  kill -0 "$pid" 2>/dev/null && echo running > "$work/alive"
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  exit 0
+}
+main=""
 for _ in $(seq 1 100); do  # up to 10 s for the window to appear
   kill -0 "$pid" 2>/dev/null || break
-  if have xwininfo; then xwininfo -name "TVARO Novel" >/dev/null 2>&1 && break; fi
+  main=$(xdotool search --onlyvisible --name "TVARO Novel" 2>/dev/null | head -n 1)
+  [ -n "$main" ] && break
   sleep 0.1
 done
-if have xdotool; then
-  window=$(xdotool search --sync --name "TVARO Novel" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && xdotool key --window "$window" Down Up Space Space
-fi
-sleep 2
-kill -0 "$pid" 2>/dev/null && echo running > "$work/alive"
-if have xwininfo; then xwininfo -name "TVARO Novel" > "$work/geometry" 2>&1; fi
-if have xprop; then xprop -name "TVARO Novel" WM_CLASS > "$work/class" 2>&1; fi
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-exit 0
+[ -n "$main" ] || { note "the main window never showed"; finish; }
+if have xwininfo; then xwininfo -id "$main" > "$work/geometry" 2>&1; fi
+if have xprop; then xprop -id "$main" WM_CLASS > "$work/class" 2>&1; fi
+geometry "$main"
+mx=$X my=$Y mw=$WIDTH mh=$HEIGHT
+px=$((mx + mw - 20)) py=$((my + mh - 10))  # a point of the picture, away from the text
+sleep 1
+colour $px $py > "$work/before" 2>&1
+
+xdotool key --window "$main" Down  # the question: the dialog opens under it
+dialog=""
+for _ in $(seq 1 50); do
+  dialog=$(shown | grep -vx "$main" | head -n 1)
+  [ -n "$dialog" ] && break
+  sleep 0.1
+done
+[ -n "$dialog" ] || { note "no choice dialog opened"; finish; }
+geometry "$dialog"
+dx=$X dy=$Y dw=$WIDTH dh=$HEIGHT
+echo "$((dx - mx)) $((dy - my)) $dw $dh" > "$work/placement"
+verdict=""
+for _ in $(seq 1 30); do  # up to 3 s for it to be painted
+  verdict=$(python3 "$work/screen.py" dialog "$screen" "$dx" "$dy" "$dw" "$dh" 2>&1)
+  case $verdict in ok*) break ;; esac
+  sleep 0.1
+done
+echo "$verdict" > "$work/dialog"
+case $verdict in ok*) ;; *) finish ;; esac
+
+# The first button, at its caption's centre, by the pointer.
+set -- $verdict
+xdotool mousemove $((dx + $2)) $((dy + $3)) click 1
+for _ in $(seq 1 50); do
+  shown | grep -qx "$dialog" || break
+  sleep 0.1
+done
+shown | grep -qx "$dialog" && note "the dialog stayed open after its first button was clicked"
+sleep 0.5
+colour $px $py > "$work/after" 2>&1
+xdotool key --window "$main" Up  # the backlog shows the question's page without a dialog
+sleep 0.5
+shown | grep -vqx "$main" && note "a dialog opened on the question's page in the backlog"
+xdotool key --window "$main" Space Space
+sleep 0.3
+finish
 INSIDE
 
-timeout 25 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$work" "$scenario" \
+mkdir "$work/fb"
+timeout 28 xvfb-run -a -s "-screen 0 1024x768x24 -fbdir $work/fb" bash "$work/inside.sh" "$work" "$scenario" \
   > "$work/xvfb.log" 2>&1
 status=$?
 if [ ! -e "$work/started" ]; then
@@ -59,7 +193,8 @@ fail() {
   failed=1
 }
 [ $status -eq 0 ] || fail "the run under Xvfb ended with status $status"
-[ -e "$work/alive" ] || fail "the window was not running after 2 s"
+[ -e "$work/notes" ] && fail "$(cat "$work/notes")"
+[ -e "$work/alive" ] || fail "the window was not running to the end"
 if [ -e "$work/geometry" ]; then
   grep -q "Width: 640" "$work/geometry" && grep -q "Height: 240" "$work/geometry" ||
     fail "the window's outer size is not the scenario's 640 x 240: $(grep -E 'Width|Height' "$work/geometry" | tr '\n' ' ')"
@@ -67,9 +202,36 @@ fi
 if [ -e "$work/class" ]; then
   grep -q '"TAVRO Paint"' "$work/class" || fail "window class: $(cat "$work/class")"
 fi
+# r g b at a point of the picture: green before the choice, red on the
+# first choice's page (the second one's is blue).
+is_colour() {  # is_colour FILE red|green
+  [ -e "$1" ] || return 1
+  read -r r g b < "$1" || return 1
+  case "$r$g$b" in '' | *[!0-9]*) return 1 ;; esac
+  case $2 in
+    green) [ "$g" -gt 120 ] && [ "$r" -lt 60 ] && [ "$b" -lt 60 ] ;;
+    red) [ "$r" -gt 120 ] && [ "$g" -lt 60 ] && [ "$b" -lt 60 ] ;;
+  esac
+}
+is_colour "$work/before" green || fail "the first page's picture is not the scenario's green: $(cat "$work/before" 2>/dev/null)"
+if [ -e "$work/placement" ]; then
+  # Left at the text area's left, one pixel narrower than its 608, below its top.
+  read -r left top width height < "$work/placement"
+  [ "$left" -eq 16 ] && [ "$width" -eq 607 ] && [ "$top" -gt 31 ] && [ "$height" -gt 0 ] ||
+    fail "the dialog lies at $left,$top size ${width}x$height from the window, not under the text"
+fi
+if [ -e "$work/dialog" ]; then
+  case $(cat "$work/dialog") in
+    ok*) ;;
+    *) fail "the choice dialog on the screen: $(cat "$work/dialog")" ;;
+  esac
+fi
+if [ -e "$work/after" ]; then
+  is_colour "$work/after" red || fail "the first button did not lead to the first choice's page: $(cat "$work/after")"
+fi
 if grep -qE "Sanitizer|runtime error" "$work/stderr"; then
   fail "a sanitizer reported:"
   cat "$work/stderr"
 fi
-[ $failed -eq 0 ] && echo "ok: the window ran under Xvfb"
+[ $failed -eq 0 ] && echo "ok: the window ran under Xvfb and its choice dialog showed and chose"
 exit $failed
