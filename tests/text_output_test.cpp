@@ -39,7 +39,9 @@ TEST_F(TextOutputTest, ABlockAdvancesByItsHeightAndTheIconFollowsItsLastCharacte
     EXPECT_EQ(waitIconY, 20 + 12 - 14);
     // The overlay laid the block over the display in the reading colour.
     for (int y = 20; y < 28; ++y)
-        if (textPixels(last, y, last + 1, y + 1)) EXPECT_EQ(displayPixel(last, y), "0,0,0");
+        if (textPixels(last, y, last + 1, y + 1)) {
+            EXPECT_EQ(displayPixel(last, y), "0,0,0");
+        }
 }
 
 TEST_F(TextOutputTest, LineBreaksCountInOneBlock) {

@@ -132,7 +132,9 @@ TEST_F(TextScenarioTest, FilesThatCannotBeOpened) {
         EXPECT_EQ(m.caption, c.caption);
         EXPECT_EQ(m.text, c.pathTail[0] == '/' ? dir : dir + c.pathTail);
         EXPECT_EQ(scriptData != nullptr, c.scriptLoaded) << c.caption;
-        if (!c.scriptLoaded) EXPECT_EQ(scenarioWidth, 0);
+        if (!c.scriptLoaded) {
+            EXPECT_EQ(scenarioWidth, 0);
+        }
     }
 }
 

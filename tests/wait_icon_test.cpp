@@ -45,7 +45,9 @@ TEST_F(WaitIconTest, DrawsOnlyItsSquareAndAsksForItsRepaint) {
         for (int x = 0; x < 800; ++x) {
             bool inside = x >= 100 && x < 108 && y >= 50 && y < 58;
             int offset = ((599 - y) * 800 + x) * 3;
-            if (!inside) ASSERT_EQ(display[offset], before[offset]) << x << "," << y;
+            if (!inside) {
+                ASSERT_EQ(display[offset], before[offset]) << x << "," << y;
+            }
         }
     const Rect& r = headlessRecord.recentInvalidations.back();
     EXPECT_EQ(r.left, 100);
