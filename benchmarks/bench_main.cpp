@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     bool verbose = false;
     std::vector<std::string> only;
     // Defaults first: flags given on the command line come later and win.
-    std::vector<std::string> args = {argv[0], "--benchmark_repetitions=5",
+    std::vector<std::string> args = {argv[0], "--benchmark_repetitions=9",
                                      "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.2"};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--process-runs") == 0 && i + 1 < argc) processRuns = std::atoi(argv[++i]);
