@@ -226,6 +226,18 @@ play "list-cancel" "$work/many" "X"
 play "list-keys" "$work/many" "SFQT0X"
 play "none" "$work/empty" ""
 
+# No PATH: the scenario beside the executable, as on any Windows machine.
+mkdir -p "$work/beside"
+cp "$work/one/"* "$work/beside/" && cp "$TVARO" "$work/beside/tvaro" && cp "$win/tvaro.exe" "$work/beside/"
+"$work/beside/tvaro" --headless --keys D --state "$work/beside.l.json" 2>/dev/null || fail "beside: the Linux player failed"
+if wine_run "$work/beside/tvaro.exe" --keys D --state "Z:$work/beside.w.json" > /dev/null 2>&1; then
+  diff=$(python3 "$work/compare.py" "$work/beside.l.json" "$work/beside.w.json" 2>&1) ||
+    { fail "beside: the state differs"; echo "$diff" | sed 's/^/    /'; }
+  cases=$((cases + 1))
+else
+  fail "beside: tvaro.exe failed"
+fi
+
 # A package with graphics: both packing tools make the same bytes, both
 # unpack it alike, and both players show the same pictures from it.
 mkdir -p "$work/pkg"
