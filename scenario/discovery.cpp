@@ -30,9 +30,11 @@ bool endsWith(const char* name, const char* ending) {
     return true;
 }
 
+// Names longer than a name buffer are cut; the file system gives at most 255 bytes.
 void copyName(char* out, const char* name) {
-    std::strncpy(out, name, maxFileNameBytes - 1);
-    out[maxFileNameBytes - 1] = 0;
+    size_t length = strnlen(name, maxFileNameBytes - 1);
+    std::memcpy(out, name, length);
+    out[length] = 0;
 }
 
 // Sets programDirectory to dir with a trailing '/'; 0 when it does not fit.

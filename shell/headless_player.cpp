@@ -23,6 +23,7 @@
 #include "shell/headless.h"
 #include "shell/main_window.h"
 #include "shell/scenario_argument.h"
+#include "shell/state_report.h"
 #include "shell/text_engine.h"
 
 namespace {
@@ -76,108 +77,46 @@ void snapshotAfterKey(int keyNumber) {
 
 // ---- State report
 
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') out += '\\', out += static_cast<char>(c);
-        else if (c == '\n') out += "\\n";
-        else if (c < 0x20) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", c);
-            out += esc;
-        } else out += static_cast<char>(c);
-    }
-    return out + "\"";
-}
-
-std::string scenarioString(const char* bytes, int length) {
+std::string scenarioToUtf8(const char* bytes, int length) {
     int n = 0;
     while (n < length && bytes[n]) ++n;
-    return jsonString(decodeCp932(bytes, n));
+    return decodeCp932(bytes, n);
 }
 
-std::string colour(const RgbColour& c) {
-    return "[" + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " + std::to_string(c.blue) + "]";
-}
-
-std::string rect(const Rect& r) {
-    return "[" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right - r.left) +
-           ", " + std::to_string(r.bottom - r.top) + "]";
-}
-
-std::string dialogReport() {
-    HostDialog d = headlessRecord.openDialog;
-    if (!d) return "  \"dialog\": null,\n";
-    bool list = d->source->id == scenarioListDialogId;
-    std::string s = std::string("  \"dialog\": ") + (list ? "\"scenarioList\"" : "\"choice\"") + ",\n";
-    s += "  \"dialogRect\": " + rect(d->outer) + ",\n  \"buttons\": [";
-    bool first = true;
-    for (const DialogControl& c : d->controls) {
-        if (c.kind != controlButton) continue;
-        Rect screen = {d->outer.left + c.box.left, d->outer.top + c.box.top, d->outer.left + c.box.right,
-                       d->outer.top + c.box.bottom};
-        s += (first ? "" : ", ") + rect(screen);
-        first = false;
-    }
-    s += "],\n";
-    if (list) {
-        const DialogControl& c = d->controls[0];
-        s += "  \"listEntries\": [";
-        for (size_t i = 0; i < c.entries.size(); ++i) s += (i ? ", " : "") + jsonString(c.entries[i]);
-        s += "],\n  \"listSelection\": " + std::to_string(c.selection) + ",\n";
-    }
-    return s;
-}
-
-std::string stateReport() {
-    const ColourSettings& c = colourSettings;
+std::string stateReportNow() {
     const HeadlessRecord& r = headlessRecord;
-    Rect outer = r.window ? r.window->outer : Rect{0, 0, 0, 0};
-    auto num = [](const char* name, long long v) { return std::string("  \"") + name + "\": " + std::to_string(v) + ",\n"; };
-    auto flag = [](const char* name, int v) { return std::string("  \"") + name + "\": " + (v ? "true" : "false") + ",\n"; };
-    std::string s = "{\n";
-    s += "  \"programDirectory\": " + jsonString(programDirectory) + ",\n";
-    s += "  \"scenarioFileName\": " + jsonString(scenarioFileName) + ",\n";
-    s += num("compiledScenario", compiledScenario) + num("scenarioWidth", scenarioWidth) +
-         num("scenarioHeight", scenarioHeight);
-    s += flag("windowClosed", r.windowClosed);
-    s += "  \"windowOuterSize\": [" + std::to_string(outer.right - outer.left) + ", " +
-         std::to_string(outer.bottom - outer.top) + "],\n";
-    s += num("pictureView", pictureView) + num("backlogActive", backlogActive) + num("graphicMode", graphicMode) +
-         num("lastStepResult", lastStepResult) + num("scriptPos", scriptPos) + num("scriptSize", scriptSize) +
-         num("replaying", replaying) + num("clearPending", clearPending) + num("recordPending", recordPending) +
-         num("currentScene", currentScene) + num("fontHeight", fontHeight);
-    s += "  \"textArea\": {\"left\": " + std::to_string(textArea.left) + ", \"top\": " + std::to_string(textArea.top) +
-         ", \"width\": " + std::to_string(textArea.width) + ", \"height\": " + std::to_string(textArea.height) +
-         ", \"lineOffset\": " + std::to_string(textArea.lineOffset) + "},\n";
-    s += "  \"choiceText\": [";
-    for (int i = 0; i < choiceCount; ++i) s += (i ? ", " : "") + scenarioString(choiceText[i], choiceTextBytes);
-    s += "],\n  \"choiceLabel\": [";
-    for (int i = 0; i < choiceCount; ++i) s += (i ? ", " : "") + scenarioString(choiceLabel[i], labelBytes);
-    s += "],\n  \"labelSlot\": [";
-    for (int i = 0; i < labelSlotCount; ++i) s += (i ? ", " : "") + scenarioString(labelSlot[i], labelBytes);
-    s += "],\n";
-    s += "  \"colours\": {\"tintLow\": " + colour(c.tintLow) + ", \"tintHigh\": " + colour(c.tintHigh) +
-         ", \"pictureBackground\": " + colour(c.pictureBackground) + ", \"backlogBackground\": " +
-         colour(c.backlogBackground) + ", \"textColour\": [" + colour(c.textColour[0]) + ", " +
-         colour(c.textColour[1]) + "]},\n";
-    s += "  \"waitIcon\": {\"kind\": " + std::to_string(waitIconKind) + ", \"phase\": " + std::to_string(waitIconPhase) +
-         ", \"x\": " + std::to_string(waitIconX) + ", \"y\": " + std::to_string(waitIconY) +
-         ", \"timerRunning\": " + (r.timerRunning ? "true" : "false") + "},\n";
-    s += num("pageCount", pageCount) + num("currentPage", currentPage);
-    s += dialogReport();
-    s += "  \"messages\": [";
-    for (size_t i = 0; i < r.messages.size(); ++i)
-        s += std::string(i ? ", " : "") + "{\"caption\": " + jsonString(r.messages[i].caption) +
-             ", \"text\": " + jsonString(r.messages[i].text) + "}";
-    s += "]\n}\n";
-    return s;
+    ReportedHost host;
+    host.windowClosed = r.windowClosed;
+    host.outer = r.window ? r.window->outer : Rect{0, 0, 0, 0};
+    host.timerRunning = r.timerRunning;
+    host.programDirectory = programDirectory;
+    host.scenarioFileName = scenarioFileName;
+    host.scenarioToUtf8 = scenarioToUtf8;
+    for (const HeadlessMessage& m : r.messages) host.messages.push_back({m.caption, m.text});
+    ReportedDialog dialog = {};
+    host.dialog = nullptr;
+    if (HostDialog d = r.openDialog) {
+        dialog.isList = d->source->id == scenarioListDialogId;
+        dialog.outer = d->outer;
+        dialog.selection = -1;
+        for (const DialogControl& c : d->controls) {
+            if (c.kind == controlButton)
+                dialog.buttons.push_back({d->outer.left + c.box.left, d->outer.top + c.box.top,
+                                          d->outer.left + c.box.right, d->outer.top + c.box.bottom});
+            if (c.kind == controlListBox) {
+                dialog.entries = c.entries;
+                dialog.selection = c.selection;
+            }
+        }
+        host.dialog = &dialog;
+    }
+    return stateReport(host);
 }
 
 void writeOutputs() {
     if (!options.snapshot.empty()) writeSnapshot(options.snapshot);
     if (options.stateFile.empty()) return;
-    std::string report = stateReport();
+    std::string report = stateReportNow();
     if (options.stateFile == "-") {
         std::fputs(report.c_str(), stdout);
         return;

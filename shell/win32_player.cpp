@@ -27,6 +27,7 @@
 #include "script/text_output.h"
 #include "shell/main_window.h"
 #include "shell/platform_win32.h"
+#include "shell/state_report.h"
 
 namespace {
 
@@ -210,119 +211,62 @@ std::string utf8OfHost(const std::string& s) {
     return out.data();
 }
 
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') out += '\\', out += static_cast<char>(c);
-        else if (c == '\n') out += "\\n";
-        else if (c < 0x20) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", c);
-            out += esc;
-        } else out += static_cast<char>(c);
-    }
-    return out + "\"";
-}
-
-std::string hostString(const char* s) { return jsonString(utf8OfHost(s)); }
-
-std::string scenarioString(const char* bytes, int length) {
+std::string scenarioToUtf8(const char* bytes, int length) {
     std::vector<char> out(static_cast<size_t>(length) * 3 + 1);
     win32Cp932ToUtf8(bytes, length, out.data(), static_cast<int>(out.size()));
-    return jsonString(out.data());
+    return out.data();
 }
 
-std::string colour(const RgbColour& c) {
-    return "[" + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " + std::to_string(c.blue) + "]";
-}
+Rect rectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-std::string rect(const RECT& r) {
-    return "[" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right - r.left) +
-           ", " + std::to_string(r.bottom - r.top) + "]";
-}
-
-std::string dialogReport() {
-    HostDialog d = win32OpenDialog;
-    if (!d || !d->hwnd) return "  \"dialog\": null,\n";
-    bool list = d->templateId == scenarioListDialogId;
-    std::string s = std::string("  \"dialog\": ") + (list ? "\"scenarioList\"" : "\"choice\"") + ",\n";
+// The open dialog as the system has placed it.
+void describeDialog(HostDialog d, ReportedDialog& dialog) {
+    dialog.isList = d->templateId == scenarioListDialogId;
     RECT outer = {0, 0, 0, 0};
     GetWindowRect(d->hwnd, &outer);
-    s += "  \"dialogRect\": " + rect(outer) + ",\n  \"buttons\": [";
+    dialog.outer = rectOf(outer);
     const DialogTemplate* t = findDialogTemplate(d->templateId);
-    bool first = true;
     for (int i = 0; t && i < t->controlCount && i < maxTemplateControls; ++i) {
         if (t->controls[i].kind != controlButton) continue;
         RECT r = {0, 0, 0, 0};
         GetWindowRect(GetDlgItem(d->hwnd, t->controls[i].id), &r);
-        s += (first ? "" : ", ") + rect(r);
-        first = false;
+        dialog.buttons.push_back(rectOf(r));
     }
-    s += "],\n";
-    if (list) {
-        HWND box = GetDlgItem(d->hwnd, scenarioListBoxId);
-        LRESULT count = box ? SendMessageA(box, LB_GETCOUNT, 0, 0) : 0;
-        s += "  \"listEntries\": [";
-        for (LRESULT i = 0; i < count; ++i) {
-            char entry[maxFileNameBytes] = "";
-            platListText(d, scenarioListBoxId, static_cast<int>(i), entry, sizeof entry);
-            s += (i ? ", " : "") + hostString(entry);
-        }
-        s += "],\n  \"listSelection\": " + std::to_string(platListSelection(d, scenarioListBoxId)) + ",\n";
+    dialog.selection = -1;
+    if (!dialog.isList) return;
+    HWND box = GetDlgItem(d->hwnd, scenarioListBoxId);
+    LRESULT count = box ? SendMessageA(box, LB_GETCOUNT, 0, 0) : 0;
+    for (LRESULT i = 0; i < count; ++i) {
+        char entry[maxFileNameBytes] = "";
+        platListText(d, scenarioListBoxId, static_cast<int>(i), entry, sizeof entry);
+        dialog.entries.push_back(utf8OfHost(entry));
     }
-    return s;
+    dialog.selection = platListSelection(d, scenarioListBoxId);
 }
 
-std::string stateReport() {
-    const ColourSettings& c = colourSettings;
+std::string stateReportNow() {
     HostWindow w = win32MainWindow;
-    Rect outer = w ? platWindowRect(w) : Rect{0, 0, 0, 0};
-    int closed = !w || w->destroyed || win32QuitReceived;
-    auto num = [](const char* name, long long v) { return std::string("  \"") + name + "\": " + std::to_string(v) + ",\n"; };
-    auto flag = [](const char* name, int v) { return std::string("  \"") + name + "\": " + (v ? "true" : "false") + ",\n"; };
-    std::string s = "{\n";
-    s += "  \"programDirectory\": " + hostString(programDirectory) + ",\n";
-    s += "  \"scenarioFileName\": " + hostString(scenarioFileName) + ",\n";
-    s += num("compiledScenario", compiledScenario) + num("scenarioWidth", scenarioWidth) +
-         num("scenarioHeight", scenarioHeight);
-    s += flag("windowClosed", closed);
-    s += "  \"windowOuterSize\": [" + std::to_string(outer.right - outer.left) + ", " +
-         std::to_string(outer.bottom - outer.top) + "],\n";
-    s += num("pictureView", pictureView) + num("backlogActive", backlogActive) + num("graphicMode", graphicMode) +
-         num("lastStepResult", lastStepResult) + num("scriptPos", scriptPos) + num("scriptSize", scriptSize) +
-         num("replaying", replaying) + num("clearPending", clearPending) + num("recordPending", recordPending) +
-         num("currentScene", currentScene) + num("fontHeight", fontHeight);
-    s += "  \"textArea\": {\"left\": " + std::to_string(textArea.left) + ", \"top\": " + std::to_string(textArea.top) +
-         ", \"width\": " + std::to_string(textArea.width) + ", \"height\": " + std::to_string(textArea.height) +
-         ", \"lineOffset\": " + std::to_string(textArea.lineOffset) + "},\n";
-    s += "  \"choiceText\": [";
-    for (int i = 0; i < choiceCount; ++i) s += (i ? ", " : "") + scenarioString(choiceText[i], choiceTextBytes);
-    s += "],\n  \"choiceLabel\": [";
-    for (int i = 0; i < choiceCount; ++i) s += (i ? ", " : "") + scenarioString(choiceLabel[i], labelBytes);
-    s += "],\n  \"labelSlot\": [";
-    for (int i = 0; i < labelSlotCount; ++i) s += (i ? ", " : "") + scenarioString(labelSlot[i], labelBytes);
-    s += "],\n";
-    s += "  \"colours\": {\"tintLow\": " + colour(c.tintLow) + ", \"tintHigh\": " + colour(c.tintHigh) +
-         ", \"pictureBackground\": " + colour(c.pictureBackground) + ", \"backlogBackground\": " +
-         colour(c.backlogBackground) + ", \"textColour\": [" + colour(c.textColour[0]) + ", " +
-         colour(c.textColour[1]) + "]},\n";
-    s += "  \"waitIcon\": {\"kind\": " + std::to_string(waitIconKind) + ", \"phase\": " + std::to_string(waitIconPhase) +
-         ", \"x\": " + std::to_string(waitIconX) + ", \"y\": " + std::to_string(waitIconY) +
-         ", \"timerRunning\": " + (waitIconTimerRunning ? "true" : "false") + "},\n";
-    s += num("pageCount", pageCount) + num("currentPage", currentPage);
-    s += dialogReport();
-    s += "  \"messages\": [";
-    for (size_t i = 0; i < messages.size(); ++i)
-        s += std::string(i ? ", " : "") + "{\"caption\": " + hostString(messages[i].caption.c_str()) +
-             ", \"text\": " + hostString(messages[i].text.c_str()) + "}";
-    s += "]\n}\n";
-    return s;
+    ReportedHost host;
+    host.windowClosed = !w || w->destroyed || win32QuitReceived;
+    host.outer = w ? platWindowRect(w) : Rect{0, 0, 0, 0};
+    host.timerRunning = waitIconTimerRunning;
+    host.programDirectory = utf8OfHost(programDirectory);
+    host.scenarioFileName = utf8OfHost(scenarioFileName);
+    host.scenarioToUtf8 = scenarioToUtf8;
+    for (const ShownMessage& m : messages) host.messages.push_back({utf8OfHost(m.caption), utf8OfHost(m.text)});
+    ReportedDialog dialog = {};
+    host.dialog = nullptr;
+    if (win32OpenDialog && win32OpenDialog->hwnd) {
+        describeDialog(win32OpenDialog, dialog);
+        host.dialog = &dialog;
+    }
+    return stateReport(host);
 }
 
 void writeOutputs() {
     if (!options.snapshot.empty()) writeSnapshot(options.snapshot);
     if (options.stateFile.empty()) return;
-    std::string report = stateReport();
+    std::string report = stateReportNow();
     if (options.stateFile == "-") {
         std::fputs(report.c_str(), stdout);
         std::fflush(stdout);
