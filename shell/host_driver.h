@@ -62,7 +62,7 @@ struct HostDriver {
     // Runs the modal loop of a dialog whose msgInitDialog has been handled,
     // until dialog->ended.
     void (*runDialog)(HostDialog dialog);
-    void (*moveDialog)(HostDialog dialog);    // dialog->outer or a control changed
+    void (*moveDialog)(HostDialog dialog);    // dialog->outer or a control moved; shown dialogs follow
     void (*messageBox)(const char* text, const char* caption);
     void (*beep)();
 };

@@ -347,12 +347,14 @@ void platSetItemFont(HostDialog dialog, int id, HostFont font) {
 
 void platMoveItem(HostDialog dialog, int id, int x, int y, int width, int height) {
     if (DialogControl* c = findControl(dialog, id)) c->box = {x, y, x + width, y + height};
+    driver->moveDialog(dialog);
 }
 
 void platSetItemFocus(HostDialog dialog, int id) { dialog->focus = id; }
 
 void platMoveDialog(HostDialog dialog, int x, int y, int width, int height) {
     dialog->outer = {x, y, x + width, y + height};
+    driver->moveDialog(dialog);
 }
 
 // ---------------------------------------------------------------- MESSAGES
