@@ -1,11 +1,13 @@
 // text_engine.cpp -- code page 932 decoding, the font map, Japanese line breaking and mono glyphs.
 //
-// Sections: DECODING, FONTS, LINE BREAKING, LAYOUT, DRAWING, DIALOG UNITS.
+// Sections: DECODING, FONTS, GLYPH CACHE, LINE BREAKING, LAYOUT, DRAWING, DIALOG UNITS.
 //
 // Layout is done here, one character at a time at whole-pixel positions, not
 // by the toolkit's paragraph layout: the widths that decide the wrap are the
 // widths that are drawn, and the result is the same on every machine that has
-// the two Japanese fonts.
+// the two Japanese fonts. Each character's advance and mono pixels are taken
+// from the toolkit once per font and kept, so drawing a page copies pixels
+// instead of shaping every character again.
 #include "shell/text_engine.h"
 
 #include <QFont>
@@ -20,6 +22,7 @@
 #include <climits>
 #include <cstring>
 #include <iconv.h>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -151,6 +154,163 @@ static int haveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::i
 
 int textEngineLineHeight(const LogFont& description) { return pixelSizeOf(description); }
 
+// ---------------------------------------------------------------- GLYPH CACHE
+
+// One mapped font with what every draw asks of it. The key holds exactly what
+// mappedFont reads: the pixel size and the four style flags.
+struct CachedFont {
+    uint32_t key;
+    QFont font;
+    std::optional<QFontMetrics> metrics;  // made once a QGuiApplication exists
+    int descent;                          // clamped to [0, pixel size]
+    int pixelsKept;                       // 1: glyphs are drawn from the cache's pixels
+};
+
+// A row run of glyph pixels, relative to the left of the character's cell and
+// the top of its line.
+struct GlyphRun {
+    int32_t dy, dx, length;
+};
+
+struct CachedGlyph {
+    int advance;
+    int32_t firstRun;  // into glyphRuns; -1 until the pixels are taken
+    int32_t runCount;
+};
+
+// Past any of these the cache is emptied and fills again from what is drawn.
+static const int maxCachedFonts = 16;         // a scenario uses a handful of sizes
+static const size_t maxCachedGlyphs = 8192;   // characters of every font together
+static const size_t maxCachedRuns = 1 << 19;  // 6 MB of glyph pixels
+static const int glyphMargin = 2;             // pixels around a glyph's ink box when taking its pixels
+static const int maxGlyphTries = 4;           // times the box grows when ink touches its edge
+// Up to this size the toolkit draws a glyph as one fixed bitmap wherever it
+// lands, so its pixels can be kept; above it, as an outline filled anew.
+static const int maxCachedPixelSize = 64;
+
+static CachedFont cachedFonts[maxCachedFonts];  // [0, cachedFontCount) in use
+static int cachedFontCount;
+static std::unordered_map<uint64_t, CachedGlyph> cachedGlyphs;  // (font key << 32) | character
+static std::vector<GlyphRun> glyphRuns;
+
+static void clearGlyphCache() {
+    cachedGlyphs.clear();
+    glyphRuns.clear();
+}
+
+static uint32_t fontKeyOf(const LogFont& description) {
+    int size = pixelSizeOf(description);
+    uint32_t bold = description.weight >= boldWeightFrom && size > misakiLargestSize;
+    return uint32_t(size) | bold << 11 | uint32_t(description.italic != 0) << 12 |
+           uint32_t(description.underline != 0) << 13 | uint32_t(description.strikeOut != 0) << 14;
+}
+
+// The font for description, made on first use. Needs a QGuiApplication.
+static CachedFont& fontFor(const LogFont& description) {
+    uint32_t key = fontKeyOf(description);
+    for (int i = 0; i < cachedFontCount; ++i)
+        if (cachedFonts[i].key == key) return cachedFonts[i];
+    if (cachedFontCount == maxCachedFonts) {
+        for (int i = 0; i < maxCachedFonts; ++i) cachedFonts[i] = CachedFont{};
+        cachedFontCount = 0;
+        clearGlyphCache();
+    }
+    CachedFont& f = cachedFonts[cachedFontCount++];
+    int size = pixelSizeOf(description);
+    f.key = key;
+    f.font = mappedFont(description);
+    f.metrics.emplace(f.font);
+    f.descent = f.metrics->descent();
+    if (f.descent < 0) f.descent = 0;
+    if (f.descent > size) f.descent = size;
+    // Underline and strike-out are lines stroked along each character, and
+    // where an edge cuts a stroked line decides its end pixels.
+    f.pixelsKept = size <= maxCachedPixelSize && !description.underline && !description.strikeOut;
+    return f;
+}
+
+// The entry of c in font, its advance measured on first use. The reference
+// holds until the cache is next asked for a character it does not have.
+static CachedGlyph& glyphFor(const CachedFont& font, char32_t c) {
+    uint64_t key = uint64_t(font.key) << 32 | c;
+    auto it = cachedGlyphs.find(key);
+    if (it != cachedGlyphs.end()) return it->second;
+    if (cachedGlyphs.size() >= maxCachedGlyphs) clearGlyphCache();
+    CachedGlyph g = {font.metrics->horizontalAdvance(QString::fromUcs4(&c, 1)), -1, 0};
+    return cachedGlyphs.emplace(key, g).first->second;
+}
+
+static int inkOnEdge(const QImage& image) {
+    int w = image.width(), h = image.height();
+    for (int y = 0; y < h; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (y == 0 || y == h - 1) {
+            for (int x = 0; x < w; ++x)
+                if (qAlpha(row[x])) return 1;
+        } else if (qAlpha(row[0]) || qAlpha(row[w - 1])) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Draws c alone, exactly as a line draws it (same font, painter settings and
+// baseline), into an image around its ink box and appends its pixels as runs.
+// Ink that touches the image's edge may go on beyond it, so the image grows;
+// what the last and largest image holds is kept.
+static void takeGlyphPixels(const CachedFont& font, char32_t c, int advance, std::vector<GlyphRun>& runs) {
+    int size = font.font.pixelSize();
+    int baseline = size - font.descent;
+    QString s = QString::fromUcs4(&c, 1);
+    // Relative to the drawing point: the ink box and the character's cell.
+    QRect box = font.metrics->boundingRect(s).united(QRect(0, -baseline, advance > 0 ? advance : 1, size));
+    int margin = glyphMargin;
+    for (int tries = 0; tries < maxGlyphTries; ++tries, margin += size + glyphMargin) {
+        QRect area = box.adjusted(-margin, -margin, margin, margin);
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) return;
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::TextAntialiasing, false);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setFont(font.font);
+            painter.setPen(QColor(0, 0, 0));
+            painter.drawText(QPoint(-area.left(), -area.top()), s);
+        }
+        if (tries + 1 < maxGlyphTries && inkOnEdge(image)) continue;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width();) {
+                if (!qAlpha(row[x])) {
+                    ++x;
+                    continue;
+                }
+                int start = x;
+                while (x < image.width() && qAlpha(row[x])) ++x;
+                runs.push_back({y + area.top() + baseline, start + area.left(), x - start});
+            }
+        }
+        return;
+    }
+}
+
+// The entry of c with its pixels taken. Holds as glyphFor's does.
+static const CachedGlyph& glyphWithPixels(const CachedFont& font, char32_t c) {
+    CachedGlyph* g = &glyphFor(font, c);
+    if (g->firstRun >= 0) return *g;
+    std::vector<GlyphRun> runs;
+    takeGlyphPixels(font, c, g->advance, runs);
+    if (glyphRuns.size() + runs.size() > maxCachedRuns) {
+        clearGlyphCache();
+        g = &glyphFor(font, c);
+    }
+    g->firstRun = int32_t(glyphRuns.size());
+    g->runCount = int32_t(runs.size());
+    glyphRuns.insert(glyphRuns.end(), runs.begin(), runs.end());
+    return *g;
+}
+
 // ---------------------------------------------------------------- LINE BREAKING
 
 // Characters that never begin a line: closing brackets and punctuation,
@@ -217,21 +377,13 @@ static std::vector<char32_t> codePointsOf(const char* text) {
 }
 
 // Whole-pixel advances of every character; control characters take no room.
-static std::vector<int> advancesOf(const std::vector<char32_t>& text, const QFont* font, int pixelSize) {
+static std::vector<int> advancesOf(const std::vector<char32_t>& text, const CachedFont* font, int pixelSize) {
     std::vector<int> out(text.size(), 0);
-    if (!font) {
-        for (size_t i = 0; i < text.size(); ++i)
-            out[i] = isInvisible(text[i]) ? 0 : text[i] < 0x80 ? (pixelSize + 1) / 2 : pixelSize;
-        return out;
-    }
-    QFontMetrics metrics(*font);
-    std::unordered_map<char32_t, int> known;
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (isInvisible(c)) continue;
-        auto it = known.find(c);
-        if (it == known.end()) it = known.emplace(c, metrics.horizontalAdvance(QString::fromUcs4(&c, 1))).first;
-        out[i] = it->second;
+        if (!font) out[i] = c < 0x80 ? (pixelSize + 1) / 2 : pixelSize;
+        else out[i] = glyphFor(*font, c).advance;
     }
     return out;
 }
@@ -285,44 +437,74 @@ static std::vector<TextLine> layOut(const std::vector<char32_t>& text, const std
 
 // ---------------------------------------------------------------- DRAWING
 
-// Draws the lines into a transparent image covering clip and writes every
-// pixel the glyphs touched as black into the surface.
-static void drawLines(const std::vector<char32_t>& text, const std::vector<int>& advance,
-                      const std::vector<TextLine>& lines, const QFont& font, int pixelSize, const Rect& rect,
-                      int centre, const Rect& clip, uint8_t* bits, int width, int height) {
+// Calls draw(c, x, top) for every character of the lines that may put a
+// pixel inside clip, x being its cell's left and top its line's top.
+template <typename DrawGlyph>
+static void forEachVisibleGlyph(const std::vector<char32_t>& text, const std::vector<int>& advance,
+                                const std::vector<TextLine>& lines, int pixelSize, const Rect& rect, int centre,
+                                const Rect& clip, DrawGlyph draw) {
+    int clipWidth = clip.right - clip.left;
+    int64_t rectWidth = int64_t(rect.right) - rect.left;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        int64_t top = int64_t(rect.top) + int64_t(n) * pixelSize;
+        // Glyphs may reach a line height beyond their own line, not more.
+        if (top + 2 * pixelSize <= clip.top) continue;
+        if (top - pixelSize >= clip.bottom) break;
+        const TextLine& line = lines[n];
+        int64_t x = rect.left;
+        if (centre) x += (rectWidth - line.width) / 2;
+        for (size_t i = line.start; i < line.end; ++i) {
+            char32_t c = text[i];
+            if (x - clip.left > clipWidth + pixelSize) break;
+            if (!isInvisible(c) && c != U' ' && x + 2 * pixelSize > clip.left) draw(c, x, top);
+            x += advance[i];
+        }
+    }
+}
+
+// Copies every visible glyph's cached pixels as black into the surface.
+// Pixels of overlapping glyphs simply stay black, as drawn ink would.
+static void drawLinesFromCache(const std::vector<char32_t>& text, const std::vector<int>& advance,
+                               const std::vector<TextLine>& lines, const CachedFont& font, int pixelSize,
+                               const Rect& rect, int centre, const Rect& clip, uint8_t* bits, int width, int height) {
+    int64_t stride = (int64_t(width) * 3 + 3) & ~int64_t(3);
+    forEachVisibleGlyph(text, advance, lines, pixelSize, rect, centre, clip, [&](char32_t c, int64_t x, int64_t top) {
+        const CachedGlyph& g = glyphWithPixels(font, c);
+        const GlyphRun* run = glyphRuns.data() + g.firstRun;
+        for (int32_t r = 0; r < g.runCount; ++r, ++run) {
+            int64_t y = top + run->dy;
+            if (y < clip.top || y >= clip.bottom) continue;
+            int64_t x0 = x + run->dx, x1 = x0 + run->length;
+            if (x0 < clip.left) x0 = clip.left;
+            if (x1 > clip.right) x1 = clip.right;
+            if (x0 < x1) memset(bits + (int64_t(height) - 1 - y) * stride + x0 * 3, 0, size_t(x1 - x0) * 3);
+        }
+    });
+}
+
+// Larger glyphs are filled as outlines and lines are stroked, and their pixels
+// along an edge that cuts them depend on where that edge lies: they are drawn
+// into an image whose edges are clip's, and every pixel they touched is
+// written as black.
+static void drawLinesPainted(const std::vector<char32_t>& text, const std::vector<int>& advance,
+                             const std::vector<TextLine>& lines, const CachedFont& font, int pixelSize,
+                             const Rect& rect, int centre, const Rect& clip, uint8_t* bits, int width, int height) {
     int clipWidth = clip.right - clip.left, clipHeight = clip.bottom - clip.top;
     QImage image(clipWidth, clipHeight, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return;
     image.fill(Qt::transparent);
-    QFontMetrics metrics(font);
-    int descent = metrics.descent();
-    if (descent < 0) descent = 0;
-    if (descent > pixelSize) descent = pixelSize;
-    int baseline = pixelSize - descent;  // kanji fill the line's rows, descenders its last ones
-    int64_t rectWidth = int64_t(rect.right) - rect.left;
+    int baseline = pixelSize - font.descent;  // kanji fill the line's rows, descenders its last ones
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setFont(font);
+        painter.setFont(font.font);
         painter.setPen(QColor(0, 0, 0));
-        for (size_t n = 0; n < lines.size(); ++n) {
-            int64_t top = int64_t(rect.top) + int64_t(n) * pixelSize;
-            // Glyphs may reach a line height beyond their own line, not more.
-            if (top + 2 * pixelSize <= clip.top) continue;
-            if (top - pixelSize >= clip.bottom) break;
-            const TextLine& line = lines[n];
-            int64_t x = rect.left;
-            if (centre) x += (rectWidth - line.width) / 2;
-            for (size_t i = line.start; i < line.end; ++i) {
-                char32_t c = text[i];
-                if (x - clip.left > clipWidth + pixelSize) break;
-                if (!isInvisible(c) && c != U' ' && x + 2 * pixelSize > clip.left)
-                    painter.drawText(QPoint(int(x - clip.left), int(top + baseline - clip.top)),
-                                     QString::fromUcs4(&c, 1));
-                x += advance[i];
-            }
-        }
+        forEachVisibleGlyph(text, advance, lines, pixelSize, rect, centre, clip,
+                            [&](char32_t c, int64_t x, int64_t top) {
+                                painter.drawText(QPoint(int(x - clip.left), int(top + baseline - clip.top)),
+                                                 QString::fromUcs4(&c, 1));
+                            });
     }
     int64_t stride = (int64_t(width) * 3 + 3) & ~int64_t(3);
     for (int y = 0; y < clipHeight; ++y) {
@@ -339,20 +521,19 @@ int textEngineDraw(const LogFont& description, uint8_t* bits, int width, int hei
                    const Rect& rect, int flags) {
     if (!text) return 0;
     int pixelSize = pixelSizeOf(description);
-    int gui = haveGui();
-    QFont font;
-    if (gui) font = mappedFont(description);
+    const CachedFont* font = haveGui() ? &fontFor(description) : nullptr;
     std::vector<char32_t> chars = codePointsOf(text);
-    std::vector<int> advance = advancesOf(chars, gui ? &font : nullptr, pixelSize);
+    std::vector<int> advance = advancesOf(chars, font, pixelSize);
     int64_t rectWidth = int64_t(rect.right) - rect.left;
     int wrapWidth = rectWidth > INT_MAX ? INT_MAX : rectWidth < 0 ? 0 : int(rectWidth);
     std::vector<TextLine> lines = layOut(chars, advance, flags & textWordBreak, wrapWidth);
 
     Rect clip = {rect.left > 0 ? rect.left : 0, rect.top > 0 ? rect.top : 0, rect.right < width ? rect.right : width,
                  rect.bottom < height ? rect.bottom : height};
-    if (gui && bits && !(flags & textMeasureOnly) && !lines.empty() && clip.left < clip.right &&
+    if (font && bits && !(flags & textMeasureOnly) && !lines.empty() && clip.left < clip.right &&
         clip.top < clip.bottom)
-        drawLines(chars, advance, lines, font, pixelSize, rect, flags & textCenter, clip, bits, width, height);
+        (font->pixelsKept ? drawLinesFromCache : drawLinesPainted)(
+            chars, advance, lines, *font, pixelSize, rect, flags & textCenter, clip, bits, width, height);
 
     int64_t total = int64_t(lines.size()) * pixelSize;
     return total > INT_MAX ? INT_MAX : int(total);

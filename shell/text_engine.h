@@ -21,7 +21,9 @@ std::string decodeCp932(const char* bytes, int length);
 // textWordBreak wraps to rect's width with Japanese line breaking (no line
 // starts with closing punctuation; a word wider than the line is cut), and a
 // rect of no width takes one character per line. Returns lines x line height:
-// an empty text is no line, each LF adds one.
+// an empty text is no line, each LF adds one. Advances and glyph pixels are
+// kept per font in a cache of bounded size; what was drawn before never
+// changes a result.
 int textEngineDraw(const LogFont& description, uint8_t* bits, int width, int height,
                    const char* text, const Rect& rect, int flags);
 

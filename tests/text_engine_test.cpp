@@ -364,4 +364,61 @@ TEST(TextEngineDraw, SameTextSamePixelsWhateverCameBefore) {
     EXPECT_EQ(first.bits, second.bits);
 }
 
+// Glyph pixels are kept per font: a font that differs in one field must never
+// be served another's, and the first font must come back as it was.
+TEST(TextEngineDraw, FontsDifferingInOneFieldKeepTheirOwnPixels) {
+    const char* text = "\x8A\xBF\x8E\x9A\x82\xA9\x82\xC8" "Ag";  // 漢字かなAg
+    Rect r = {5, 5, 195, 95};
+    LogFont plain = textFont(-12);
+    plain.weight = 400;
+    struct {
+        const char* what;
+        void (*change)(LogFont&);
+    } variants[] = {
+        {"one pixel larger", [](LogFont& f) { f.height = -13; }},
+        {"bold", [](LogFont& f) { f.weight = 700; }},
+        {"italic", [](LogFont& f) { f.italic = 1; }},
+        {"underline", [](LogFont& f) { f.underline = 1; }},
+        {"strike-out", [](LogFont& f) { f.strikeOut = 1; }},
+    };
+    Surface before;
+    textEngineDraw(plain, before.bits.data(), surfaceWidth, surfaceHeight, text, r, 0);
+    ASSERT_GT(blackBox(before).count, 0);
+    for (auto v : variants) {
+        LogFont f = plain;
+        v.change(f);
+        Surface s;
+        textEngineDraw(f, s.bits.data(), surfaceWidth, surfaceHeight, text, r, 0);
+        EXPECT_NE(s.bits, before.bits) << v.what;
+        expectOnlyBlackAndWhite(s);
+    }
+    Surface after;
+    textEngineDraw(plain, after.bits.data(), surfaceWidth, surfaceHeight, text, r, 0);
+    EXPECT_EQ(after.bits, before.bits);
+}
+
+// Every character of code page 932 in three sizes is more than the glyph
+// cache keeps, so it is emptied in the middle of a text; a text drawn before
+// and after comes out the same.
+TEST(TextEngineDraw, SamePixelsAfterTheGlyphCacheFillsUp) {
+    std::string every;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            if (trail != 0x7F) every += char(lead), every += char(trail);
+    }
+    const char* text = "\x8C\xE1\x94\x79\x82\xCD\x94\x4C\x82\xC5\x82\xA0\x82\xE9\x81\x42";  // 吾輩は猫である。
+    Rect r = {0, 0, surfaceWidth, surfaceHeight};
+    Surface before, after;
+    draw(before, text, r, textWordBreak, -12);
+    for (int height : {-9, -10, -11}) {
+        Surface s;
+        EXPECT_GT(draw(s, every.c_str(), r, textWordBreak, height), surfaceHeight);
+        EXPECT_GT(blackBox(s).count, 0);
+        expectOnlyBlackAndWhite(s);
+    }
+    draw(after, text, r, textWordBreak, -12);
+    EXPECT_EQ(after.bits, before.bits);
+}
+
 }  // namespace
