@@ -37,9 +37,9 @@ const int maxLinesPerStep = 2000;
 // scene change at once, so the steps that end in one and the step after
 // them are one stop for the reader: their lines count toward one bound, and
 // a circle of scene changes ends too. A scene change draws and composes
-// whole pictures, so it counts as many lines: about a hundred of them in a
-// row end the run.
-const int sceneChangeLines = 20;
+// whole pictures, so it counts as many lines: twenty of them in a row end
+// the run, and the next Down goes on from there.
+const int sceneChangeLines = 100;
 int runningOn;       // the last step ended in a scene change that is stepped through
 int linesSinceStop;  // lines read since the reader last had something to look at
 
