@@ -1,5 +1,6 @@
 // fuzz_engine.cpp -- the engine reset, scratch files and surfaces shared by the fuzz targets.
 #include "fuzzing/fuzz_engine.h"
+#include "tests/module_reset.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -102,32 +103,7 @@ void fuzzResetEngine() {
     if (packageFile) platCloseFile(packageFile);
     packageFile = nullptr;
 
-    machineWidth = 640, machineHeight = 240, bufferWidth = 800, bufferHeight = 600;
-    engineReady = 0, startupExitCode = 0;
-    pictureView = 0, backlogActive = 0, lastStepResult = pageEnd;
-    resetColourSettings();
-    graphicMode = 0;
-    waitIconKind = 0, waitIconPhase = 0, waitIconX = 0, waitIconY = 0, waitIconTimerRunning = 0;
-    programDirectory[0] = 0, scenarioFileName[0] = 0, compiledScenario = 0, searchDirectoryOverride[0] = 0;
-    forgetScenarioChoice();
-    for (GraphicEntry& g : graphicTable) g = GraphicEntry{};
-    for (auto& scene : sceneTable)
-        for (int& slot : scene) slot = -1;
-    scenarioWidth = scenarioHeight = 0;
-    clearInterpreterState();
-    fontHeight = 12;
-    logFont = LogFont{};
-    pageCount = 0, currentPage = 0, resumePos = 0;
-    std::memset(pageStart, 0, sizeof pageStart);
-    std::memset(pageFontHeight, 0, sizeof pageFontHeight);
-    choiceVariant = 0;
-
-    headlessReset();
-    headlessEchoMessages = 0;
-    headlessAfterKey = nullptr;
-    headlessKeysRanOutInDialog = nullptr;
-    platFailCreation(0);
-    platUseDriver(&headlessDriver);
+    resetModuleState();
     if (!scratch.empty()) emptyDirectory(scratch);
 }
 
