@@ -14,7 +14,7 @@
 
 #include "engine_fixture.h"
 #include "scenario/text_scenario.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 namespace {
 

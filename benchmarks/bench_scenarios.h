@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 // Writes name -> bytes into a fresh directory under this run's directory
 // (removed by removeBenchFiles); returns it with a trailing '/'.

@@ -15,8 +15,8 @@
 
 #include "bench_scenarios.h"
 #include "render/surfaces.h"
-#include "scenario/graphic_loader.h"
-#include "shell/headless.h"
+#include "render/graphic_loader.h"
+#include "platform/headless/headless_driver.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "engine_fixture.h"
 #include "render/composition.h"
 #include "render/surfaces.h"
-#include "shell/main_window.h"
-#include "shell/startup.h"
+#include "app/main_window.h"
+#include "app/startup.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include "scenario/text_scenario.h"
 #include "script/backlog.h"
 #include "script/interpreter.h"
-#include "shell/main_window.h"
+#include "app/main_window.h"
+#include "render/composition.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "fuzzing/fuzz_engine.h"
 #include "render/surfaces.h"
 #include "scenario/discovery.h"
-#include "scenario/graphic_loader.h"
+#include "render/graphic_loader.h"
 #include "scenario/package.h"
 #include "scenario/text_scenario.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "fuzzing/fuzz_engine.h"
 #include "render/composition.h"
 #include "scenario/discovery.h"
-#include "scenario/graphic_loader.h"
+#include "render/graphic_loader.h"
 #include "scenario/text_scenario.h"
 #include "script/interpreter.h"
-#include "shell/headless.h"
+#include "platform/headless/headless_driver.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // fuzz_engine.cpp -- the engine reset, scratch files and surfaces shared by the fuzz targets.
 #include "fuzzing/fuzz_engine.h"
-#include "tests/module_reset.h"
+#include "testing/module_reset.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -21,9 +21,9 @@
 #include "script/choices.h"
 #include "script/interpreter.h"
 #include "script/text_output.h"
-#include "shell/headless.h"
-#include "shell/main_window.h"
-#include "shell/startup.h"
+#include "platform/headless/headless_driver.h"
+#include "app/main_window.h"
+#include "app/startup.h"
 
 // Release operations of platform_common.cpp that no engine header declares.
 void platDestroyBitmap(HostBitmap bitmap);

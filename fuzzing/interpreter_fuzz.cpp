@@ -17,9 +17,9 @@
 #include "scenario/text_scenario.h"
 #include "script/backlog.h"
 #include "script/interpreter.h"
-#include "shell/headless.h"
-#include "shell/main_window.h"
-#include "shell/startup.h"
+#include "platform/headless/headless_driver.h"
+#include "app/main_window.h"
+#include "app/startup.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "fuzzing/fuzz_engine.h"
 #include "render/composition.h"
 #include "scenario/discovery.h"
-#include "scenario/graphic_loader.h"
+#include "render/graphic_loader.h"
 #include "scenario/package.h"
 #include "scenario/text_scenario.h"
 

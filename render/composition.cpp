@@ -4,13 +4,12 @@
 #include <cstring>
 
 #include "render/surfaces.h"
-#include "scenario/graphic_loader.h"
+#include "render/graphic_loader.h"
 #include "scenario/text_scenario.h"
-#include "shell/main_window.h"
-#include "shell/startup.h"
 
 ColourSettings colourSettings;
-int graphicMode;  // set by %mg
+int backlogActive;  // set by the key commands
+int graphicMode;    // set by %mg
 
 namespace {
 
@@ -213,4 +212,10 @@ void drawScene(HostWindow, int scene) {
         }
     }
     copyPictureToDisplay();
+}
+
+void resetComposition() {
+    resetColourSettings();
+    backlogActive = 0;
+    graphicMode = 0;
 }

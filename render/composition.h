@@ -1,7 +1,7 @@
 // composition.h -- colour settings and the composition of the display surface.
 #pragma once
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 struct RgbColour {
     int red, green, blue;
@@ -16,11 +16,15 @@ struct ColourSettings {
 };
 
 extern ColourSettings colourSettings;
+// 1 while the backlog is shown: the display is composed in its colours.
+extern int backlogActive;
 extern int graphicMode;          // 1: plain picture under the text; else tinted
 const int repaintOffset = 26;    // added to the bottom of text and icon repaints
 
 // Start values of the colour settings.
 void resetColourSettings();
+// The colour settings, the graphic mode and the backlog flag at program start.
+void resetComposition();
 
 int tintChannel(int v, int low, int high);
 void copyPictureToDisplay();

@@ -7,8 +7,15 @@
 
 #include <cstdint>
 
-#include "shell/platform.h"
-#include "shell/startup.h"
+#include "platform/platform.h"
+
+// The size of every surface, set once by start-up.
+extern int bufferWidth;   // 800
+extern int bufferHeight;  // 600
+
+// The sizes as start-up sets them; the surfaces' memory, which the caller
+// has released, forgotten. For runs that start the engine many times.
+void resetSurfaces();
 
 const int surfaceBytes = 800 * 600 * 3;
 const int bitmapHeaderBytes = 1064;  // information header and 256 palette entries

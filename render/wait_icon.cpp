@@ -5,7 +5,6 @@
 
 #include "render/composition.h"
 #include "render/surfaces.h"
-#include "shell/main_window.h"
 
 int waitIconKind;          // blankIcon at start
 int waitIconPhase;
@@ -96,4 +95,11 @@ void stopWaitIcon(HostWindow window) {
 void toggleWaitIcon(HostWindow window) {
     waitIconPhase = waitIconPhase == 0 ? 1 : 0;
     drawWaitIcon(window, waitIconKind, waitIconPhase);
+}
+
+void resetWaitIcon() {
+    waitIconKind = blankIcon;
+    waitIconPhase = 0;
+    waitIconX = waitIconY = 0;
+    waitIconTimerRunning = 0;
 }

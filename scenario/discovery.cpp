@@ -125,3 +125,11 @@ int scenarioListDialogProc(HostDialog dialog, int message, uintptr_t wParam, int
 }
 
 void forgetScenarioChoice() { scenarioGiven = 0; }
+
+void resetDiscovery() {
+    programDirectory[0] = 0;
+    scenarioFileName[0] = 0;
+    compiledScenario = 0;
+    searchDirectoryOverride[0] = 0;
+    forgetScenarioChoice();
+}

@@ -1,7 +1,7 @@
 // discovery.h -- finding the scenario files and choosing one.
 #pragma once
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 const int maxPathBytes = 4096;     // a host path; longer ones are refused, never cut
 const int maxFileNameBytes = 260;  // a name of at most 259 bytes and its terminator
@@ -20,3 +20,5 @@ int scenarioListDialogProc(HostDialog dialog, int message, uintptr_t wParam, int
 int chooseScenarioPath(const char* path);
 // Forgets a scenario named directly, so the next selectScenario searches.
 void forgetScenarioChoice();
+// Nothing chosen, nothing found, no override: program start.
+void resetDiscovery();

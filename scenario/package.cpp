@@ -110,6 +110,8 @@ void loadPackage(const char* path) {
         }
     scriptData = script;
     scriptSize = static_cast<int>(scriptLength);
+    // A new script starts the story over. This and the text form's are the
+    // loader's only calls up into the interpreter.
     resetInterpreter();
 }
 
@@ -133,4 +135,9 @@ int lookupPackageGraphic(int n, int& x, int& y, uint32_t& length) {
     length = le32(record + 4);
     if (length > available) length = static_cast<uint32_t>(available);
     return 1;
+}
+
+void resetPackage() {
+    packageFile = nullptr;
+    packageSize = 0;
 }

@@ -8,8 +8,9 @@
 
 #include "scenario/package.h"
 #include "script/interpreter.h"
-#include "shell/startup.h"
 
+int machineWidth;  // set by start-up
+int machineHeight;
 GraphicEntry graphicTable[graphicCount];
 int sceneTable[sceneCount][sceneSlots];
 uint8_t* scriptData;   // allocated once by the loader, kept for the run
@@ -215,6 +216,8 @@ void loadScenario() {
                       scenarioWidth, scenarioHeight, machineWidth, machineHeight);
         platMessageBox(text, "Warning");
     }
+    // A new script starts the story over: the loader's one call up into the
+    // interpreter (the package branch makes the same).
     resetInterpreter();
     platCloseFile(config);
     startLines(nullptr);
@@ -234,4 +237,15 @@ void loadScenario() {
     }
     platCloseFile(list);
     startLines(nullptr);
+}
+
+void resetTextScenario() {
+    machineWidth = 640;
+    machineHeight = 240;
+    for (GraphicEntry& g : graphicTable) g = GraphicEntry{};
+    for (auto& scene : sceneTable)
+        for (int& slot : scene) slot = -1;
+    scriptData = nullptr;
+    scriptSize = 0;
+    scenarioWidth = scenarioHeight = 0;
 }

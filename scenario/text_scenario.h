@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "scenario/discovery.h"
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 const int graphicCount = 100;
 const int sceneCount = 100;
@@ -17,6 +17,11 @@ struct GraphicEntry {
     int y;                            // picture-buffer row of the top edge
 };
 
+// The screen scenarios are laid out for, set once by start-up; a scenario
+// larger than it is refused.
+extern int machineWidth;   // 640
+extern int machineHeight;  // 240
+
 extern GraphicEntry graphicTable[graphicCount];
 extern int sceneTable[sceneCount][sceneSlots];  // graphic numbers, -1 empty
 extern uint8_t* scriptData;  // the script's bytes as stored, no terminator
@@ -27,6 +32,9 @@ extern int scenarioHeight;
 const int64_t maxScriptBytes = 256LL * 1024 * 1024;
 
 void loadScenario();
+// The tables empty and the sizes as start-up sets them; the script, which
+// the caller has released, forgotten.
+void resetTextScenario();
 // Next non-empty line of file, without CR LF, into line (configLineBytes).
 void readConfigLine(HostFile file, char* line);
 // Full host path of programDirectory + a name from a scenario's files.

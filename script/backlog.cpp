@@ -168,3 +168,10 @@ void navigateBacklog(HostWindow window, int operation) {
     default: break;
     }
 }
+
+void resetBacklog() {
+    std::memset(pageStart, 0, sizeof pageStart);
+    std::memset(pageFontHeight, 0, sizeof pageFontHeight);
+    pageCount = currentPage = resumePos = 0;
+    liveIconX = liveIconY = 0;
+}

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 enum BacklogOperation { pageBack = 0, pageForward = 1, enterBacklog = 2, leaveBacklog = 3 };
 
@@ -15,5 +15,7 @@ extern int pageCount;    // newest recorded page; 0 before the first
 extern int currentPage;  // page being shown
 extern int resumePos;    // live position while the backlog is shown
 
+// No page recorded, as at program start.
+void resetBacklog();
 void recordPage();
 void navigateBacklog(HostWindow window, int operation);

@@ -81,3 +81,8 @@ int choiceDialogProc(HostDialog dialog, int message, uintptr_t wParam, intptr_t)
     }
     return 0;
 }
+
+void resetChoices() {
+    choiceVariant = 0;
+    choiceFont = nullptr;
+}

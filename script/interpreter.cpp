@@ -10,7 +10,6 @@
 #include "script/backlog.h"
 #include "script/choices.h"
 #include "script/text_output.h"
-#include "shell/startup.h"
 
 int scriptPos;
 int replaying;

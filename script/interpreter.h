@@ -1,7 +1,7 @@
 // interpreter.h -- the script reader and command dispatcher.
 #pragma once
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 enum StepResult { scriptReset = 0, keyWait = 1, pageEnd = 2, sceneChange = 3 };
 

@@ -8,7 +8,6 @@
 #include "render/surfaces.h"
 #include "render/wait_icon.h"
 #include "script/interpreter.h"
-#include "shell/startup.h"
 
 uint8_t fontHeight = 12;
 LogFont logFont;
@@ -98,4 +97,10 @@ void setFontHeight(int height) {
     logFont.height = height;
     useFont(platCreateFont(&logFont));
     fontHeight = static_cast<uint8_t>(height);
+}
+
+void resetTextOutput() {
+    fontHeight = 12;
+    logFont = LogFont{};
+    textFont = nullptr;
 }

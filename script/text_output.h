@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 extern uint8_t fontHeight;  // pixels; characters are fontHeight - 4 high
 extern LogFont logFont;     // system font with the latest %f height
@@ -11,6 +11,9 @@ extern HostFont textFont;   // the text surface's current font
 
 // With text: draws it as one block; with null: clears the text surface.
 void drawTextBlock(HostWindow window, const char* text);
+// The font as at program start; the font object, which the caller has
+// released, forgotten.
+void resetTextOutput();
 void setFontHeight(int height);
 // The face of every text block: "ＭＳ Ｐゴシック" in code page 932.
 extern const char textBlockFace[16];

@@ -6,7 +6,8 @@
 #include "script/backlog.h"
 #include "script/interpreter.h"
 #include "script/text_output.h"
-#include "shell/main_window.h"
+#include "app/main_window.h"
+#include "render/composition.h"
 
 #include <cstring>
 #include <vector>

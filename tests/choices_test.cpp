@@ -6,7 +6,7 @@
 #include "script/choices.h"
 #include "script/interpreter.h"
 #include "script/text_output.h"
-#include "shell/main_window.h"
+#include "app/main_window.h"
 
 #include <cstring>
 #include <string>

@@ -3,7 +3,7 @@
 #include "render/composition.h"
 #include "render/surfaces.h"
 #include "scenario/text_scenario.h"
-#include "shell/main_window.h"
+#include "app/main_window.h"
 
 #include <vector>
 

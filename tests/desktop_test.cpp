@@ -29,8 +29,9 @@
 #include "scenario/discovery.h"
 #include "scenario/text_scenario.h"
 #include "script/interpreter.h"
-#include "shell/main_window.h"
-#include "shell/platform_desktop.h"
+#include "app/main_window.h"
+#include "platform/qt/desktop_driver.h"
+#include "render/composition.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // engine_fixture.cpp -- resets the engine between tests and builds scenarios on disk.
 #include "engine_fixture.h"
-#include "tests/module_reset.h"
+#include "testing/module_reset.h"
 
 #include <iconv.h>
 #include <unistd.h>
@@ -20,9 +20,9 @@
 #include "script/choices.h"
 #include "script/interpreter.h"
 #include "script/text_output.h"
-#include "shell/main_window.h"
-#include "shell/startup.h"
-#include "shell/text_engine.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "platform/text_engine.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "shell/headless.h"
+#include "platform/headless/headless_driver.h"
 
 // Every module back to its program-start state; the headless driver installed
 // and quiet. Releases what an earlier start made.

@@ -12,7 +12,7 @@
 #include "render/composition.h"
 #include "render/surfaces.h"
 #include "scenario/discovery.h"
-#include "scenario/graphic_loader.h"
+#include "render/graphic_loader.h"
 #include "scenario/text_scenario.h"
 
 namespace {

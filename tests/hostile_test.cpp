@@ -62,14 +62,14 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "engine_fixture.h"
 #include "render/surfaces.h"
 #include "scenario/discovery.h"
-#include "scenario/graphic_loader.h"
+#include "render/graphic_loader.h"
 #include "scenario/package.h"
 #include "scenario/text_scenario.h"
 #include "script/backlog.h"
 #include "script/interpreter.h"
 #include "script/text_output.h"
-#include "shell/main_window.h"
-#include "shell/startup.h"
+#include "app/main_window.h"
+#include "app/startup.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "scenario/text_scenario.h"
 #include "script/backlog.h"
 #include "script/interpreter.h"
-#include "shell/main_window.h"
+#include "app/main_window.h"
 
 #include <fstream>
 #include <sstream>

@@ -8,7 +8,7 @@
 #include "engine_fixture.h"
 #include "render/surfaces.h"
 #include "scenario/discovery.h"
-#include "scenario/graphic_loader.h"
+#include "render/graphic_loader.h"
 #include "scenario/package.h"
 #include "scenario/text_scenario.h"
 #include "script/interpreter.h"

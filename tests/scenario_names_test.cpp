@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "shell/host_driver.h"
-#include "shell/platform.h"
+#include "platform/host_driver.h"
+#include "platform/platform.h"
 
 namespace {
 

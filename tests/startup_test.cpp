@@ -9,8 +9,8 @@
 #include "scenario/text_scenario.h"
 #include "script/backlog.h"
 #include "script/interpreter.h"
-#include "shell/main_window.h"
-#include "shell/startup.h"
+#include "app/main_window.h"
+#include "app/startup.h"
 
 #include <cstring>
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/text_engine.h"
+#include "platform/text_engine.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "scenario/package.h"
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,0 +1,109 @@
+// startup.cpp -- brings the engine up inside the creation of the main window:
+// sets the fixed sizes, makes the surfaces, loads the scenario.
+#include "app/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "render/composition.h"
+#include "render/surfaces.h"
+#include "scenario/discovery.h"
+#include "scenario/text_scenario.h"
+#include "app/main_window.h"
+
+int engineReady;
+int startupExitCode;
+
+namespace {
+
+// A key-down's repeat count 1, key previously up; the key-up's flags.
+const intptr_t keyDownFlags = 1;
+const intptr_t keyUpFlags = static_cast<intptr_t>(0xC0000001u);
+const int exitNotReady = 1;
+
+void putHeader16(int offset, uint16_t v) { std::memcpy(bitmapHeader + offset, &v, 2); }
+void putHeader32(int offset, uint32_t v) { std::memcpy(bitmapHeader + offset, &v, 4); }
+
+// The 40-byte information header of the 800 x 600, 24-bit surfaces.
+void fillBitmapHeader() {
+    std::memset(bitmapHeader, 0, 40);
+    putHeader32(0, 40);
+    putHeader32(4, static_cast<uint32_t>(bufferWidth));
+    putHeader32(8, static_cast<uint32_t>(bufferHeight));  // positive: bottom-up
+    putHeader16(12, 1);
+    putHeader16(14, 24);
+}
+
+void surfaceError(const char* format) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, platLastError());
+    platMessageBox(text, "Error");
+    platBeep();
+}
+
+// The window closes at once: nothing can be read in it.
+void closeNotReady(HostWindow window) {
+    startupExitCode = exitNotReady;
+    platSendMessage(window, msgClose, 0, 0);
+}
+
+// Steps 3-11 of start-up; 0 after the message of the surface that failed.
+int createSurfaces() {
+    fillBitmapHeader();
+    baseBmp = platCreateBitmap(bufferWidth, bufferHeight, &baseBits);
+    if (!baseBmp) return surfaceError("baseBmp error (%d)"), 0;
+    baseDC = platCreateContext();
+    if (!baseDC) return surfaceError("baseDC error (%d)"), 0;
+    platSelectBitmap(baseDC, baseBmp);
+    picBuf = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bufferWidth) * bufferHeight * 3));
+    if (!picBuf) return surfaceError("picBuf error (%d)"), 0;
+    textBmp = platCreateBitmap(bufferWidth, bufferHeight, &textBits);
+    if (!textBmp) return surfaceError("textBmp error (%d)"), 0;
+    textDC = platCreateContext();
+    if (!textDC) return surfaceError("textDC error (%d)"), 0;
+    platSelectBitmap(textDC, textBmp);
+    return 1;
+}
+
+}  // namespace
+
+void initEngine(HostWindow window) {
+    machineWidth = 640;
+    machineHeight = 240;
+    bufferWidth = 800;
+    bufferHeight = 600;
+    engineReady = 0;
+    startupExitCode = 0;
+    if (!selectScenario(window)) {
+        platSendMessage(window, msgClose, 0, 0);
+        return;
+    }
+    if (!createSurfaces()) {
+        closeNotReady(window);
+        return;
+    }
+    pictureView = 0;
+    graphicMode = 0;
+    lastStepResult = 2;  // pageEnd
+    backlogActive = 0;
+    loadScenario();
+    if (!scriptData) {
+        // Its message is shown; a window with no story in it has nothing to do.
+        closeNotReady(window);
+        return;
+    }
+    Rect outer = platWindowRect(window);
+    platMoveWindow(window, outer.left, outer.top, scenarioWidth, scenarioHeight);
+    drawScene(window, 0);
+    fillRgb(textBits, 255, 255, 255);
+    engineReady = 1;
+    platSetForeground(window);
+    platSendMessage(window, msgKeyDown, keyDown, keyDownFlags);
+    platSendMessage(window, msgKeyUp, keyDown, keyUpFlags);
+}
+
+void resetStartup() {
+    engineReady = 0;
+    startupExitCode = 0;
+}

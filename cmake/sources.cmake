@@ -1,0 +1,49 @@
+# The source lists every build compiles: the main tree, the fuzz targets and
+# the Windows cross build. Paths are relative to the repository's top; each
+# build prefixes its own root.
+
+# The engine: procedural code over module state, reaching the host only
+# through platform/platform.h.
+set(TVARO_RESOURCE_SOURCES resources/dialogs.cpp)
+set(TVARO_ENGINE_SOURCES
+  scenario/discovery.cpp
+  scenario/text_scenario.cpp
+  scenario/package.cpp
+  render/surfaces.cpp
+  render/graphic_loader.cpp
+  render/composition.cpp
+  render/wait_icon.cpp
+  script/interpreter.cpp
+  script/text_output.cpp
+  script/choices.cpp
+  script/backlog.cpp
+  app/startup.cpp
+  app/main_window.cpp
+)
+# What the Qt-based drivers share: files, names, surfaces, fonts and text.
+set(TVARO_PLATFORM_SOURCES
+  platform/platform_common.cpp
+  platform/scenario_names.cpp
+  platform/text_engine.cpp
+)
+set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp)
+set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp)
+# The Win32 driver; its files and names alone serve the packing tool too.
+set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp)
+set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dialogs.cpp)
+# The front ends of the Linux program.
+set(TVARO_FRONTEND_SOURCES
+  frontends/scenario_argument.cpp
+  frontends/state_report.cpp
+  frontends/headless_player.cpp
+  frontends/desktop_player.cpp
+)
+set(TVARO_PACK_SOURCES tools/pack.cpp)
+# The test-support library: resets, builders, fixtures (no test framework).
+set(TVARO_TESTING_SOURCES testing/module_reset.cpp)
+
+# Prefixes every entry of the list named var with root/.
+function(tvaro_rooted var root)
+  list(TRANSFORM ${var} PREPEND "${root}/" OUTPUT_VARIABLE rooted)
+  set(${var} ${rooted} PARENT_SCOPE)
+endfunction()

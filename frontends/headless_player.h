@@ -1,0 +1,5 @@
+// headless_player.h -- the headless front end: `tvaro --headless ...`.
+#pragma once
+
+// Plays a scenario from a key script; returns the exit status.
+int runHeadlessPlayer(int argc, char** argv);

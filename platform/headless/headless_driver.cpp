@@ -1,0 +1,206 @@
+// headless_driver.cpp -- the headless window driver: no window; keys come
+// from a script, and invalidations, the window's size, the timer and message
+// boxes are recorded.
+#include <cstdio>
+#include <string>
+
+#include "resources/dialogs.h"
+#include "platform/headless/headless_driver.h"
+
+HeadlessRecord headlessRecord;
+void (*headlessAfterKey)(int);
+void (*headlessKeysRanOutInDialog)();
+int headlessEchoMessages = 1;
+
+namespace {
+
+const size_t recentInvalidationLimit = 64;
+const int defaultWidth = 800;   // a new window's outer size until start-up sizes it
+const int defaultHeight = 600;
+const int choiceButtonFirstId = 1001;
+const intptr_t keyDownFlags = 1;
+const intptr_t keyUpFlags = static_cast<intptr_t>(0xC0000001u);
+
+std::string keyScript;
+size_t keyNext;
+
+struct KeyName {
+    char name;
+    int key;  // virtual-key code; 0 for keys that are no key-down
+};
+
+const KeyName keyNames[] = {
+    {'D', keyDown}, {'U', keyUp}, {'S', keySpace}, {'F', keyF23}, {'X', keyEscape}, {'R', keyReturn},
+    {'Q', 0},  // the menu's End
+    {'T', 0},  // one blink-timer message
+    {'0', 0}, {'1', 0}, {'2', 0}, {'3', 0},  // choice buttons
+};
+
+int virtualKey(char c) {
+    for (const KeyName& k : keyNames)
+        if (k.name == c) return k.key;
+    return -1;
+}
+
+void afterKey() {
+    HostWindow w = headlessRecord.window;
+    ++headlessRecord.keysDelivered;
+    // The repaint the system would deliver once the key is handled.
+    if (w && !w->destroyed && headlessRecord.invalidPending) {
+        headlessRecord.invalidPending = 0;
+        platSendMessage(w, msgPaint, 0, 0);
+    }
+    if (headlessAfterKey) headlessAfterKey(headlessRecord.keysDelivered);
+}
+
+void pressInWindow(char c) {
+    HostWindow w = headlessRecord.window;
+    if (!w || w->destroyed) return;
+    int key = virtualKey(c);
+    if (key > 0) {
+        platSendMessage(w, msgKeyDown, key, keyDownFlags);
+        platSendMessage(w, msgKeyUp, key, keyUpFlags);
+    } else if (c == 'Q') {
+        platSendMessage(w, msgCommand, menuEnd, 0);
+    } else if (c == 'T') {
+        // A stopped timer sends nothing.
+        if (headlessRecord.timerRunning) platSendMessage(w, msgTimer, 1000, 0);
+    }
+    // Choice digits reach only an open choice dialog.
+}
+
+void command(HostDialog dialog, int id, int notification) {
+    dialog->proc(dialog, msgCommand, static_cast<uintptr_t>(id) | (static_cast<uintptr_t>(notification) << 16), 0);
+}
+
+DialogControl* control(HostDialog dialog, int id) {
+    for (DialogControl& c : dialog->controls)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+// A key in an open dialog; keys the dialog does not take are dropped.
+void pressInDialog(HostDialog dialog, char c) {
+    if (dialog->source->id == scenarioListDialogId) {
+        DialogControl* list = control(dialog, scenarioListBoxId);
+        int count = list ? static_cast<int>(list->entries.size()) : 0;
+        if (c == 'D' && list && list->selection + 1 < count) ++list->selection;
+        else if (c == 'U' && list && list->selection > 0) --list->selection;
+        else if (c == 'R') command(dialog, commandOk, 0);
+        else if (c == 'X') command(dialog, commandCancel, 0);
+        return;
+    }
+    if (c >= '0' && c <= '3') {
+        int id = choiceButtonFirstId + (c - '0');
+        if (control(dialog, id)) command(dialog, id, 0);
+    } else if (c == 'X') {
+        command(dialog, commandCancel, 0);
+    } else if (c == 'R') {
+        // Enter presses the focused button; with none focused it is the
+        // dialog's default command.
+        command(dialog, dialog->focus ? dialog->focus : commandOk, 0);
+    }
+}
+
+void createWindow(HostWindow window) {
+    headlessRecord.window = window;
+    window->outer = {0, 0, defaultWidth, defaultHeight};
+}
+
+void showWindow(HostWindow) {}
+
+void destroyWindow(HostWindow) { headlessRecord.windowClosed = 1; }
+
+void postQuit(int code) {
+    if (headlessRecord.quitPosted) return;
+    headlessRecord.quitPosted = 1;
+    headlessRecord.quitCode = code;
+    headlessRecord.windowClosed = 1;
+}
+
+int runMessageLoop() {
+    headlessRunKeys();
+    return headlessRecord.quitPosted ? headlessRecord.quitCode : 0;
+}
+
+void moveWindow(HostWindow, int, int, int, int) {}
+void setForeground(HostWindow) {}
+
+void invalidate(HostWindow, const Rect* rect) {
+    HeadlessRecord& r = headlessRecord;
+    ++r.invalidations;
+    r.invalidPending = 1;
+    if (r.recentInvalidations.size() == recentInvalidationLimit)
+        r.recentInvalidations.erase(r.recentInvalidations.begin());
+    r.recentInvalidations.push_back(rect ? *rect : Rect{0, 0, -1, -1});  // (0,0,-1,-1): everything
+}
+
+void paint(HostWindow, const uint8_t*, int, int) { ++headlessRecord.paints; }
+
+void setTimer(HostWindow, int, int periodMs) {
+    headlessRecord.timerRunning = 1;
+    headlessRecord.timerPeriodMs = periodMs;
+}
+
+void killTimer(HostWindow, int) { headlessRecord.timerRunning = 0; }
+
+void runDialog(HostDialog dialog) {
+    HostDialog outer = headlessRecord.openDialog;
+    headlessRecord.openDialog = dialog;
+    while (!dialog->ended) {
+        if (keyNext >= keyScript.size()) {
+            if (headlessKeysRanOutInDialog) headlessKeysRanOutInDialog();
+            platEndDialog(dialog, -1);
+            break;
+        }
+        pressInDialog(dialog, keyScript[keyNext++]);
+        afterKey();
+    }
+    headlessRecord.openDialog = outer;
+}
+
+void moveDialog(HostDialog) {}
+
+// Line breaks are shown as \n so that one message stays one line.
+void messageBox(const char* text, const char* caption) {
+    headlessRecord.messages.push_back({caption, text});
+    if (!headlessEchoMessages) return;
+    std::string shown;
+    for (const char* p = text; *p; ++p) shown += *p == '\n' ? std::string("\\n") : std::string(1, *p);
+    std::fprintf(stderr, "%s: %s\n", caption, shown.c_str());
+}
+
+void beep() { ++headlessRecord.beeps; }
+
+}  // namespace
+
+const HostDriver headlessDriver = {
+    "headless", createWindow, showWindow, destroyWindow, runMessageLoop, postQuit, moveWindow,
+    setForeground, invalidate, paint, setTimer, killTimer, runDialog, moveDialog, messageBox, beep,
+};
+
+void headlessReset() {
+    headlessRecord = HeadlessRecord{};
+    keyScript.clear();
+    keyNext = 0;
+}
+
+int headlessQueueKeys(const char* keys) {
+    std::string taken;
+    for (const char* p = keys; *p; ++p) {
+        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') continue;
+        if (virtualKey(*p) < 0) return 0;
+        taken += *p;
+    }
+    keyScript += taken;
+    return 1;
+}
+
+void headlessRunKeys() {
+    while (keyNext < keyScript.size() && !headlessRecord.quitPosted) {
+        pressInWindow(keyScript[keyNext++]);
+        afterKey();
+    }
+}
+
+const std::vector<HeadlessMessage>& headlessMessages() { return headlessRecord.messages; }

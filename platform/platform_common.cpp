@@ -1,0 +1,379 @@
+// platform_common.cpp -- the platform operations both window drivers share:
+// files, directory search, surfaces, fonts, text, the dialog model, and the
+// window operations that only route to the installed driver.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "resources/dialogs.h"
+#include "platform/host_driver.h"
+#include "platform/text_engine.h"
+
+struct HostFileRec {
+    int fd;
+};
+
+struct HostSearchRec {
+    std::vector<std::string> names;  // sorted, so every run visits them alike
+    size_t next;
+};
+
+struct HostBitmapRec {
+    uint8_t* bits;
+    int width, height;
+};
+
+struct HostContextRec {
+    HostBitmap bitmap;
+    HostFont font;
+};
+
+struct HostFontRec {
+    LogFont description;
+};
+
+namespace {
+
+const HostDriver* driver;
+int creationsUntilFailure;  // test hook: 0 off
+int lastError;
+
+// 1 when this creation is the one a test asked to fail.
+bool creationFails() {
+    if (creationsUntilFailure <= 0) return false;
+    if (--creationsUntilFailure > 0) return false;
+    lastError = ENOMEM;
+    return true;
+}
+
+void copyOut(const std::string& s, char* out, int outSize) {
+    if (outSize <= 0) return;
+    size_t n = std::min(s.size(), static_cast<size_t>(outSize - 1));
+    std::memcpy(out, s.data(), n);
+    out[n] = 0;
+}
+
+int rowStride(int width) { return (width * 3 + 3) & ~3; }
+
+}  // namespace
+
+void platUseDriver(const HostDriver* d) { driver = d; }
+const HostDriver* platDriver() { return driver; }
+void platFailCreation(int n) { creationsUntilFailure = n; }
+int platLastError() { return lastError; }
+
+// ---------------------------------------------------------------- FILES
+
+HostFile platOpenFile(const char* path) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        lastError = errno;
+        return nullptr;
+    }
+    struct stat st;
+    // Only regular files open, as on the systems scenarios come from: a
+    // directory named like a scenario file fails here, not in a read.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        lastError = EISDIR;
+        close(fd);
+        return nullptr;
+    }
+    return new HostFileRec{fd};
+}
+
+uint32_t platReadFile(HostFile file, void* buffer, uint32_t count) {
+    uint32_t done = 0;
+    char* p = static_cast<char*>(buffer);
+    while (done < count) {
+        ssize_t n = read(file->fd, p + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<uint32_t>(n);
+    }
+    return done;
+}
+
+int platSeekFile(HostFile file, int64_t offset, SeekOrigin origin) {
+    return lseek(file->fd, offset, origin == seekBegin ? SEEK_SET : SEEK_CUR) >= 0;
+}
+
+int64_t platFileSize(HostFile file) {
+    struct stat st;
+    return fstat(file->fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+}
+
+void platCloseFile(HostFile file) {
+    if (!file) return;
+    close(file->fd);
+    delete file;
+}
+
+// ---------------------------------------------------------------- DIRECTORY
+
+int platExecutablePath(char* out, int outSize) {
+    ssize_t n = readlink("/proc/self/exe", out, outSize - 1);
+    if (n <= 0 || n >= outSize - 1) return 0;
+    out[n] = 0;
+    return 1;
+}
+
+HostSearch platFindFirst(const char* directory, char* name, int nameSize) {
+    DIR* dir = opendir(directory);
+    if (!dir) return nullptr;
+    HostSearch search = new HostSearchRec{{}, 0};
+    while (dirent* entry = readdir(dir)) search->names.emplace_back(entry->d_name);
+    closedir(dir);
+    std::sort(search->names.begin(), search->names.end());
+    if (!platFindNext(search, name, nameSize)) {
+        delete search;
+        return nullptr;
+    }
+    return search;
+}
+
+int platFindNext(HostSearch search, char* name, int nameSize) {
+    if (search->next >= search->names.size()) return 0;
+    copyOut(search->names[search->next++], name, nameSize);
+    return 1;
+}
+
+void platFindClose(HostSearch search) { delete search; }
+
+// ---------------------------------------------------------------- SURFACES
+
+HostBitmap platCreateBitmap(int width, int height, uint8_t** bits) {
+    if (creationFails() || width <= 0 || height <= 0) return nullptr;
+    size_t size = static_cast<size_t>(rowStride(width)) * height;
+    uint8_t* memory = static_cast<uint8_t*>(std::calloc(size, 1));
+    if (!memory) {
+        lastError = ENOMEM;
+        return nullptr;
+    }
+    *bits = memory;
+    return new HostBitmapRec{memory, width, height};
+}
+
+HostContext platCreateContext() {
+    if (creationFails()) return nullptr;
+    return new HostContextRec{nullptr, nullptr};
+}
+
+void platSelectBitmap(HostContext context, HostBitmap bitmap) { context->bitmap = bitmap; }
+
+// ---------------------------------------------------------------- TEXT
+
+void platSystemFont(LogFont* out) {
+    *out = LogFont{};
+    out->height = 16;
+    out->weight = 700;
+    out->charSet = 128;
+    std::memcpy(out->faceName, "System", 7);
+}
+
+HostFont platCreateFont(const LogFont* description) { return new HostFontRec{*description}; }
+
+HostFont platSelectFont(HostContext context, HostFont font) {
+    HostFont old = context->font;
+    context->font = font;
+    return old;
+}
+
+void platDeleteFont(HostFont font) { delete font; }
+
+int platDrawText(HostContext context, const char* text, const Rect* rect, int flags) {
+    LogFont description;
+    if (context->font) description = context->font->description;
+    else platSystemFont(&description);
+    HostBitmap b = context->bitmap;
+    if (!b) flags |= textMeasureOnly;
+    return textEngineDraw(description, b ? b->bits : nullptr, b ? b->width : 0, b ? b->height : 0, text,
+                          *rect, flags);
+}
+
+// ---------------------------------------------------------------- WINDOW
+
+HostWindow platCreateMainWindow(WindowProc proc) {
+    HostWindow window = new HostWindowRec{proc, 0, {0, 0, 0, 0}, nullptr};
+    driver->createWindow(window);
+    proc(window, msgCreate, 0, 0);
+    return window;
+}
+
+void platShowWindow(HostWindow window) {
+    if (!window->destroyed) driver->showWindow(window);
+}
+
+long platSendMessage(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
+    if (window->destroyed) return 0;
+    return window->proc(window, message, wParam, lParam);
+}
+
+long platDefaultWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
+    (void)wParam, (void)lParam;
+    if (message == msgClose && !window->destroyed) {
+        window->proc(window, msgDestroy, 0, 0);
+        window->destroyed = 1;
+        driver->destroyWindow(window);
+    }
+    return 0;
+}
+
+void platPostQuit(int code) { driver->postQuit(code); }
+int platRunMessageLoop() { return driver->runMessageLoop(); }
+Rect platWindowRect(HostWindow window) { return window->outer; }
+
+void platMoveWindow(HostWindow window, int x, int y, int width, int height) {
+    window->outer = {x, y, x + width, y + height};
+    driver->moveWindow(window, x, y, width, height);
+}
+
+void platSetForeground(HostWindow window) { driver->setForeground(window); }
+
+// ---------------------------------------------------------------- PAINTING
+
+void platInvalidate(HostWindow window, const Rect* rect) {
+    if (window && !window->destroyed) driver->invalidate(window, rect);
+}
+
+void platPaint(HostWindow window, HostContext context, int width, int height) {
+    if (context->bitmap) driver->paint(window, context->bitmap->bits, width, height);
+}
+
+// ---------------------------------------------------------------- TIMER
+
+void platSetTimer(HostWindow window, int id, int periodMs) { driver->setTimer(window, id, periodMs); }
+void platKillTimer(HostWindow window, int id) { driver->killTimer(window, id); }
+
+// ---------------------------------------------------------------- DIALOGS
+
+namespace {
+
+DialogControl* findControl(HostDialog dialog, int id) {
+    for (DialogControl& c : dialog->controls)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+int platDialogBox(HostWindow owner, int templateId, DialogProc proc) {
+    const DialogTemplate* source = findDialogTemplate(templateId);
+    if (!source) return -1;
+    int baseX = 0, baseY = 0;
+    textEngineDialogUnits(source->fontPoints, baseX, baseY);
+    auto px = [&](int units) { return units * baseX / 4; };
+    auto py = [&](int units) { return units * baseY / 8; };
+    HostDialogRec dialog;
+    dialog.source = source;
+    dialog.owner = owner;
+    dialog.proc = proc;
+    int left = owner->outer.left + px(source->x), top = owner->outer.top + py(source->y);
+    dialog.outer = {left, top, left + px(source->cx), top + py(source->cy)};
+    for (int i = 0; i < source->controlCount; ++i) {
+        const DialogControlTemplate& t = source->controls[i];
+        DialogControl c;
+        c.id = t.id;
+        c.kind = t.kind;
+        c.box = {px(t.x), py(t.y), px(t.x + t.cx), py(t.y + t.cy)};
+        c.text = t.text;
+        c.scenarioText = t.text;  // template captions are plain ASCII
+        c.font = nullptr;
+        c.selection = -1;
+        c.sorted = t.sorted;
+        dialog.controls.push_back(c);
+    }
+    dialog.focus = 0;
+    dialog.ended = 0;
+    dialog.result = 0;
+    dialog.driverData = nullptr;
+    proc(&dialog, msgInitDialog, 0, 0);
+    if (!dialog.ended) driver->runDialog(&dialog);
+    return dialog.result;
+}
+
+void platEndDialog(HostDialog dialog, int result) {
+    dialog->ended = 1;
+    dialog->result = result;
+}
+
+HostWindow platDialogOwner(HostDialog dialog) { return dialog->owner; }
+
+void platListAdd(HostDialog dialog, int id, const char* hostText) {
+    DialogControl* c = findControl(dialog, id);
+    if (!c) return;
+    std::string entry(hostText);
+    auto at = c->entries.end();
+    if (c->sorted)
+        at = std::upper_bound(c->entries.begin(), c->entries.end(), entry,
+                              [](const std::string& a, const std::string& b) { return listBoxCompare(a, b) < 0; });
+    c->entries.insert(at, entry);
+}
+
+void platListSetSelection(HostDialog dialog, int id, int index) {
+    DialogControl* c = findControl(dialog, id);
+    if (c) c->selection = index >= 0 && index < static_cast<int>(c->entries.size()) ? index : -1;
+}
+
+int platListSelection(HostDialog dialog, int id) {
+    DialogControl* c = findControl(dialog, id);
+    return c ? c->selection : -1;
+}
+
+int platListText(HostDialog dialog, int id, int index, char* out, int outSize) {
+    DialogControl* c = findControl(dialog, id);
+    if (!c || index < 0 || index >= static_cast<int>(c->entries.size())) return 0;
+    copyOut(c->entries[index], out, outSize);
+    return 1;
+}
+
+void platSetItemText(HostDialog dialog, int id, const char* scenarioText) {
+    if (DialogControl* c = findControl(dialog, id)) {
+        c->text = scenarioTextToHost(scenarioText);
+        c->scenarioText = scenarioText;
+    }
+}
+
+void platSetItemFont(HostDialog dialog, int id, HostFont font) {
+    if (DialogControl* c = findControl(dialog, id)) c->font = font;
+}
+
+void platMoveItem(HostDialog dialog, int id, int x, int y, int width, int height) {
+    if (DialogControl* c = findControl(dialog, id)) c->box = {x, y, x + width, y + height};
+    driver->moveDialog(dialog);
+}
+
+void platSetItemFocus(HostDialog dialog, int id) { dialog->focus = id; }
+
+void platMoveDialog(HostDialog dialog, int x, int y, int width, int height) {
+    dialog->outer = {x, y, x + width, y + height};
+    driver->moveDialog(dialog);
+}
+
+// ---------------------------------------------------------------- MESSAGES
+
+void platMessageBox(const char* text, const char* caption) { driver->messageBox(text, caption); }
+void platBeep() { driver->beep(); }
+
+// ---------------------------------------------------------------- RELEASE (tests)
+
+void platDestroyBitmap(HostBitmap bitmap) {
+    if (!bitmap) return;
+    std::free(bitmap->bits);
+    delete bitmap;
+}
+
+void platDestroyContext(HostContext context) {
+    if (!context) return;
+    delete context->font;
+    delete context;
+}
+
+void platDestroyWindow(HostWindow window) { delete window; }

@@ -1,0 +1,321 @@
+// desktop_dialogs.cpp -- the desktop driver's modal dialogs, built
+// from the dialog model, and its message boxes.
+//
+// Sections: CAPTIONS, WIDGETS, LAYOUT, DRIVER.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QWindow>
+
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "resources/dialogs.h"
+#include "platform/qt/desktop_driver.h"
+#include "platform/text_engine.h"
+
+namespace {
+
+// ---------------------------------------------------------------- CAPTIONS
+
+// Choice captions are drawn by the engine's own text engine, so that they
+// wrap exactly where the dialog procedure measured them. They are drawn on
+// one scratch surface, kept for the process like the engine's surfaces.
+const int captionSurfaceWidth = 1024;   // wider or taller buttons show their caption clipped
+const int captionSurfaceHeight = 1024;
+const int captionInset = 4;             // the text's left and right margin inside a button
+const int measureBottom = 999;          // a rectangle bottom no caption reaches
+const int dialogDpi = 96;
+const int defaultDialogPoints = 9;
+const int maxDialogPoints = 720;
+
+HostBitmap captionBitmap;
+uint8_t* captionBits;
+HostContext captionContext;
+
+bool haveCaptionSurface() {
+    if (captionContext) return true;
+    if (!captionBitmap) captionBitmap = platCreateBitmap(captionSurfaceWidth, captionSurfaceHeight, &captionBits);
+    if (!captionBitmap) return false;
+    captionContext = platCreateContext();
+    if (!captionContext) return false;
+    platSelectBitmap(captionContext, captionBitmap);
+    return true;
+}
+
+// The caption's glyphs, word-wrapped and centred in a button of width x
+// height, as a mask in colour over transparency.
+QImage captionImage(const std::string& text, HostFont font, int width, int height, QColor colour) {
+    QImage image(width > 0 ? width : 1, height > 0 ? height : 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (text.empty() || !haveCaptionSurface()) return image;
+    const int stride = (captionSurfaceWidth * 3 + 3) & ~3;
+    std::memset(captionBits, 0xFF, static_cast<size_t>(stride) * captionSurfaceHeight);
+    HostFont old = platSelectFont(captionContext, font);
+    Rect measure = {captionInset, 0, width - captionInset, measureBottom};
+    int textHeight = platDrawText(captionContext, text.c_str(), &measure, textWordBreak | textCenter | textMeasureOnly);
+    int top = height > textHeight ? (height - textHeight) / 2 : 0;
+    Rect r = {captionInset, top, width - captionInset, top + textHeight};
+    platDrawText(captionContext, text.c_str(), &r, textWordBreak | textCenter);
+    platSelectFont(captionContext, old);
+    QRgb ink = colour.rgb();
+    int w = width < captionSurfaceWidth ? width : captionSurfaceWidth;
+    int h = height < captionSurfaceHeight ? height : captionSurfaceHeight;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* in = captionBits + static_cast<size_t>(captionSurfaceHeight - 1 - y) * stride;
+        QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            if (in[3 * x] == 0 && in[3 * x + 1] == 0 && in[3 * x + 2] == 0) out[x] = ink;
+    }
+    return image;
+}
+
+// ---------------------------------------------------------------- WIDGETS
+
+// A push button whose caption the text engine draws.
+class ChoiceButton : public QPushButton {
+public:
+    std::string caption;  // scenario text, drawn by the text engine
+    HostFont font = nullptr;
+
+    void render() { glyphs = captionImage(caption, font, width(), height(), palette().color(QPalette::ButtonText)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        painter.drawImage(0, 0, glyphs);
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QPushButton::resizeEvent(event);
+        render();
+    }
+
+private:
+    QImage glyphs;
+};
+
+// The thin frame of a dialog without a caption bar, drawn over its buttons,
+// which take the dialog's whole area.
+class ThinFrame : public QWidget {
+public:
+    explicit ThinFrame(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Shadow));
+        painter.drawRect(0, 0, width() - 1, height() - 1);
+    }
+};
+
+class ModalDialog : public QDialog {
+public:
+    HostDialog model;
+    std::vector<QWidget*> controls;  // one per model control, same order
+    ThinFrame* thinFrame = nullptr;
+    HostFont dialogFont = nullptr;   // for buttons the procedure gave no font
+    QWidget* initialFocus = nullptr; // where the keyboard focus is when it opens
+
+    explicit ModalDialog(HostDialog m) : model(m) {}
+
+    // Sends a command to the dialog procedure; ends the dialog when it did.
+    void command(int id, int notification) {
+        if (model->ended) return;  // a press queued behind the one that ended it
+        writeBackSelections();
+        model->proc(model, msgCommand, static_cast<uintptr_t>(id) | (static_cast<uintptr_t>(notification) << 16), 0);
+        if (model->ended) done(model->result);
+    }
+
+    void writeBackSelections() {
+        for (size_t i = 0; i < controls.size(); ++i) {
+            QListWidget* list = dynamic_cast<QListWidget*>(controls[i]);
+            if (!list) continue;
+            QListWidgetItem* current = list->currentItem();
+            model->controls[i].selection = current && current->isSelected() ? list->row(current) : -1;
+        }
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+        case Qt::Key_Escape:
+            command(commandCancel, 0);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Enter presses the focused button; with none it is the dialog's OK.
+            if (QAbstractButton* b = dynamic_cast<QAbstractButton*>(focusWidget())) b->click();
+            else command(commandOk, 0);
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+        }
+    }
+
+    // Given again once shown: the window system's activation may move it.
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        if (initialFocus) initialFocus->setFocus();
+    }
+
+    // The close box is the dialog's cancel command; the procedure decides.
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        if (!model->ended) command(commandCancel, 0);
+    }
+};
+
+// ---------------------------------------------------------------- LAYOUT
+
+QRect boxOf(const Rect& r) {
+    int w = r.right - r.left, h = r.bottom - r.top;
+    return QRect(r.left, r.top, w > 1 ? w : 1, h > 1 ? h : 1);
+}
+
+// Places the dialog and its controls where the model says, in pixels.
+void applyModel(ModalDialog& box) {
+    HostDialog m = box.model;
+    QRect outer = boxOf(m->outer);
+    // With a caption bar the controls lie in the client area, which takes
+    // the model's size; the window system adds its frame around it.
+    box.setFixedSize(outer.size());
+    box.move(outer.topLeft());
+    for (size_t i = 0; i < box.controls.size(); ++i) {
+        const DialogControl& c = m->controls[i];
+        box.controls[i]->setGeometry(boxOf(c.box));
+        if (ChoiceButton* b = dynamic_cast<ChoiceButton*>(box.controls[i])) {
+            b->caption = c.scenarioText;
+            b->font = c.font ? c.font : box.dialogFont;
+            b->render();
+            b->update();
+        }
+    }
+    if (box.thinFrame) {
+        box.thinFrame->setGeometry(0, 0, outer.width(), outer.height());
+        box.thinFrame->raise();
+    }
+}
+
+QWidget* makeList(ModalDialog& box, const DialogControl& c) {
+    QListWidget* list = new QListWidget(&box);
+    for (const std::string& e : c.entries) list->addItem(QString::fromUtf8(e.c_str()));
+    if (c.selection >= 0 && c.selection < list->count()) list->setCurrentRow(c.selection);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QObject::connect(list, &QListWidget::itemSelectionChanged, [&box] { box.writeBackSelections(); });
+    int id = c.id;
+    QObject::connect(list, &QListWidget::itemDoubleClicked,
+                     [&box, id](QListWidgetItem*) { box.command(id, listDoubleClick); });
+    return list;
+}
+
+QWidget* makeButton(ModalDialog& box, const DialogControl& c) {
+    ChoiceButton* button = new ChoiceButton;
+    button->setParent(&box);
+    // Enter goes to the focused button only, never to a default one.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    int id = c.id;
+    QObject::connect(button, &QPushButton::clicked, [&box, id] { box.command(id, 0); });
+    return button;
+}
+
+// The dialog's own font, for buttons the procedure gave none.
+HostFont makeDialogFont(int points) {
+    if (points <= 0 || points > maxDialogPoints) points = defaultDialogPoints;
+    LogFont description = {};
+    description.height = -((points * dialogDpi + 36) / 72);
+    description.weight = 400;
+    description.charSet = 128;
+    return platCreateFont(&description);
+}
+
+void build(ModalDialog& box) {
+    HostDialog m = box.model;
+    const DialogTemplate* t = m->source;
+    bool captioned = t && t->caption;
+    if (captioned) {
+        box.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        box.setWindowTitle(QString::fromUtf8(t->caption));
+    } else {
+        box.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    }
+    int baseX = 0, baseY = 0;
+    textEngineDialogUnits(t ? t->fontPoints : 0, baseX, baseY);
+    QFont font = box.font();
+    font.setPixelSize(baseY > 0 ? baseY : 12);
+    box.setFont(font);
+    box.dialogFont = makeDialogFont(t ? t->fontPoints : 0);
+    for (const DialogControl& c : m->controls)
+        box.controls.push_back(c.kind == controlListBox ? makeList(box, c) : makeButton(box, c));
+    if (!captioned) box.thinFrame = new ThinFrame(&box);
+    applyModel(box);
+    // The focus the procedure gave; with none, the dialog itself holds it so
+    // that no button has the focus when it opens.
+    box.setFocusPolicy(Qt::StrongFocus);
+    QWidget* focus = &box;
+    for (size_t i = 0; i < box.controls.size(); ++i)
+        if (m->controls[i].id == m->focus) focus = box.controls[i];
+    box.initialFocus = focus;
+    focus->setFocus();
+}
+
+// Keeps the dialog above the main window where the window system stacks windows.
+void stackOverOwner(ModalDialog& box) {
+    QWidget* owner = desktopFrame();
+    if (!owner || !owner->windowHandle()) return;
+    box.winId();
+    if (box.windowHandle()) box.windowHandle()->setTransientParent(owner->windowHandle());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- DRIVER
+
+// The dialog has no parent widget: the main window may be destroyed while
+// it is open, and its modality blocks the main window's input all the same.
+// It is made on the heap: one made at the stack address of the dialog before
+// it opened with the focus on itself, as if the toolkit still knew it active.
+void desktopRunDialog(HostDialog dialog) {
+    std::unique_ptr<ModalDialog> made(new ModalDialog(dialog));
+    ModalDialog& box = *made;
+    box.setModal(true);
+    build(box);
+    stackOverOwner(box);
+    dialog->driverData = &box;
+    ++desktopModalDepth;
+    // The loop ends when the procedure ends the dialog, or when the program
+    // quits under it: then the dialog is abandoned, never entered again.
+    if (!dialog->ended && !desktopQuitPosted()) box.exec();
+    --desktopModalDepth;
+    dialog->driverData = nullptr;
+    platDeleteFont(box.dialogFont);
+}
+
+void desktopMoveDialog(HostDialog dialog) {
+    if (ModalDialog* box = static_cast<ModalDialog*>(dialog->driverData)) applyModel(*box);
+}
+
+void desktopMessageBox(const char* text, const char* caption) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), QString::fromUtf8(text), QMessageBox::Ok);
+    ++desktopModalDepth;
+    box.exec();
+    --desktopModalDepth;
+}

@@ -1,0 +1,36 @@
+// desktop_driver.h -- the desktop window driver's table, and what its
+// files (the window, the dialogs) share.
+#pragma once
+
+#include "platform/host_driver.h"
+
+class QWidget;
+
+extern const HostDriver desktopDriver;
+
+// The main window's top-level widget and its client area; null while there
+// is no main window (before creation, after destruction).
+QWidget* desktopFrame();
+QWidget* desktopClientArea();
+// The latest main window made, destroyed or not; kept to the end of the process.
+HostWindow desktopWindow();
+// 1 when there is a display to open a window on; without one Qt would abort.
+int desktopHaveDisplay();
+// Runs program with the toolkit up: the application object is made from
+// argc and argv, taking its own options (-platform, -display) out of them,
+// and the main window's widgets are released before it goes.
+int desktopRunApplication(int argc, char** argv, int (*program)(int argc, char** argv));
+// Deletes what is left of the main window's widgets; the front end calls it
+// before the application object goes, tests between runs.
+void desktopReleaseWindow();
+
+// 1 once the program's quit has been posted; the message loop then ends.
+int desktopQuitPosted();
+// Modal dialogs and message boxes open now: the main window takes no close
+// from its frame meanwhile, as an owner disabled by a modal dialog.
+extern int desktopModalDepth;
+
+// The dialogs (desktop_dialogs.cpp).
+void desktopRunDialog(HostDialog dialog);
+void desktopMoveDialog(HostDialog dialog);
+void desktopMessageBox(const char* text, const char* caption);

@@ -1,0 +1,434 @@
+// desktop_window.cpp -- the desktop window driver (Qt Widgets): the main
+// window with its menu, painting, keys, the timers and the message loop.
+//
+// Sections: STATE, KEYS, WIDGETS, MENU, DRIVER.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
+#include "resources/dialogs.h"
+#include "platform/qt/desktop_driver.h"
+
+int desktopModalDepth;
+
+namespace {
+
+// ---------------------------------------------------------------- STATE
+
+const char windowClassName[] = "TAVRO Paint";  // object name and X11 window class
+const char windowTitle[] = "TVARO Novel";
+const int defaultWidth = 800;   // a new window's outer size until start-up sizes it
+const int defaultHeight = 600;
+const int maxTimers = 4;        // the engine runs one: the wait icon's blink
+const int maxMenuLevels = 3;    // menu bar, File, System
+const intptr_t keyDownFlags = 1;                          // repeat count 1
+const intptr_t keyRepeatFlag = intptr_t(1) << 30;          // the key was already down
+const intptr_t keyUpFlags = static_cast<intptr_t>(0xC0000001u);
+
+class MainFrame;
+class ClientArea;
+
+struct TimerSlot {
+    int id;         // 0: free
+    QTimer* timer;  // child of the frame
+};
+
+HostWindow mainHost;      // the main window as the engine knows it; kept to the end of the process
+MainFrame* frame;         // its top-level widget; null before creation and after destruction
+ClientArea* client;       // the client area inside it
+TimerSlot timers[maxTimers];
+Rect requestedOuter;      // the outer rectangle last asked for
+QMargins appliedMargins;  // frame margins the client size was worked out with
+int frameEventDepth;      // inside an event handler of the frame's widgets
+
+ClientArea* painting;     // the widget whose paint event is running, null outside one
+QRect paintRect;          // the area that paint event repaints
+
+int quitPosted;           // the quit message is waiting
+int quitCode;
+int loopRunning;          // the main message loop runs
+
+// ---------------------------------------------------------------- KEYS
+
+struct KeyMapping {
+    int qtKey;
+    int virtualKey;
+};
+
+// Keys with a virtual-key code of their own; letters, digits and F1-F24 go by range.
+const KeyMapping keyTable[] = {
+    {Qt::Key_Escape, keyEscape},  // VK_ESCAPE
+    {Qt::Key_Return, keyReturn},  // VK_RETURN
+    {Qt::Key_Enter, keyReturn},   // VK_RETURN, keypad
+    {Qt::Key_Space, keySpace},    // VK_SPACE
+    {Qt::Key_Up, keyUp},          // VK_UP
+    {Qt::Key_Down, keyDown},      // VK_DOWN
+    {Qt::Key_Left, 0x25},         // VK_LEFT
+    {Qt::Key_Right, 0x27},        // VK_RIGHT
+    {Qt::Key_PageUp, 0x21},       // VK_PRIOR
+    {Qt::Key_PageDown, 0x22},     // VK_NEXT
+    {Qt::Key_End, 0x23},          // VK_END
+    {Qt::Key_Home, 0x24},         // VK_HOME
+    {Qt::Key_Insert, 0x2D},       // VK_INSERT
+    {Qt::Key_Delete, 0x2E},       // VK_DELETE
+    {Qt::Key_Backspace, 0x08},    // VK_BACK
+    {Qt::Key_Tab, 0x09},          // VK_TAB
+    {Qt::Key_Shift, 0x10},        // VK_SHIFT
+    {Qt::Key_Control, 0x11},      // VK_CONTROL
+    {Qt::Key_Alt, 0x12},          // VK_MENU
+};
+static_assert(std::size(keyTable) == 19, "one row per key with a code of its own");
+const int virtualKeyF1 = 0x70;  // VK_F1; F23 is 0x86
+
+// The virtual-key code of a Qt key; 0 for keys the engine has no code for.
+int virtualKeyOf(int qtKey) {
+    for (const KeyMapping& k : keyTable)
+        if (k.qtKey == qtKey) return k.virtualKey;
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return virtualKeyF1 + (qtKey - Qt::Key_F1);
+    return 0;
+}
+
+bool windowLive() { return mainHost && !mainHost->destroyed && frame; }
+
+void send(int message, uintptr_t wParam, intptr_t lParam) {
+    if (windowLive()) platSendMessage(mainHost, message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- WIDGETS
+
+// Counts the frame's event handlers that are running, so that a window
+// closed from inside one is deleted only once the handler is done.
+struct FrameEvent {
+    FrameEvent() { ++frameEventDepth; }
+    ~FrameEvent() { --frameEventDepth; }
+};
+
+QMargins frameMargins(const QWidget* w) {
+    QRect f = w->frameGeometry(), g = w->geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+// The outer rectangle holds frame, caption and menu bar; the frame's
+// margins are known only once the window system has framed the window.
+void applyOuter(QWidget* w, const Rect& outer) {
+    QMargins m = frameMargins(w);
+    int width = outer.right - outer.left - m.left() - m.right();
+    int height = outer.bottom - outer.top - m.top() - m.bottom();
+    appliedMargins = m;
+    w->move(outer.left, outer.top);
+    w->resize(width > 1 ? width : 1, height > 1 ? height : 1);
+}
+
+class ClientArea : public QWidget {
+public:
+    ClientArea() {
+        setFocusPolicy(Qt::StrongFocus);
+        // The class background: white where the display surface does not reach.
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Qt::white);
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        FrameEvent inside;
+        if (!windowLive()) return;
+        painting = this;
+        paintRect = event->rect();
+        platSendMessage(mainHost, msgPaint, 0, 0);
+        painting = nullptr;
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        FrameEvent inside;
+        int key = virtualKeyOf(event->key());
+        if (!key || !windowLive()) return QWidget::keyPressEvent(event);
+        // An auto-repeated key-down is one more press.
+        send(msgKeyDown, static_cast<uintptr_t>(key), keyDownFlags | (event->isAutoRepeat() ? keyRepeatFlag : 0));
+    }
+
+    void keyReleaseEvent(QKeyEvent* event) override {
+        FrameEvent inside;
+        int key = virtualKeyOf(event->key());
+        // While a key repeats it stays down: no key-up between the presses.
+        if (!key || event->isAutoRepeat() || !windowLive()) return QWidget::keyReleaseEvent(event);
+        send(msgKeyUp, static_cast<uintptr_t>(key), keyUpFlags);
+    }
+};
+
+class MainFrame : public QMainWindow {
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        FrameEvent inside;
+        // The window goes only when the engine's default handling destroys it.
+        event->ignore();
+        if (desktopModalDepth == 0) send(msgClose, 0, 0);
+    }
+
+    // The frame's margins may change without the window moving; these are
+    // the events by which the window system tells of a framed window.
+    bool event(QEvent* event) override {
+        bool handled = QMainWindow::event(event);
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+        case QEvent::WindowStateChange:
+            followWindowSystem();
+            break;
+        default:
+            break;
+        }
+        return handled;
+    }
+
+public:
+    // Where the window system framed or moved the window: keeps the size
+    // asked for, with the frame inside it, and the engine's outer rectangle.
+    void followWindowSystem() {
+        if (!isVisible() || !windowLive() || frame != this) return;
+        QMargins m = frameMargins(this);
+        if (m != appliedMargins) {
+            Rect wanted = requestedOuter;
+            QRect f = frameGeometry();
+            wanted.right = f.left() + (wanted.right - wanted.left);
+            wanted.bottom = f.top() + (wanted.bottom - wanted.top);
+            wanted.left = f.left();
+            wanted.top = f.top();
+            applyOuter(this, wanted);
+            return;
+        }
+        QRect f = frameGeometry();
+        mainHost->outer = {f.left(), f.top(), f.left() + f.width(), f.top() + f.height()};
+    }
+};
+
+// ---------------------------------------------------------------- MENU
+
+// Builds the menu bar from the menu resource; every item sends its command
+// id to the window procedure.
+void buildMenu(QMenuBar* bar) {
+    QMenu* container[maxMenuLevels] = {};  // where items of each level go; level 0 is the bar itself
+    for (int i = 0; i < mainMenuCount; ++i) {
+        const MenuItem& item = mainMenu[i];
+        if (item.level < 0 || item.level >= maxMenuLevels) continue;
+        QMenu* in = item.level == 0 ? nullptr : container[item.level];
+        if (item.level > 0 && !in) continue;  // an item of a submenu that was never opened
+        if (!item.text) {
+            if (in) in->addSeparator();
+            continue;
+        }
+        QString text = QString::fromUtf8(item.text);
+        if (item.command == 0) {
+            QMenu* sub = in ? in->addMenu(text) : bar->addMenu(text);
+            if (item.level + 1 < maxMenuLevels) container[item.level + 1] = sub;
+            continue;
+        }
+        QAction* action = in ? in->addAction(text) : bar->addAction(text);
+        int command = item.command;
+        QObject::connect(action, &QAction::triggered, [command] { send(msgCommand, static_cast<uintptr_t>(command), 0); });
+    }
+}
+
+// ---------------------------------------------------------------- DRIVER
+
+TimerSlot* findTimer(int id) {
+    for (TimerSlot& t : timers)
+        if (t.id == id && t.timer) return &t;
+    return nullptr;
+}
+
+void stopAllTimers() {
+    for (TimerSlot& t : timers) {
+        if (t.timer) t.timer->stop();
+        t = TimerSlot{0, nullptr};  // the timers go with the frame
+    }
+}
+
+void createWindow(HostWindow window) {
+    desktopReleaseWindow();
+    mainHost = window;
+    quitPosted = 0;
+    quitCode = 0;
+    // The program ends at the quit message, not when its last window goes.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    frame = new MainFrame;
+    frame->setObjectName(QString::fromLatin1(windowClassName));
+    frame->setWindowTitle(QString::fromLatin1(windowTitle));
+    buildMenu(frame->menuBar());
+    client = new ClientArea;
+    frame->setCentralWidget(client);
+    client->setFocus();
+    // The system's default place: centred on the screen at the default size.
+    QRect screen(0, 0, defaultWidth, defaultHeight);
+    if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry();
+    int left = screen.left() + (screen.width() > defaultWidth ? (screen.width() - defaultWidth) / 2 : 0);
+    int top = screen.top() + (screen.height() > defaultHeight ? (screen.height() - defaultHeight) / 2 : 0);
+    window->outer = {left, top, left + defaultWidth, top + defaultHeight};
+    requestedOuter = window->outer;
+    applyOuter(frame, window->outer);
+    window->driverData = frame;
+}
+
+void showWindow(HostWindow window) {
+    if (!frame || window != mainHost) return;
+    frame->show();
+    frame->raise();
+    frame->activateWindow();
+    frame->followWindowSystem();
+}
+
+void destroyWindow(HostWindow window) {
+    if (window != mainHost || !frame) return;
+    stopAllTimers();
+    window->driverData = nullptr;
+    MainFrame* gone = frame;
+    frame = nullptr;
+    client = nullptr;
+    gone->hide();
+    // Inside one of its own event handlers the widget must outlive the handler.
+    if (frameEventDepth > 0) gone->deleteLater();
+    else delete gone;
+}
+
+int runMessageLoop() {
+    // A window that start-up closed has posted the quit before the loop runs.
+    if (!quitPosted) {
+        loopRunning = 1;
+        int code = QApplication::exec();
+        loopRunning = 0;
+        if (!quitPosted) return code;
+    }
+    quitPosted = 0;
+    return quitCode;
+}
+
+void postQuit(int code) {
+    if (quitPosted) return;  // the first quit message ends the loop
+    quitPosted = 1;
+    quitCode = code;
+    // Outside a running loop exit() would only make the next modal loop
+    // return at once; the flag alone ends the loop that comes.
+    if (loopRunning) QCoreApplication::exit(code);
+}
+
+void moveWindow(HostWindow window, int x, int y, int width, int height) {
+    if (window != mainHost || !frame) return;
+    requestedOuter = {x, y, x + width, y + height};
+    applyOuter(frame, requestedOuter);
+}
+
+void setForeground(HostWindow window) {
+    if (window != mainHost || !frame || !frame->isVisible()) return;
+    frame->raise();
+    frame->activateWindow();
+}
+
+void invalidate(HostWindow window, const Rect* rect) {
+    if (window != mainHost || !client) return;
+    if (!rect) client->update();
+    else if (rect->right > rect->left && rect->bottom > rect->top)
+        client->update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+}
+
+// Copies the bottom-up BGR surface unshifted to the client area's top-left;
+// only the part being repainted is converted.
+void paint(HostWindow window, const uint8_t* bits, int width, int height) {
+    if (window != mainHost || !client) return;
+    if (!painting || painting != client) {
+        client->update();  // outside a paint event nothing can be drawn: ask for one
+        return;
+    }
+    QRect area = paintRect.intersected(QRect(0, 0, width, height));
+    if (area.isEmpty() || !bits) return;
+    QImage image(area.size(), QImage::Format_RGB32);
+    if (image.isNull()) return;
+    const int64_t stride = (int64_t(width) * 3 + 3) & ~int64_t(3);
+    for (int y = 0; y < area.height(); ++y) {
+        const uint8_t* in = bits + (int64_t(height) - 1 - (area.top() + y)) * stride + int64_t(area.left()) * 3;
+        QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < area.width(); ++x) out[x] = qRgb(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
+    }
+    QPainter painter(client);
+    painter.drawImage(area.topLeft(), image);
+}
+
+void setTimer(HostWindow window, int id, int periodMs) {
+    if (window != mainHost || !frame) return;
+    TimerSlot* slot = findTimer(id);
+    if (!slot) {
+        for (TimerSlot& t : timers)
+            if (!t.timer) {
+                slot = &t;
+                break;
+            }
+        if (!slot) return;  // the table is full: the engine never runs this many
+        slot->id = id;
+        slot->timer = new QTimer(frame);
+        QObject::connect(slot->timer, &QTimer::timeout, [id] { send(msgTimer, static_cast<uintptr_t>(id), 0); });
+    }
+    slot->timer->start(periodMs > 0 ? periodMs : 0);  // a running timer starts its period again
+}
+
+void killTimer(HostWindow window, int id) {
+    if (window != mainHost) return;
+    if (TimerSlot* slot = findTimer(id)) slot->timer->stop();
+}
+
+void beep() { QApplication::beep(); }
+
+}  // namespace
+
+const HostDriver desktopDriver = {
+    "desktop", createWindow, showWindow, destroyWindow, runMessageLoop, postQuit, moveWindow,
+    setForeground, invalidate, paint, setTimer, killTimer, desktopRunDialog, desktopMoveDialog,
+    desktopMessageBox, beep,
+};
+
+QWidget* desktopFrame() { return frame; }
+QWidget* desktopClientArea() { return client; }
+HostWindow desktopWindow() { return mainHost; }
+int desktopQuitPosted() { return quitPosted; }
+
+void desktopReleaseWindow() {
+    stopAllTimers();
+    if (frame) {
+        if (mainHost) mainHost->driverData = nullptr;
+        delete frame;
+    }
+    frame = nullptr;
+    client = nullptr;
+    // Windows closed from their own handlers are still waiting to be deleted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int desktopHaveDisplay() {
+    return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ? 1 : 0;
+}
+
+int desktopRunApplication(int argc, char** argv, int (*program)(int argc, char** argv)) {
+    // The window class, as the X11 window system reports it (WM_CLASS).
+    QCoreApplication::setApplicationName(QString::fromLatin1(windowClassName));
+    QApplication app(argc, argv);  // takes its own options (-platform, -display) out of argv
+    int status = program(argc, argv);
+    desktopReleaseWindow();
+    return status;
+}

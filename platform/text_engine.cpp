@@ -1,0 +1,565 @@
+// text_engine.cpp -- code page 932 decoding, the font map, Japanese line breaking and mono glyphs.
+//
+// Sections: DECODING, FONTS, GLYPH CACHE, LINE BREAKING, LAYOUT, DRAWING, DIALOG UNITS.
+//
+// Layout is done here, one character at a time at whole-pixel positions, not
+// by the toolkit's paragraph layout: the widths that decide the wrap are the
+// widths that are drawn, and the result is the same on every machine that has
+// the two Japanese fonts. Each character's advance and mono pixels are taken
+// from the toolkit once per font and kept, so drawing a page copies pixels
+// instead of shaping every character again.
+#include "platform/text_engine.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <QStringList>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <iconv.h>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+// ---------------------------------------------------------------- DECODING
+
+static const char replacementUtf8[] = "\xEF\xBF\xBD";  // U+FFFD
+static const int decodeChunkBytes = 1024;                // output buffer per iconv call
+
+static iconv_t cp932Converter = (iconv_t)-1;  // opened on first use, kept for the process
+static int cp932Opened;                       // 1 once opening was tried
+
+static iconv_t cp932Handle() {
+    if (!cp932Opened) {
+        cp932Opened = 1;
+        cp932Converter = iconv_open("UTF-8", "CP932");
+    }
+    return cp932Converter;
+}
+
+static int isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+static void appendCodePoint(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// Without the converter (a system without gconv modules) ASCII and half-width
+// katakana still come through; everything else is unknown.
+static std::string decodeWithoutConverter(const unsigned char* in, int length) {
+    std::string out;
+    for (int i = 0; i < length; ++i) {
+        if (in[i] < 0x80) {
+            appendCodePoint(out, in[i]);
+        } else if (in[i] >= 0xA1 && in[i] <= 0xDF) {
+            appendCodePoint(out, 0xFF61 + (in[i] - 0xA1));
+        } else {
+            out += replacementUtf8;
+            if (isLeadByte(in[i]) && i + 1 < length && in[i + 1] >= 0x80 && in[i + 1] <= 0xFC) ++i;
+        }
+    }
+    return out;
+}
+
+std::string decodeCp932(const char* bytes, int length) {
+    std::string out;
+    if (!bytes || length <= 0) return out;
+    iconv_t cd = cp932Handle();
+    if (cd == (iconv_t)-1) return decodeWithoutConverter((const unsigned char*)bytes, length);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes);  // iconv's signature; the input is only read
+    size_t inLeft = size_t(length);
+    char buffer[decodeChunkBytes];
+    while (inLeft > 0) {
+        char* o = buffer;
+        size_t oLeft = sizeof buffer;
+        size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+        out.append(buffer, size_t(o - buffer));
+        if (r != size_t(-1)) break;
+        if (errno == E2BIG) continue;
+        // The byte at in starts no character (or one cut off by the end). A
+        // well-formed pair with no mapping is one unknown character; a trail
+        // byte that is ASCII is read again as itself.
+        unsigned char b0 = (unsigned char)in[0];
+        size_t skip = 1;
+        if (isLeadByte(b0) && inLeft >= 2) {
+            unsigned char b1 = (unsigned char)in[1];
+            if (b1 >= 0x80 && b1 <= 0xFC) skip = 2;
+        }
+        out += replacementUtf8;
+        in += skip;
+        inLeft -= skip;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- FONTS
+
+static const int defaultPixelSize = 12;     // a LogFont height of 0
+static const int maxPixelSize = 1024;       // larger requests are drawn at this size
+static const int misakiLargestSize = 8;     // the 8-pixel design serves sizes up to this
+static const char misakiFamily[] = "MisakiGothic";
+static const char ipaFamily[] = "IPAPGothic";
+static const int boldWeightFrom = 600;      // LogFont weights from here are drawn bold above 8 pixels
+
+static int pixelSizeOf(const LogFont& description) {
+    int64_t h = description.height;  // 64 bits: the negation of INT32_MIN must not overflow
+    if (h < 0) h = -h;
+    if (h == 0) h = defaultPixelSize;
+    if (h > maxPixelSize) h = maxPixelSize;
+    return int(h);
+}
+
+// Every face name maps to the same two Japanese fonts, so the pixels never
+// depend on which fonts a machine happens to have as its defaults.
+static QFont mappedFont(const LogFont& description) {
+    int size = pixelSizeOf(description);
+    QFont font;
+    if (size <= misakiLargestSize)
+        font.setFamilies(QStringList{QString::fromLatin1(misakiFamily), QString::fromLatin1(ipaFamily)});
+    else
+        font.setFamilies(QStringList{QString::fromLatin1(ipaFamily), QString::fromLatin1(misakiFamily)});
+    font.setPixelSize(size);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+    // No hinting: the rasteriser alone decides the pixels, not the machine's
+    // font configuration or its hinting engine.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    // The 8-pixel design has no bold, and thickening its strokes fills the kanji in.
+    int bold = description.weight >= boldWeightFrom && size > misakiLargestSize;
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(description.italic != 0);
+    font.setUnderline(description.underline != 0);
+    font.setStrikeOut(description.strikeOut != 0);
+    return font;
+}
+
+// The toolkit needs a QGuiApplication for fonts; without one (a command line
+// tool) text is laid out in fixed cells and nothing is drawn.
+static int haveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+int textEngineLineHeight(const LogFont& description) { return pixelSizeOf(description); }
+
+// ---------------------------------------------------------------- GLYPH CACHE
+
+// One mapped font with what every draw asks of it. The key holds exactly what
+// mappedFont reads: the pixel size and the four style flags.
+struct CachedFont {
+    uint32_t key;
+    QFont font;
+    std::optional<QFontMetrics> metrics;  // made once a QGuiApplication exists
+    int descent;                          // clamped to [0, pixel size]
+    int pixelsKept;                       // 1: glyphs are drawn from the cache's pixels
+};
+
+// A row run of glyph pixels, relative to the left of the character's cell and
+// the top of its line.
+struct GlyphRun {
+    int32_t dy, dx, length;
+};
+
+struct CachedGlyph {
+    int advance;
+    int32_t firstRun;  // into glyphRuns; -1 until the pixels are taken
+    int32_t runCount;
+};
+
+// Past any of these the cache is emptied and fills again from what is drawn.
+static const int maxCachedFonts = 16;         // a scenario uses a handful of sizes
+static const size_t maxCachedGlyphs = 8192;   // characters of every font together
+static const size_t maxCachedRuns = 1 << 19;  // 6 MB of glyph pixels
+static const int glyphMargin = 2;             // pixels around a glyph's ink box when taking its pixels
+static const int maxGlyphTries = 4;           // times the box grows when ink touches its edge
+// Up to this size the toolkit draws a glyph as one fixed bitmap wherever it
+// lands, so its pixels can be kept; above it, as an outline filled anew.
+static const int maxCachedPixelSize = 64;
+
+static CachedFont cachedFonts[maxCachedFonts];  // [0, cachedFontCount) in use
+static int cachedFontCount;
+static std::unordered_map<uint64_t, CachedGlyph> cachedGlyphs;  // (font key << 32) | character
+static std::vector<GlyphRun> glyphRuns;
+
+static void clearGlyphCache() {
+    cachedGlyphs.clear();
+    glyphRuns.clear();
+}
+
+static uint32_t fontKeyOf(const LogFont& description) {
+    int size = pixelSizeOf(description);
+    uint32_t bold = description.weight >= boldWeightFrom && size > misakiLargestSize;
+    return uint32_t(size) | bold << 11 | uint32_t(description.italic != 0) << 12 |
+           uint32_t(description.underline != 0) << 13 | uint32_t(description.strikeOut != 0) << 14;
+}
+
+// The font for description, made on first use. Needs a QGuiApplication.
+static CachedFont& fontFor(const LogFont& description) {
+    uint32_t key = fontKeyOf(description);
+    for (int i = 0; i < cachedFontCount; ++i)
+        if (cachedFonts[i].key == key) return cachedFonts[i];
+    if (cachedFontCount == maxCachedFonts) {
+        for (int i = 0; i < maxCachedFonts; ++i) cachedFonts[i] = CachedFont{};
+        cachedFontCount = 0;
+        clearGlyphCache();
+    }
+    CachedFont& f = cachedFonts[cachedFontCount++];
+    int size = pixelSizeOf(description);
+    f.key = key;
+    f.font = mappedFont(description);
+    f.metrics.emplace(f.font);
+    f.descent = f.metrics->descent();
+    if (f.descent < 0) f.descent = 0;
+    if (f.descent > size) f.descent = size;
+    // Underline and strike-out are lines stroked along each character, and
+    // where an edge cuts a stroked line decides its end pixels.
+    f.pixelsKept = size <= maxCachedPixelSize && !description.underline && !description.strikeOut;
+    return f;
+}
+
+// The entry of c in font, its advance measured on first use. The reference
+// holds until the cache is next asked for a character it does not have.
+static CachedGlyph& glyphFor(const CachedFont& font, char32_t c) {
+    uint64_t key = uint64_t(font.key) << 32 | c;
+    auto it = cachedGlyphs.find(key);
+    if (it != cachedGlyphs.end()) return it->second;
+    if (cachedGlyphs.size() >= maxCachedGlyphs) clearGlyphCache();
+    CachedGlyph g = {font.metrics->horizontalAdvance(QString::fromUcs4(&c, 1)), -1, 0};
+    return cachedGlyphs.emplace(key, g).first->second;
+}
+
+static int inkOnEdge(const QImage& image) {
+    int w = image.width(), h = image.height();
+    for (int y = 0; y < h; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (y == 0 || y == h - 1) {
+            for (int x = 0; x < w; ++x)
+                if (qAlpha(row[x])) return 1;
+        } else if (qAlpha(row[0]) || qAlpha(row[w - 1])) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Draws c alone, exactly as a line draws it (same font, painter settings and
+// baseline), into an image around its ink box and appends its pixels as runs.
+// Ink that touches the image's edge may go on beyond it, so the image grows;
+// what the last and largest image holds is kept.
+static void takeGlyphPixels(const CachedFont& font, char32_t c, int advance, std::vector<GlyphRun>& runs) {
+    int size = font.font.pixelSize();
+    int baseline = size - font.descent;
+    QString s = QString::fromUcs4(&c, 1);
+    // Relative to the drawing point: the ink box and the character's cell.
+    QRect box = font.metrics->boundingRect(s).united(QRect(0, -baseline, advance > 0 ? advance : 1, size));
+    int margin = glyphMargin;
+    for (int tries = 0; tries < maxGlyphTries; ++tries, margin += size + glyphMargin) {
+        QRect area = box.adjusted(-margin, -margin, margin, margin);
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) return;
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::TextAntialiasing, false);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setFont(font.font);
+            painter.setPen(QColor(0, 0, 0));
+            painter.drawText(QPoint(-area.left(), -area.top()), s);
+        }
+        if (tries + 1 < maxGlyphTries && inkOnEdge(image)) continue;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width();) {
+                if (!qAlpha(row[x])) {
+                    ++x;
+                    continue;
+                }
+                int start = x;
+                while (x < image.width() && qAlpha(row[x])) ++x;
+                runs.push_back({y + area.top() + baseline, start + area.left(), x - start});
+            }
+        }
+        return;
+    }
+}
+
+// The entry of c with its pixels taken. Holds as glyphFor's does.
+static const CachedGlyph& glyphWithPixels(const CachedFont& font, char32_t c) {
+    CachedGlyph* g = &glyphFor(font, c);
+    if (g->firstRun >= 0) return *g;
+    std::vector<GlyphRun> runs;
+    takeGlyphPixels(font, c, g->advance, runs);
+    if (glyphRuns.size() + runs.size() > maxCachedRuns) {
+        clearGlyphCache();
+        g = &glyphFor(font, c);
+    }
+    g->firstRun = int32_t(glyphRuns.size());
+    g->runCount = int32_t(runs.size());
+    glyphRuns.insert(glyphRuns.end(), runs.begin(), runs.end());
+    return *g;
+}
+
+// ---------------------------------------------------------------- LINE BREAKING
+
+// Characters that never begin a line: closing brackets and punctuation,
+// small kana, iteration marks and the prolonged sound mark.
+static const char32_t noLineStartChars[] = {
+    U'、', U'。', U'，', U'．', U'・', U'：', U'；', U'？', U'！', U'゛', U'゜', U'ヽ', U'ヾ',
+    U'ゝ', U'ゞ', U'〃', U'々', U'〆', U'ー', U'‐', U'～', U'〜', U'゠', U'’', U'”', U'）',
+    U'〕', U'］', U'｝', U'〉', U'》', U'」', U'』', U'】', U'〙', U'〗', U'°', U'′', U'″',
+    U'℃', U'％', U'‰', U'ぁ', U'ぃ', U'ぅ', U'ぇ', U'ぉ', U'っ', U'ゃ', U'ゅ', U'ょ', U'ゎ',
+    U'ァ', U'ィ', U'ゥ', U'ェ', U'ォ', U'ッ', U'ャ', U'ュ', U'ョ', U'ヮ', U'ヵ', U'ヶ', U'｡',
+    U'｣', U'､', U'･', U'ｰ', U'ﾞ', U'ﾟ', U'ｧ', U'ｨ', U'ｩ', U'ｪ', U'ｫ', U'ｬ', U'ｭ', U'ｮ',
+    U'ｯ', U')', U']', U'}', U',', U'.', U'!', U'?', U':', U';',
+};
+// Characters that never end a line: opening brackets and quotes.
+static const char32_t noLineEndChars[] = {
+    U'（', U'〔', U'［', U'｛', U'〈', U'《', U'「', U'『', U'【', U'〘', U'〖', U'‘', U'“',
+    U'｢', U'(', U'[', U'{',
+};
+// Characters whose runs stay together: …… and ―― are never split.
+static const char32_t inseparableChars[] = {U'…', U'‥', U'―'};
+
+template <size_t count>
+static int inTable(const char32_t (&table)[count], char32_t c) {
+    for (size_t i = 0; i < count; ++i)
+        if (table[i] == c) return 1;
+    return 0;
+}
+
+// Ideographs, kana, full-width forms and the symbols Japanese text sets as
+// full-width: a line may break before or after each of them.
+static int isCjk(char32_t c) {
+    return (c >= 0x2010 && c <= 0x2BFF) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xE000 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           c >= 0x20000;
+}
+
+// May a line begin at text[i] (i > 0)? Spaces stay at the end of the line
+// they follow, so a break at spaces falls just after them.
+static int canBreakBefore(const std::vector<char32_t>& text, size_t i) {
+    char32_t prev = text[i - 1], next = text[i];
+    if (next == U' ') return 0;
+    if (inTable(noLineStartChars, next) || inTable(noLineEndChars, prev)) return 0;
+    if (prev == next && inTable(inseparableChars, next)) return 0;
+    if (prev == U' ') return 1;
+    return isCjk(prev) || isCjk(next);
+}
+
+// ---------------------------------------------------------------- LAYOUT
+
+struct TextLine {
+    size_t start, end;  // characters [start, end) of the text
+    int width;          // pixels, trailing spaces left out
+};
+
+static int isInvisible(char32_t c) { return c < 0x20 || c == 0x7F; }
+
+static std::vector<char32_t> codePointsOf(const char* text) {
+    std::string utf8 = decodeCp932(text, int(strnlen(text, INT_MAX)));
+    QString s = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    std::vector<char32_t> out;
+    out.reserve(size_t(s.size()));
+    for (char32_t c : s.toUcs4()) out.push_back(c);
+    return out;
+}
+
+// Whole-pixel advances of every character; control characters take no room.
+static std::vector<int> advancesOf(const std::vector<char32_t>& text, const CachedFont* font, int pixelSize) {
+    std::vector<int> out(text.size(), 0);
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (isInvisible(c)) continue;
+        if (!font) out[i] = c < 0x80 ? (pixelSize + 1) / 2 : pixelSize;
+        else out[i] = glyphFor(*font, c).advance;
+    }
+    return out;
+}
+
+static int lineWidth(const std::vector<char32_t>& text, const std::vector<int>& advance, size_t start, size_t end) {
+    while (end > start && text[end - 1] == U' ') --end;
+    int64_t w = 0;
+    for (size_t i = start; i < end; ++i) w += advance[i];
+    return int(w > INT_MAX ? INT_MAX : w);
+}
+
+// Breaks one paragraph [start, end) into lines of at most width pixels. A
+// line always takes at least one character, so the loop ends even when
+// nothing fits; a word wider than the line is broken where it overflows.
+static void breakParagraph(const std::vector<char32_t>& text, const std::vector<int>& advance, size_t start,
+                           size_t end, int wrap, int width, std::vector<TextLine>& lines) {
+    size_t s = start;
+    for (;;) {
+        int64_t x = 0;
+        size_t i = s;
+        for (; i < end; ++i) {
+            if (wrap && i > s && text[i] != U' ' && (width <= 0 || x + advance[i] > width)) break;
+            x += advance[i];
+        }
+        if (i >= end) {
+            lines.push_back({s, end, lineWidth(text, advance, s, end)});
+            return;
+        }
+        size_t b = i;
+        while (b > s && !canBreakBefore(text, b)) --b;
+        if (b == s) b = i;
+        lines.push_back({s, b, lineWidth(text, advance, s, b)});
+        s = b;
+    }
+}
+
+// LF ends a paragraph: n line feeds make n + 1 paragraphs, each at least one line.
+static std::vector<TextLine> layOut(const std::vector<char32_t>& text, const std::vector<int>& advance, int wrap,
+                                    int width) {
+    std::vector<TextLine> lines;
+    if (text.empty()) return lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == U'\n') {
+            breakParagraph(text, advance, start, i, wrap, width, lines);
+            start = i + 1;
+        }
+    }
+    return lines;
+}
+
+// ---------------------------------------------------------------- DRAWING
+
+// Calls draw(c, x, top) for every character of the lines that may put a
+// pixel inside clip, x being its cell's left and top its line's top.
+template <typename DrawGlyph>
+static void forEachVisibleGlyph(const std::vector<char32_t>& text, const std::vector<int>& advance,
+                                const std::vector<TextLine>& lines, int pixelSize, const Rect& rect, int centre,
+                                const Rect& clip, DrawGlyph draw) {
+    int clipWidth = clip.right - clip.left;
+    int64_t rectWidth = int64_t(rect.right) - rect.left;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        int64_t top = int64_t(rect.top) + int64_t(n) * pixelSize;
+        // Glyphs may reach a line height beyond their own line, not more.
+        if (top + 2 * pixelSize <= clip.top) continue;
+        if (top - pixelSize >= clip.bottom) break;
+        const TextLine& line = lines[n];
+        int64_t x = rect.left;
+        if (centre) x += (rectWidth - line.width) / 2;
+        for (size_t i = line.start; i < line.end; ++i) {
+            char32_t c = text[i];
+            if (x - clip.left > clipWidth + pixelSize) break;
+            if (!isInvisible(c) && c != U' ' && x + 2 * pixelSize > clip.left) draw(c, x, top);
+            x += advance[i];
+        }
+    }
+}
+
+// Copies every visible glyph's cached pixels as black into the surface.
+// Pixels of overlapping glyphs simply stay black, as drawn ink would.
+static void drawLinesFromCache(const std::vector<char32_t>& text, const std::vector<int>& advance,
+                               const std::vector<TextLine>& lines, const CachedFont& font, int pixelSize,
+                               const Rect& rect, int centre, const Rect& clip, uint8_t* bits, int width, int height) {
+    int64_t stride = (int64_t(width) * 3 + 3) & ~int64_t(3);
+    forEachVisibleGlyph(text, advance, lines, pixelSize, rect, centre, clip, [&](char32_t c, int64_t x, int64_t top) {
+        const CachedGlyph& g = glyphWithPixels(font, c);
+        const GlyphRun* run = glyphRuns.data() + g.firstRun;
+        for (int32_t r = 0; r < g.runCount; ++r, ++run) {
+            int64_t y = top + run->dy;
+            if (y < clip.top || y >= clip.bottom) continue;
+            int64_t x0 = x + run->dx, x1 = x0 + run->length;
+            if (x0 < clip.left) x0 = clip.left;
+            if (x1 > clip.right) x1 = clip.right;
+            if (x0 < x1) memset(bits + (int64_t(height) - 1 - y) * stride + x0 * 3, 0, size_t(x1 - x0) * 3);
+        }
+    });
+}
+
+// Larger glyphs are filled as outlines and lines are stroked, and their pixels
+// along an edge that cuts them depend on where that edge lies: they are drawn
+// into an image whose edges are clip's, and every pixel they touched is
+// written as black.
+static void drawLinesPainted(const std::vector<char32_t>& text, const std::vector<int>& advance,
+                             const std::vector<TextLine>& lines, const CachedFont& font, int pixelSize,
+                             const Rect& rect, int centre, const Rect& clip, uint8_t* bits, int width, int height) {
+    int clipWidth = clip.right - clip.left, clipHeight = clip.bottom - clip.top;
+    QImage image(clipWidth, clipHeight, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return;
+    image.fill(Qt::transparent);
+    int baseline = pixelSize - font.descent;  // kanji fill the line's rows, descenders its last ones
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setFont(font.font);
+        painter.setPen(QColor(0, 0, 0));
+        forEachVisibleGlyph(text, advance, lines, pixelSize, rect, centre, clip,
+                            [&](char32_t c, int64_t x, int64_t top) {
+                                painter.drawText(QPoint(int(x - clip.left), int(top + baseline - clip.top)),
+                                                 QString::fromUcs4(&c, 1));
+                            });
+    }
+    int64_t stride = (int64_t(width) * 3 + 3) & ~int64_t(3);
+    for (int y = 0; y < clipHeight; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uint8_t* out = bits + (int64_t(height) - 1 - (clip.top + y)) * stride + int64_t(clip.left) * 3;
+        for (int x = 0; x < clipWidth; ++x) {
+            if (qAlpha(row[x]) == 0) continue;
+            out[x * 3] = out[x * 3 + 1] = out[x * 3 + 2] = 0;
+        }
+    }
+}
+
+int textEngineDraw(const LogFont& description, uint8_t* bits, int width, int height, const char* text,
+                   const Rect& rect, int flags) {
+    if (!text) return 0;
+    int pixelSize = pixelSizeOf(description);
+    const CachedFont* font = haveGui() ? &fontFor(description) : nullptr;
+    std::vector<char32_t> chars = codePointsOf(text);
+    std::vector<int> advance = advancesOf(chars, font, pixelSize);
+    int64_t rectWidth = int64_t(rect.right) - rect.left;
+    int wrapWidth = rectWidth > INT_MAX ? INT_MAX : rectWidth < 0 ? 0 : int(rectWidth);
+    std::vector<TextLine> lines = layOut(chars, advance, flags & textWordBreak, wrapWidth);
+
+    Rect clip = {rect.left > 0 ? rect.left : 0, rect.top > 0 ? rect.top : 0, rect.right < width ? rect.right : width,
+                 rect.bottom < height ? rect.bottom : height};
+    if (font && bits && !(flags & textMeasureOnly) && !lines.empty() && clip.left < clip.right &&
+        clip.top < clip.bottom)
+        (font->pixelsKept ? drawLinesFromCache : drawLinesPainted)(
+            chars, advance, lines, *font, pixelSize, rect, flags & textCenter, clip, bits, width, height);
+
+    int64_t total = int64_t(lines.size()) * pixelSize;
+    return total > INT_MAX ? INT_MAX : int(total);
+}
+
+// ---------------------------------------------------------------- DIALOG UNITS
+
+static const int dialogDpi = 96;
+static const int defaultDialogPoints = 9;
+static const int maxDialogPoints = 720;
+
+void textEngineDialogUnits(int points, int& baseX, int& baseY) {
+    if (points <= 0) points = defaultDialogPoints;
+    if (points > maxDialogPoints) points = maxDialogPoints;
+    LogFont description = {};
+    description.height = -((points * dialogDpi + 36) / 72);
+    description.weight = 400;
+    int size = pixelSizeOf(description);
+    baseY = size;
+    if (!haveGui()) {
+        baseX = (size + 1) / 2;
+        return;
+    }
+    QFontMetrics metrics(mappedFont(description));
+    int sum = 0;
+    for (char c = 'A'; c <= 'Z'; ++c) sum += metrics.horizontalAdvance(QChar(c)) + metrics.horizontalAdvance(QChar(c + 32));
+    baseX = (sum + 26) / 52;
+    if (baseX < 1) baseX = 1;
+}

@@ -1,0 +1,75 @@
+// win32_driver.h -- the Win32 backend's records and what its front end drives it with.
+//
+// Host text on this backend is the system's ANSI code page: every call the
+// backend makes is the "A" form, which takes that code page. Scenarios come
+// from systems whose ANSI code page is 932, so there scenario text and host
+// text are the same bytes. Host paths keep '/' between directories, as the
+// engine does; the system takes either separator, and '/' never occurs
+// inside a double-byte character, while '\' does.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/platform.h"
+
+struct HostWindowRec {
+    HWND hwnd;         // null until the system hands it over at creation
+    WindowProc proc;   // the engine's window procedure
+    int destroyed;     // 1 once the window has been destroyed
+    Rect lastOuter;    // outer rectangle when last moved or asked for
+};
+
+struct HostDialogRec {
+    HWND hwnd;          // null until WM_INITDIALOG
+    int templateId;     // resource id it was made from
+    HostWindow owner;
+    DialogProc proc;    // the engine's dialog procedure
+    HostDialog outer;   // the dialog open beneath it; null none
+};
+
+struct HostBitmapRec {
+    HBITMAP bitmap;  // a DIB section
+};
+
+struct HostContextRec {
+    HDC dc;          // a memory device context
+    HostFont font;   // the font selected last; null: the context's own
+};
+
+struct HostFontRec {
+    HFONT font;
+};
+
+// ---------------------------------------------------------------- STATE
+
+extern HINSTANCE appInstance;   // the module: source of the menu and dialog templates
+extern int appShowCommand;      // how WinMain was asked to show the window
+extern HostWindow win32MainWindow;  // the main window once made; null before
+extern HostDialog win32OpenDialog;  // the innermost open dialog; null none
+extern int win32QuitReceived;       // the message loop ended at the quit message
+
+// ---------------------------------------------------------------- HOOKS
+// All null for a person at the keyboard; a scripted run sets them.
+
+// The main message loop found its queue empty; returns 0 to end the loop
+// (code 0) when there is nothing more to do.
+extern int (*win32LoopIdle)();
+// A modal dialog's loop found its queue empty.
+extern void (*win32DialogIdle)(HostDialog dialog);
+// A message box is about to show (host text); with win32DismissMessages set
+// the box is then closed with OK as soon as it is active.
+extern void (*win32MessageShown)(const char* text, const char* caption);
+extern int win32DismissMessages;
+// 1: the system's blink timer ticks are dropped and only ticks granted by
+// win32GrantTick reach the engine, so a run does not depend on its speed.
+extern int win32ScriptedTicks;
+void win32GrantTick();
+
+// ---------------------------------------------------------------- HELPERS
+
+// Host text (ANSI code page) and code page 932 text to UTF-8.
+int win32HostToUtf8(const char* text, int length, char* out, int outSize);
+int win32Cp932ToUtf8(const char* text, int length, char* out, int outSize);
+// Turns the system's '\' separators into '/' where they stand alone, never
+// inside a double-byte character.
+void win32ForwardSlashes(char* path);
