@@ -25,19 +25,25 @@ set(TVARO_PLATFORM_SOURCES
   platform/platform_common.cpp
   platform/scenario_names.cpp
   platform/text_engine.cpp
+  platform/host_files.cpp
 )
 set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp)
 set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp)
 # The Win32 driver; its files and names alone serve the packing tool too.
 set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp)
-set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dialogs.cpp)
-# The front ends of the Linux program.
-set(TVARO_FRONTEND_SOURCES
+set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dialogs.cpp
+  platform/win32/win32_host_files.cpp)
+# The front ends: what both programs share, then each program's own.
+set(TVARO_SHARED_FRONTEND_SOURCES
   frontends/scenario_argument.cpp
   frontends/state_report.cpp
+  frontends/scripted_run.cpp
+)
+set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/headless_player.cpp
   frontends/desktop_player.cpp
 )
+set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)
 set(TVARO_PACK_SOURCES tools/pack.cpp)
 # The test-support library: resets, builders, fixtures (no test framework).
 set(TVARO_TESTING_SOURCES testing/module_reset.cpp)

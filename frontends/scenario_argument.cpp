@@ -1,11 +1,10 @@
-// scenario_argument.cpp -- the PATH argument both front ends take: a scenario
-// file played directly, or a directory searched for scenarios.
+// scenario_argument.cpp -- the PATH argument every front end takes: a
+// scenario file played directly, or a directory searched for scenarios.
 #include "frontends/scenario_argument.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
 
+#include "platform/host_files.h"
 #include "scenario/discovery.h"
 
 namespace {
@@ -17,37 +16,17 @@ bool endsWithScenarioExtension(const std::string& p) {
     return tail == ".qxt" || tail == ".qxn";
 }
 
-// Absolute form of a directory, so messages show where files were sought;
-// the path as given when it cannot be resolved.
-std::string absoluteDirectory(const std::string& path) {
-    std::error_code error;
-    std::filesystem::path full = std::filesystem::absolute(path, error);
-    if (error) return path;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(full, error);
-    std::string s = (error ? full : resolved).string();
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    return s;
-}
-
 }  // namespace
 
 const char* settleScenarioArgument(const std::string& path) {
     if (path.empty()) return nullptr;
-    if (endsWithScenarioExtension(path)) {
-        size_t slash = path.rfind('/');
-        std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-        std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-        std::string base = absoluteDirectory(dir);
-        std::string full = base + (base.back() == '/' ? "" : "/") + name;
-        return chooseScenarioPath(full.c_str()) ? nullptr : "the scenario's path is too long";
-    }
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        std::string dir = absoluteDirectory(path);
-        if (dir.back() != '/') dir += '/';
-        if (dir.size() + 1 > sizeof searchDirectoryOverride) return "the directory's path is too long";
-        std::snprintf(searchDirectoryOverride, sizeof searchDirectoryOverride, "%s", dir.c_str());
-        return nullptr;
-    }
-    return "PATH must be a .qxt or .qxn file or a directory";
+    int isFile = endsWithScenarioExtension(path);
+    std::string full;
+    if (!hostFullPath(path, isFile, full)) return "the path is too long";
+    if (isFile) return chooseScenarioPath(full.c_str()) ? nullptr : "the scenario's path is too long";
+    if (!hostIsDirectory(full)) return "PATH must be a .qxt or .qxn file or a directory";
+    if (full.back() != '/') full += '/';
+    if (full.size() + 1 > sizeof searchDirectoryOverride) return "the directory's path is too long";
+    std::memcpy(searchDirectoryOverride, full.c_str(), full.size() + 1);
+    return nullptr;
 }

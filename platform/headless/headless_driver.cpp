@@ -1,11 +1,14 @@
 // headless_driver.cpp -- the headless window driver: no window; keys come
 // from a script, and invalidations, the window's size, the timer and message
 // boxes are recorded.
+#include <QGuiApplication>
+
 #include <cstdio>
 #include <string>
 
-#include "resources/dialogs.h"
 #include "platform/headless/headless_driver.h"
+#include "platform/script_keys.h"
+#include "resources/dialogs.h"
 
 HeadlessRecord headlessRecord;
 void (*headlessAfterKey)(int);
@@ -24,24 +27,6 @@ const intptr_t keyUpFlags = static_cast<intptr_t>(0xC0000001u);
 std::string keyScript;
 size_t keyNext;
 
-struct KeyName {
-    char name;
-    int key;  // virtual-key code; 0 for keys that are no key-down
-};
-
-const KeyName keyNames[] = {
-    {'D', keyDown}, {'U', keyUp}, {'S', keySpace}, {'F', keyF23}, {'X', keyEscape}, {'R', keyReturn},
-    {'Q', 0},  // the menu's End
-    {'T', 0},  // one blink-timer message
-    {'0', 0}, {'1', 0}, {'2', 0}, {'3', 0},  // choice buttons
-};
-
-int virtualKey(char c) {
-    for (const KeyName& k : keyNames)
-        if (k.name == c) return k.key;
-    return -1;
-}
-
 void afterKey() {
     HostWindow w = headlessRecord.window;
     ++headlessRecord.keysDelivered;
@@ -56,15 +41,16 @@ void afterKey() {
 void pressInWindow(char c) {
     HostWindow w = headlessRecord.window;
     if (!w || w->destroyed) return;
-    int key = virtualKey(c);
-    if (key > 0) {
-        platSendMessage(w, msgKeyDown, key, keyDownFlags);
-        platSendMessage(w, msgKeyUp, key, keyUpFlags);
-    } else if (c == 'Q') {
+    const ScriptKey* k = findScriptKey(c);
+    if (!k) return;
+    if (k->kind == scriptKeyPress) {
+        platSendMessage(w, msgKeyDown, static_cast<uintptr_t>(k->key), keyDownFlags);
+        platSendMessage(w, msgKeyUp, static_cast<uintptr_t>(k->key), keyUpFlags);
+    } else if (k->kind == scriptKeyMenuEnd) {
         platSendMessage(w, msgCommand, menuEnd, 0);
-    } else if (c == 'T') {
+    } else if (k->kind == scriptKeyTick) {
         // A stopped timer sends nothing.
-        if (headlessRecord.timerRunning) platSendMessage(w, msgTimer, 1000, 0);
+        if (headlessRecord.timerRunning) platSendMessage(w, msgTimer, static_cast<uintptr_t>(headlessRecord.timerId), 0);
     }
     // Choice digits reach only an open choice dialog.
 }
@@ -137,8 +123,9 @@ void invalidate(HostWindow, const Rect* rect) {
 
 void paint(HostWindow, const uint8_t*, int, int) { ++headlessRecord.paints; }
 
-void setTimer(HostWindow, int, int periodMs) {
+void setTimer(HostWindow, int id, int periodMs) {
     headlessRecord.timerRunning = 1;
+    headlessRecord.timerId = id;
     headlessRecord.timerPeriodMs = periodMs;
 }
 
@@ -185,16 +172,7 @@ void headlessReset() {
     keyNext = 0;
 }
 
-int headlessQueueKeys(const char* keys) {
-    std::string taken;
-    for (const char* p = keys; *p; ++p) {
-        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') continue;
-        if (virtualKey(*p) < 0) return 0;
-        taken += *p;
-    }
-    keyScript += taken;
-    return 1;
-}
+int headlessQueueKeys(const char* keys) { return takeScriptKeys(keys, keyScript); }
 
 void headlessRunKeys() {
     while (keyNext < keyScript.size() && !headlessRecord.quitPosted) {
@@ -204,3 +182,12 @@ void headlessRunKeys() {
 }
 
 const std::vector<HeadlessMessage>& headlessMessages() { return headlessRecord.messages; }
+
+int headlessRunApplication(char* programName, int (*program)()) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char* qtArgv[] = {programName, nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+    platUseDriver(&headlessDriver);
+    return program();
+}

@@ -19,6 +19,7 @@ struct HeadlessRecord {
     int quitPosted;
     int quitCode;
     int timerRunning;                  // the blink timer
+    int timerId;                       // its id, sent with each tick
     int timerPeriodMs;
     long invalidations;                // every request, counted
     std::vector<Rect> recentInvalidations;  // the latest ones, oldest first (bounded)
@@ -50,3 +51,7 @@ extern void (*headlessKeysRanOutInDialog)();
 extern int headlessEchoMessages;
 
 const std::vector<HeadlessMessage>& headlessMessages();
+
+// Runs program with the toolkit up on the offscreen platform (text needs it,
+// no display is wanted) and this driver installed; returns its status.
+int headlessRunApplication(char* programName, int (*program)());

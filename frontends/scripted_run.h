@@ -1,0 +1,46 @@
+// scripted_run.h -- the scripted run both programs share: `tvaro --headless`
+// on Linux and `tvaro.exe --keys ...` on Windows take the same options, play
+// a key script and write the same snapshots and state report.
+#pragma once
+
+#include <string>
+
+#include "frontends/state_report.h"
+
+struct ScriptedOptions {
+    std::string keys;          // the key script as given
+    std::string snapshot;      // --snapshot FILE.png: the display when the keys are done
+    std::string snapshotsDir;  // --snapshots DIR: one PNG after start-up and after every key
+    std::string stateFile;     // --state FILE.json, "-" for standard output
+    std::string path;          // the scenario or directory to play
+    int scripted;              // any of the scripted run's options was given
+};
+extern ScriptedOptions scriptedOptions;
+
+// What differs between the programs running a script.
+struct ScriptedProgram {
+    const char* name;       // as the usage line names it
+    const char* ownOption;  // an option that chose the scripted run, passed over; null none
+    // The facts only the driver knows, for the state report; points
+    // host.dialog at dialog when one is open.
+    void (*describeHost)(ReportedHost& host, ReportedDialog& dialog);
+};
+
+// Parses argv into scriptedOptions; 0, or the usage error's exit status.
+int parseScriptedArguments(const ScriptedProgram& program, int argc, char** argv);
+// Prints reason and the usage; returns the usage error's exit status.
+int scriptedUsage(const char* reason);
+// Settles PATH, then checks the keys; 0, or the usage error's exit status.
+int settleScriptedRun();
+
+// The snapshot of key keyNumber (1, 2, ...) into the snapshots directory, if one was asked for.
+void snapshotAfterKey(int keyNumber);
+// The snapshot and the state report the options ask for.
+void writeScriptedOutputs();
+// The keys ran out inside a modal dialog: the outputs with the dialog
+// reported open, then the program ends.
+[[noreturn]] void endInOpenDialog();
+
+// The run itself, with the driver installed: the main window made, the
+// start-up snapshot, the message loop, the outputs. Returns the exit status.
+int runScriptedPlayer();
