@@ -107,6 +107,10 @@ void keyCommand(HostWindow window, int key) {
 long mainWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
     switch (message) {
     case msgCreate:
+        // Start-up begins in normal reading; the rest of the reading state
+        // is reset by initEngine.
+        pictureView = 0;
+        lastStepResult = pageEnd;
         initEngine(window);
         return 0;
     case msgDestroy:

@@ -10,7 +10,6 @@
 #include "render/surfaces.h"
 #include "scenario/discovery.h"
 #include "scenario/text_scenario.h"
-#include "app/main_window.h"
 
 int engineReady;
 int startupExitCode;
@@ -83,9 +82,7 @@ void initEngine(HostWindow window) {
         closeNotReady(window);
         return;
     }
-    pictureView = 0;
     graphicMode = 0;
-    lastStepResult = 2;  // pageEnd
     backlogActive = 0;
     loadScenario();
     if (!scriptData) {

@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "scenario/text_scenario.h"
-#include "script/interpreter.h"
+#include "script/interpreter_reset.h"
 
 HostFile packageFile;  // open from loadPackage to the end of the run
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "scenario/package.h"
-#include "script/interpreter.h"
+#include "script/interpreter_reset.h"
 
 int machineWidth;  // set by start-up
 int machineHeight;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "script/interpreter_reset.h"
 
 enum StepResult { scriptReset = 0, keyWait = 1, pageEnd = 2, sceneChange = 3 };
 
@@ -29,6 +30,5 @@ extern int currentScene;   // scene last shown by %g
 StepResult stepScript(HostWindow window);
 void readScriptLine(char* line);
 void jumpToLabel(const char* label);
-void resetInterpreter();
 // All interpreter state back to its program-start zeros.
 void clearInterpreterState();
