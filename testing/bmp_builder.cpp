@@ -4,14 +4,9 @@
 
 namespace {
 
-void putLe16(Bytes& out, size_t at, uint32_t v) {
-    out[at] = v & 255;
-    out[at + 1] = (v >> 8) & 255;
-}
-
-void putLe32(Bytes& out, size_t at, uint32_t v) {
-    putLe16(out, at, v & 0xFFFF);
-    putLe16(out, at + 2, v >> 16);
+// The low count bytes of v at out[at], lowest first.
+void putLe(Bytes& out, size_t at, uint32_t v, int count) {
+    for (int i = 0; i < count; ++i) out[at + i] = (v >> (8 * i)) & 255;
 }
 
 int pixelValue(const BmpShape& shape, int c, int r) {
@@ -41,13 +36,13 @@ Bytes makeBmp(const BmpShape& shape) {
     size_t offset = 14 + shape.headerSize + 4 * entries;
     Bytes out(offset, 0);
     out[0] = 'B', out[1] = 'M';
-    putLe32(out, 10, static_cast<uint32_t>(offset));
-    putLe32(out, 14, shape.headerSize);
-    putLe32(out, 18, shape.width);
-    putLe32(out, 22, shape.height);
-    putLe16(out, 26, 1);
-    putLe16(out, 28, shape.bits);
-    putLe32(out, 30, shape.compression);
+    putLe(out, 10, static_cast<uint32_t>(offset), 4);
+    putLe(out, 14, shape.headerSize, 4);
+    putLe(out, 18, shape.width, 4);
+    putLe(out, 22, shape.height, 4);
+    putLe(out, 26, 1, 2);
+    putLe(out, 28, shape.bits, 2);
+    putLe(out, 30, shape.compression, 4);
     for (int i = 0; i < entries; ++i) {
         Rgb c = paletteColour(i);
         out[14 + shape.headerSize + 4 * i] = c.b;
@@ -68,7 +63,7 @@ Bytes makeBmp(const BmpShape& shape) {
         out.insert(out.end(), row.begin(), row.end());
     }
     out.resize(out.size() + shape.extraBytes, 0x77);
-    putLe32(out, 2, static_cast<uint32_t>(out.size()));
+    putLe(out, 2, static_cast<uint32_t>(out.size()), 4);
     return out;
 }
 
