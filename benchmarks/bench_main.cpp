@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "bench_scenarios.h"
-#include "engine_fixture.h"
 #include "process_bench.h"
 
 namespace {
@@ -255,7 +254,7 @@ int main(int argc, char** argv) {
     }
 
     resetEngine();
-    removeBenchFiles();
+    removeMadeDirectories();
     printTable(tableRows());
     benchmark::Shutdown();
     return 0;

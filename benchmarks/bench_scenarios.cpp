@@ -1,25 +1,19 @@
-// bench_scenarios.cpp -- writes the benchmarks' scenarios and starts the
-// engine on them through the headless driver, as the tests do.
+// bench_scenarios.cpp -- the benchmarks' scripts, and the engine started on
+// them through the headless driver, as the tests start it.
 #include "bench_scenarios.h"
 
 #include <iconv.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
-#include "engine_fixture.h"
 #include "scenario/text_scenario.h"
 #include "app/startup.h"
 
 namespace {
-
-std::string runDirectory;  // this run's files; empty until the first write
-int directoriesMade;
 
 // Code page 932 bytes to UTF-8; the novel is stored in them.
 std::string utf8FromCp932(const std::string& bytes) {
@@ -83,29 +77,6 @@ const size_t charactersPerLine = 110;  // about two and a half lines of the 640-
 
 }  // namespace
 
-std::string writeBenchFiles(const std::map<std::string, std::string>& files) {
-    if (runDirectory.empty()) {
-        char pattern[] = "/tmp/tvaro-bench-XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        if (!dir) return "/nonexistent/";
-        runDirectory = dir;
-    }
-    std::string dir = runDirectory + "/" + std::to_string(++directoriesMade) + "/";
-    std::filesystem::create_directories(dir);
-    for (const auto& [name, bytes] : files) {
-        std::ofstream out(dir + name, std::ios::binary);
-        out << bytes;
-    }
-    return dir;
-}
-
-void removeBenchFiles() {
-    if (runDirectory.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(runDirectory, ignored);
-    runDirectory.clear();
-}
-
 const std::string& novelText() {
     static std::string text;
     static bool read = false;
@@ -153,5 +124,3 @@ HostWindow startBenchEngine(const std::string& path) {
     }
     return window;
 }
-
-void pressKeys(const char* keys) { press(keys); }

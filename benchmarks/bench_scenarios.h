@@ -1,16 +1,12 @@
-// bench_scenarios.h -- what the benchmarks read: scenarios written for them
-// into a directory of this run, and the engine started on one of them.
+// bench_scenarios.h -- what the benchmarks read: scripts written for them
+// (into folders of testing/'s scenario builders), and the engine started on one.
 #pragma once
 
-#include <map>
 #include <string>
 
 #include "platform/platform.h"
-
-// Writes name -> bytes into a fresh directory under this run's directory
-// (removed by removeBenchFiles); returns it with a trailing '/'.
-std::string writeBenchFiles(const std::map<std::string, std::string>& files);
-void removeBenchFiles();
+#include "testing/engine_run.h"
+#include "testing/scenario_builder.h"
 
 // The novel the reading rows page through, as UTF-8; empty when the test
 // data is not there.
@@ -25,8 +21,6 @@ std::string pagedScript(int pages);
 // program does; returns the main window, null (with the reason on stderr)
 // when the engine did not come up or showed a message.
 HostWindow startBenchEngine(const std::string& path);
-// Presses keys in the started engine.
-void pressKeys(const char* keys);
 
 // The setups of the benchmark groups; each returns 0 (reason on stderr)
 // when its group cannot run.

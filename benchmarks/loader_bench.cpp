@@ -14,6 +14,7 @@
 #include <stb/stb_image.h>
 
 #include "bench_scenarios.h"
+#include "testing/bmp_builder.h"
 #include "render/surfaces.h"
 #include "render/graphic_loader.h"
 #include "platform/headless/headless_driver.h"
@@ -22,40 +23,6 @@ namespace {
 
 const int width = 640, height = 240;
 std::string bitmapPath[2];  // [0] 24 bits, [1] 8 bits
-
-void put16(std::string& s, uint32_t v) { s += static_cast<char>(v & 255), s += static_cast<char>(v >> 8 & 255); }
-void put32(std::string& s, uint32_t v) { put16(s, v & 0xFFFF), put16(s, v >> 16); }
-
-// A bottom-up bitmap with a file and information header, a full palette at
-// 8 bits, and pixels that vary in every channel.
-std::string bitmapFile(int bits) {
-    uint32_t rowBytes = (width * bits / 8 + 3) & ~3u;
-    uint32_t paletteBytes = bits == 8 ? 1024 : 0;
-    uint32_t dataOffset = 14 + 40 + paletteBytes;
-    std::string s = "BM";
-    put32(s, dataOffset + rowBytes * height), put32(s, 0), put32(s, dataOffset);
-    put32(s, 40), put32(s, width), put32(s, height), put16(s, 1), put16(s, bits);
-    put32(s, 0), put32(s, rowBytes * height), put32(s, 2835), put32(s, 2835);
-    put32(s, bits == 8 ? 256 : 0), put32(s, 0);
-    for (uint32_t i = 0; i < paletteBytes / 4; ++i) {
-        s += static_cast<char>(i), s += static_cast<char>(255 - i), s += static_cast<char>(i * 7), s += '\0';
-    }
-    uint32_t seed = 12345;
-    for (int y = 0; y < height; ++y) {
-        std::string row;
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1103515245 + 12345;
-            if (bits == 24) {
-                row += static_cast<char>(x + y), row += static_cast<char>(x ^ y), row += static_cast<char>(seed >> 24);
-            } else {
-                row += static_cast<char>((x / 3 + y) ^ (seed >> 28));
-            }
-        }
-        row.resize(rowBytes, '\0');
-        s += row;
-    }
-    return s;
-}
 
 void loadGraphicBench(benchmark::State& state) {
     int n = static_cast<int>(state.range(0));
@@ -102,11 +69,11 @@ BENCHMARK(qimageBench)->Name("loader/QImage/8")->Arg(1);
 }  // namespace
 
 int setupLoaderBench() {
-    std::string dir = writeBenchFiles({{"b.qxt", "b.txt\r\ng.txt\r\n640 240\r\n"},
+    std::string dir = makeDirectory({{"b.qxt", "b.txt\r\ng.txt\r\n640 240\r\n"},
                                        {"b.txt", "Pictures.\r\n%n\r\n"},
                                        {"g.txt", "#00 g24.bmp,0,0\r\n#01 g8.bmp,0,0\r\n*\r\n"},
-                                       {"g24.bmp", bitmapFile(24)},
-                                       {"g8.bmp", bitmapFile(8)}});
+                                       {"g24.bmp", bytesText(makeBmp(BmpShape{width, height, 24}))},
+                                       {"g8.bmp", bytesText(makeBmp(BmpShape{width, height, 8}))}});
     bitmapPath[0] = dir + "g24.bmp";
     bitmapPath[1] = dir + "g8.bmp";
     if (!startBenchEngine(dir + "b.qxt")) return 0;

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "bench_scenarios.h"
-#include "engine_fixture.h"
 #include "render/composition.h"
 #include "render/surfaces.h"
 #include "app/main_window.h"

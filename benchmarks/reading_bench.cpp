@@ -71,11 +71,11 @@ using Clock = std::chrono::steady_clock;
 
 // One Down press while reading; the slowest press of the run is kept too.
 void downPress(benchmark::State& state) {
-    if (backlogActive) pressKeys("S");  // back to reading
+    if (backlogActive) press("S");  // back to reading
     double slowest = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        pressKeys("D");
+        press("D");
         slowest = std::max(slowest, std::chrono::duration<double>(Clock::now() - start).count());
     }
     state.counters["slowest"] = slowest;
@@ -89,12 +89,12 @@ void pageBackPress(benchmark::State& state) {
     for (auto _ : state) {
         if (!backlogActive || currentPage <= 2) {
             state.PauseTiming();
-            if (backlogActive) pressKeys("S");
-            pressKeys("U");
+            if (backlogActive) press("S");
+            press("U");
             state.ResumeTiming();
         }
         Clock::time_point start = Clock::now();
-        pressKeys("U");
+        press("U");
         slowest = std::max(slowest, std::chrono::duration<double>(Clock::now() - start).count());
     }
     state.counters["slowest"] = slowest;
@@ -109,7 +109,7 @@ BENCHMARK(pageBackPress)->Name("reading/pageBack");
 
 int setupJumpBench() {
     std::string script = jumpScript();
-    std::string dir = writeBenchFiles({{"j.qxt", "j.txt\r\ng.txt\r\n640 240\r\n"},
+    std::string dir = makeDirectory({{"j.qxt", "j.txt\r\ng.txt\r\n640 240\r\n"},
                                        {"j.txt", script},
                                        {"g.txt", "*\r\n"}});
     if (!startBenchEngine(dir + "j.qxt")) return 0;
@@ -122,12 +122,12 @@ int setupJumpBench() {
 }
 
 int setupReadingBench() {
-    std::string dir = writeBenchFiles({{"r.qxt", "r.txt\r\ng.txt\r\n640 240\r\n"},
+    std::string dir = makeDirectory({{"r.qxt", "r.txt\r\ng.txt\r\n640 240\r\n"},
                                        {"r.txt", pagedScript(readingPages)},
                                        {"g.txt", "*\r\n"}});
     if (!startBenchEngine(dir + "r.qxt")) return 0;
     // Every page read once, so the backlog holds the whole story.
-    pressKeys(std::string(readingPages - 1, 'D').c_str());
+    press(std::string(readingPages - 1, 'D').c_str());
     if (pageCount != readingPages) {
         std::fprintf(stderr, "bench: reading the script recorded %d pages, not %d\n", pageCount, readingPages);
         return 0;

@@ -46,7 +46,12 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)
 set(TVARO_PACK_SOURCES tools/pack.cpp)
 # The test-support library: resets, builders, fixtures (no test framework).
-set(TVARO_TESTING_SOURCES testing/module_reset.cpp)
+set(TVARO_TESTING_SOURCES
+  testing/module_reset.cpp
+  testing/engine_run.cpp
+  testing/scenario_builder.cpp
+  testing/bmp_builder.cpp
+)
 
 # Prefixes every entry of the list named var with root/.
 function(tvaro_rooted var root)

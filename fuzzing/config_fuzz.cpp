@@ -12,12 +12,12 @@
 #include <cstring>
 
 #include "fuzzing/fuzz_engine.h"
-#include "render/composition.h"
 #include "scenario/discovery.h"
 #include "render/graphic_loader.h"
 #include "scenario/text_scenario.h"
 #include "script/interpreter.h"
 #include "platform/headless/headless_driver.h"
+#include "testing/bmp_builder.h"
 
 namespace {
 
@@ -25,15 +25,11 @@ const char graphicsSeparator[] = "\n--graphics--\n";
 const char scriptSeparator[] = "\n--script--\n";
 const int maxScenesDrawn = 3;  // enough to reach every slot path, few enough to stay fast
 
-// A 2 x 2 bitmap at 8 bits with a two-entry palette.
-const uint8_t smallBmp[] = {
-    'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,                 // file header
-    40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0,    // size, width, height, planes, bits
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 255, 0, 255, 0, 0, 0,                                     // palette: red, blue
-    0, 1, 0, 0, 1, 0, 0, 0,                                         // two rows
-};
-static_assert(sizeof smallBmp == 70, "headers, palette and two filled rows");
+// A 2 x 2 bitmap at 8 bits with a full palette, made once.
+const std::string& smallBmp() {
+    static const std::string bytes = bytesText(makeBmp(BmpShape{2, 2, 8}));
+    return bytes;
+}
 
 void layOutFiles(const uint8_t* data, size_t size) {
     const std::string& dir = fuzzScratchDirectory();
@@ -46,9 +42,9 @@ void layOutFiles(const uint8_t* data, size_t size) {
     fuzzWriteFile("s.qxt", config);
     fuzzWriteFile("g.txt", graphics);
     fuzzWriteFile("s.txt", script);
-    fuzzWriteFile("a.bmp", smallBmp, sizeof smallBmp);
+    fuzzWriteFile("a.bmp", smallBmp());
     mkdir((dir + "sub").c_str(), 0700);
-    fuzzWriteFile("sub/b.bmp", smallBmp, sizeof smallBmp);
+    fuzzWriteFile("sub/b.bmp", smallBmp());
     mkdir((dir + "dir.txt").c_str(), 0700);
     mkdir((dir + "dir.bmp").c_str(), 0700);
 }
@@ -77,13 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzUsePictureSurfaces(255);
     for (int n = 0; n < graphicCount; ++n)
         if (graphicTable[n].fileName[0]) loadGraphic(n);
-    int drawn = 0;
-    for (int s = 0; s < sceneCount && drawn < maxScenesDrawn; ++s) {
-        bool used = false;
-        for (int slot : sceneTable[s]) used = used || slot >= 0;
-        if (!used) continue;
-        drawScene(nullptr, s);
-        ++drawn;
-    }
+    fuzzDrawUsedScenes(0, maxScenesDrawn);
     return 0;
 }

@@ -1,10 +1,6 @@
-// fuzz_engine.cpp -- the engine reset, scratch files and surfaces shared by the fuzz targets.
+// fuzz_engine.cpp -- the engine reset, scratch files, surfaces and scene
+// drawing shared by the fuzz targets, over testing/'s engine run and builders.
 #include "fuzzing/fuzz_engine.h"
-#include "testing/module_reset.h"
-
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -13,22 +9,9 @@
 
 #include "render/composition.h"
 #include "render/surfaces.h"
-#include "render/wait_icon.h"
-#include "scenario/discovery.h"
-#include "scenario/package.h"
 #include "scenario/text_scenario.h"
-#include "script/backlog.h"
-#include "script/choices.h"
-#include "script/interpreter.h"
-#include "script/text_output.h"
-#include "platform/headless/headless_driver.h"
-#include "app/main_window.h"
-#include "app/startup.h"
-
-// Release operations of platform_common.cpp that no engine header declares.
-void platDestroyBitmap(HostBitmap bitmap);
-void platDestroyContext(HostContext context);
-void platDestroyWindow(HostWindow window);
+#include "testing/engine_run.h"
+#include "testing/scenario_builder.h"
 
 namespace {
 
@@ -47,44 +30,6 @@ void makeApplication() {
     application = new QGuiApplication(applicationArgc, applicationArgv);
 }
 
-// Removes everything under path (a directory), not path itself.
-void emptyDirectory(const std::string& path) {
-    DIR* dir = opendir(path.c_str());
-    if (!dir) return;
-    while (dirent* entry = readdir(dir)) {
-        if (!std::strcmp(entry->d_name, ".") || !std::strcmp(entry->d_name, "..")) continue;
-        std::string child = path + entry->d_name;
-        struct stat st;
-        if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            emptyDirectory(child + "/");
-            rmdir(child.c_str());
-        } else {
-            unlink(child.c_str());
-        }
-    }
-    closedir(dir);
-}
-
-void removeScratch() {
-    if (scratch.empty()) return;
-    emptyDirectory(scratch);
-    rmdir(scratch.c_str());
-}
-
-void releaseSurfaces() {
-    // A picture target's buffers stay with it; the engine's own are freed.
-    if (picBuf != keptPicture) std::free(picBuf);
-    if (baseBmp) platDestroyBitmap(baseBmp);
-    else if (baseBits != keptDisplay) std::free(baseBits);
-    platDestroyBitmap(textBmp);
-    platDestroyContext(baseDC);
-    platDestroyContext(textDC);
-    baseBmp = textBmp = nullptr;
-    baseDC = textDC = nullptr;
-    baseBits = textBits = picBuf = nullptr;
-    textFont = nullptr;  // released with textDC
-}
-
 }  // namespace
 
 void fuzzCheck(bool holds, const char* what) {
@@ -95,36 +40,21 @@ void fuzzCheck(bool holds, const char* what) {
 
 void fuzzResetEngine() {
     makeApplication();
-    releaseSurfaces();
-    if (headlessRecord.window) platDestroyWindow(headlessRecord.window);
-    std::free(scriptData);
-    scriptData = nullptr;
-    scriptSize = 0;
-    if (packageFile) platCloseFile(packageFile);
-    packageFile = nullptr;
-
-    resetModuleState();
+    // A picture target's buffers stay with it for the next input; what the
+    // engine made itself is released with the rest.
+    if (picBuf == keptPicture) picBuf = nullptr;
+    if (baseBits == keptDisplay) baseBits = nullptr;
+    resetEngine();
     if (!scratch.empty()) emptyDirectory(scratch);
 }
 
 const std::string& fuzzScratchDirectory() {
-    if (scratch.empty()) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tvaro-fuzz-XXXXXX";
-        char* made = mkdtemp(pattern.data());
-        fuzzCheck(made != nullptr, "a scratch directory can be made");
-        scratch = std::string(made) + "/";
-        std::atexit(removeScratch);
-    }
+    if (scratch.empty()) scratch = makeTempDirectory("tvaro-fuzz");
     return scratch;
 }
 
 void fuzzWriteFile(const std::string& name, const void* bytes, size_t size) {
-    std::string path = fuzzScratchDirectory() + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    fuzzCheck(f != nullptr, "a scratch file can be written");
-    if (size) std::fwrite(bytes, 1, size, f);
-    std::fclose(f);
+    writeFile(fuzzScratchDirectory() + name, std::string(static_cast<const char*>(bytes), size));
 }
 
 void fuzzUsePictureSurfaces(uint8_t grey) {
@@ -151,4 +81,15 @@ int fuzzSplit(const uint8_t* data, size_t size, const char* separator, std::stri
     head = all.substr(0, at);
     tail = all.substr(at + std::strlen(separator));
     return 1;
+}
+
+void fuzzDrawUsedScenes(int firstScene, int maxScenes) {
+    int drawn = 0;
+    for (int s = firstScene; s < sceneCount && drawn < maxScenes; ++s) {
+        bool used = false;
+        for (int slot : sceneTable[s]) used = used || slot >= 0;
+        if (!used) continue;
+        drawScene(nullptr, s);
+        ++drawn;
+    }
 }

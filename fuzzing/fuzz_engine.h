@@ -1,6 +1,6 @@
 // fuzz_engine.h -- what every fuzz target shares: the engine reset between
-// inputs, a scratch directory for the files an input becomes, and the
-// surfaces the graphic targets draw into.
+// inputs, a scratch directory for the files an input becomes, the surfaces
+// the graphic targets draw into and the scenes they draw.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 // directory is emptied.
 void fuzzResetEngine();
 
-// A scratch directory of this process, ending in '/'; fuzzResetEngine empties it.
+// A scratch directory of this process, ending in '/'; fuzzResetEngine empties
+// it, and it goes at exit.
 const std::string& fuzzScratchDirectory();
-// Writes bytes as the file name inside the scratch directory.
+// Writes bytes as the file name inside the scratch directory; a write that
+// fails ends the run.
 void fuzzWriteFile(const std::string& name, const void* bytes, size_t size);
 inline void fuzzWriteFile(const std::string& name, const std::string& bytes) {
     fuzzWriteFile(name, bytes.data(), bytes.size());
@@ -26,6 +28,10 @@ inline void fuzzWriteFile(const std::string& name, const std::string& bytes) {
 // Makes the picture buffer and the display surface (kept for the process)
 // and fills both with the grey of that value.
 void fuzzUsePictureSurfaces(uint8_t grey);
+
+// Draws the first maxScenes scenes from firstScene on that name a graphic in
+// some slot; each fills and copies a whole surface, so a few are enough.
+void fuzzDrawUsedScenes(int firstScene, int maxScenes);
 
 // Splits data at the first occurrence of separator: before it into head,
 // after it into tail; without one everything is head. Returns 1 when found.

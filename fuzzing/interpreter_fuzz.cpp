@@ -20,6 +20,8 @@
 #include "platform/headless/headless_driver.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "testing/bmp_builder.h"
+#include "testing/engine_run.h"
 
 namespace {
 
@@ -37,15 +39,6 @@ const char graphicList[] =
     "%02 2,1\r\n"
     "%03 3,4,1\r\n"
     "*\r\n";
-
-// A 2 x 2 bitmap at 24 bits.
-const uint8_t smallBmp[] = {
-    'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                 // file header
-    40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,   // size, width, height, planes, bits
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 255, 255, 0, 0, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0,    // two rows of 8 bytes
-};
-static_assert(sizeof smallBmp == 70, "headers and two filled rows");
 
 std::string keysOf(const std::string& bytes) {
     std::string keys;
@@ -78,17 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzWriteFile("s.qxt", std::string("s.txt\r\ng.txt\r\n640 240\r\n"));
     fuzzWriteFile("s.txt", script);
     fuzzWriteFile("g.txt", std::string(graphicList));
-    fuzzWriteFile("a.bmp", smallBmp, sizeof smallBmp);
+    static const std::string smallBmp = bytesText(makeBmp(BmpShape{2, 2, 24}));
+    fuzzWriteFile("a.bmp", smallBmp);
     std::string sub = fuzzScratchDirectory() + "sub";
     mkdir(sub.c_str(), 0700);
 
     std::string path = fuzzScratchDirectory() + "s.qxt";
-    fuzzCheck(chooseScenarioPath(path.c_str()) == 1, "the scenario path is taken");
     headlessAfterKey = checkAfterKey;
-    platCreateMainWindow(mainWindowProc);
+    startEngine(path);
     fuzzCheck(engineReady == 1, "the engine starts on any script");
     checkAfterKey(0);
-    fuzzCheck(headlessQueueKeys(keys.c_str()) == 1, "every key is a key");
-    headlessRunKeys();
+    press(keys.c_str());
     return 0;
 }

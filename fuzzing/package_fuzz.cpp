@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "fuzzing/fuzz_engine.h"
-#include "render/composition.h"
 #include "scenario/discovery.h"
 #include "render/graphic_loader.h"
 #include "scenario/package.h"
@@ -48,13 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fuzzUsePictureSurfaces(255);
     for (int n = 0; n < graphicCount; ++n) loadGraphic(n);
-    int drawn = 0;
-    for (int s = 1; s < sceneCount && drawn < maxScenesDrawn; ++s) {
-        bool used = false;
-        for (int slot : sceneTable[s]) used = used || slot >= 0;
-        if (!used) continue;
-        drawScene(nullptr, s);
-        ++drawn;
-    }
+    fuzzDrawUsedScenes(1, maxScenesDrawn);
     return 0;
 }

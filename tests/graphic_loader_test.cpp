@@ -17,48 +17,7 @@
 
 namespace {
 
-typedef std::vector<uint8_t> Bytes;
-
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-    return out << "(" << c.r << "," << c.g << "," << c.b << ")";
-}
-
 const Rgb background = {10, 20, 30};
-
-// A generated bitmap. Pixels follow a pattern that differs between
-// neighbours, rows and palette entries, so a shifted row or a wrong entry shows.
-struct BmpShape {
-    int width, height, bits;
-    uint32_t headerSize = 40;
-    int paletteEntries = -1;   // -1: as many as the bit count has values
-    int extraBytes = 0;        // behind the pixel data
-    bool unfilledRows = false; // rows stored without fill bytes
-    uint32_t compression = 0;
-};
-
-Rgb paletteColour(int i) { return {(i * 37 + 11) & 255, (i * 91 + 7) & 255, (255 - i * 13) & 255}; }
-
-int pixelValue(const BmpShape& shape, int c, int r) {
-    int values = shape.bits == 8 ? 256 : 1 << shape.bits;
-    return (c * 5 + r * 3 + c / 7) % values;
-}
-
-int paletteSize(const BmpShape& shape) {
-    if (shape.paletteEntries >= 0) return shape.paletteEntries;
-    return shape.bits <= 8 ? 1 << shape.bits : 0;
-}
-
-// What pixel (c, r) of the bitmap must look like, r counted from the top.
-Rgb expectedColour(const BmpShape& shape, int c, int r) {
-    if (shape.bits == 24) return {(c * 3 + r) & 255, (r * 7 + c / 3) & 255, (c ^ r) & 255};
-    int v = pixelValue(shape, c, r);
-    return v < paletteSize(shape) ? paletteColour(v) : Rgb{0, 0, 0};
-}
 
 void put16(Bytes& out, size_t at, uint32_t v) {
     out[at] = v & 255;
@@ -68,56 +27,6 @@ void put16(Bytes& out, size_t at, uint32_t v) {
 void put32(Bytes& out, size_t at, uint32_t v) {
     put16(out, at, v & 0xFFFF);
     put16(out, at + 2, v >> 16);
-}
-
-Bytes makeBmp(const BmpShape& shape) {
-    int64_t rowBits = int64_t(shape.width) * shape.bits;
-    size_t stride = shape.unfilledRows ? rowBits / 8 : (rowBits + 31) / 32 * 4;
-    int entries = paletteSize(shape);
-    size_t offset = 14 + shape.headerSize + 4 * entries;
-    Bytes out(offset, 0);
-    out[0] = 'B', out[1] = 'M';
-    put32(out, 10, static_cast<uint32_t>(offset));
-    put32(out, 14, shape.headerSize);
-    put32(out, 18, shape.width);
-    put32(out, 22, shape.height);
-    put16(out, 26, 1);
-    put16(out, 28, shape.bits);
-    put32(out, 30, shape.compression);
-    for (int i = 0; i < entries; ++i) {
-        Rgb c = paletteColour(i);
-        out[14 + shape.headerSize + 4 * i] = c.b;
-        out[14 + shape.headerSize + 4 * i + 1] = c.g;
-        out[14 + shape.headerSize + 4 * i + 2] = c.r;
-    }
-    for (int r = shape.height - 1; r >= 0; --r) {
-        Bytes row(stride, 0);
-        for (int c = 0; c < shape.width; ++c) {
-            if (shape.bits == 24) {
-                Rgb colour = expectedColour(shape, c, r);
-                row[3 * c] = colour.b, row[3 * c + 1] = colour.g, row[3 * c + 2] = colour.r;
-            } else if (shape.bits <= 8 && 8 % shape.bits == 0) {
-                int bit = c * shape.bits;
-                row[bit / 8] |= pixelValue(shape, c, r) << (8 - shape.bits - bit % 8);
-            }
-        }
-        out.insert(out.end(), row.begin(), row.end());
-    }
-    out.resize(out.size() + shape.extraBytes, 0x77);
-    return out;
-}
-
-// A one-colour 24-bit bitmap.
-Bytes solidBmp(int width, int height, Rgb colour) {
-    BmpShape shape{width, height, 24};
-    Bytes out = makeBmp(shape);
-    size_t stride = (width * 3 + 3) / 4 * 4;
-    for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c) {
-            size_t at = 54 + r * stride + 3 * c;
-            out[at] = colour.b, out[at + 1] = colour.g, out[at + 2] = colour.r;
-        }
-    return out;
 }
 
 class GraphicLoaderTest : public EngineTest {

@@ -15,8 +15,6 @@
 
 namespace {
 
-typedef std::vector<uint8_t> Bytes;
-
 void put16(Bytes& out, size_t at, uint32_t v) {
     out[at] = v & 255;
     out[at + 1] = (v >> 8) & 255;
@@ -55,26 +53,6 @@ struct Package {
         return offset;
     }
 };
-
-// A 24-bit bitmap of one colour, rows filled to 4 bytes.
-Bytes solidBmp(int width, int height, int r, int g, int b) {
-    size_t stride = (width * 3 + 3) / 4 * 4;
-    Bytes out(54 + stride * height, 0);
-    out[0] = 'B', out[1] = 'M';
-    put32(out, 2, static_cast<uint32_t>(out.size()));
-    put32(out, 10, 54);
-    put32(out, 14, 40);
-    put32(out, 18, width);
-    put32(out, 22, height);
-    put16(out, 26, 1);
-    put16(out, 28, 24);
-    for (int row = 0; row < height; ++row)
-        for (int c = 0; c < width; ++c) {
-            size_t at = 54 + row * stride + 3 * c;
-            out[at] = b, out[at + 1] = g, out[at + 2] = r;
-        }
-    return out;
-}
 
 const char* const twoLines = "%g01\r\nFirst line.\r\n";
 
@@ -212,9 +190,9 @@ TEST_F(PackageTest, GraphicsComeFromTheirRecordsInAnyOrder) {
     Package p(640, 240, twoLines);
     // Graphic 2's record comes first; 3 and 4 share one record. Positions
     // are 16 bits: beyond 599 the buffer clips.
-    uint32_t second = p.record(700, 500, solidBmp(20, 10, 200, 0, 0));
-    uint32_t first = p.record(5, 6, solidBmp(10, 10, 100, 0, 0));
-    uint32_t shared = p.record(300, 40, solidBmp(4, 4, 50, 0, 0));
+    uint32_t second = p.record(700, 500, solidBmp(20, 10, {200, 0, 0}));
+    uint32_t first = p.record(5, 6, solidBmp(10, 10, {100, 0, 0}));
+    uint32_t shared = p.record(300, 40, solidBmp(4, 4, {50, 0, 0}));
     p.entry(1, first);
     p.entry(2, second);
     p.entry(3, shared);
@@ -234,12 +212,12 @@ TEST_F(PackageTest, GraphicsComeFromTheirRecordsInAnyOrder) {
     ASSERT_TRUE(lookupPackageGraphic(4, x, y, length));
     EXPECT_EQ(x, 300);
     EXPECT_EQ(y, 40);
-    EXPECT_EQ(length, solidBmp(4, 4, 50, 0, 0).size());
+    EXPECT_EQ(length, solidBmp(4, 4, {50, 0, 0}).size());
 }
 
 TEST_F(PackageTest, RecordsOutsideTheFileAreNoRecords) {
     Package p(640, 240, twoLines);
-    uint32_t good = p.record(0, 0, solidBmp(2, 2, 9, 9, 9));
+    uint32_t good = p.record(0, 0, solidBmp(2, 2, {9, 9, 9}));
     uint32_t end = static_cast<uint32_t>(p.bytes.size());
     p.entry(1, good);
     p.entry(2, 0);          // unused
@@ -276,7 +254,7 @@ TEST_F(PackageTest, RecordWithoutABitmapSaysFileIrregal) {
 
 TEST_F(PackageTest, BitmapLengthIsClippedToTheFile) {
     Package p(640, 240, twoLines);
-    Bytes bitmap = solidBmp(8, 8, 77, 0, 0);
+    Bytes bitmap = solidBmp(8, 8, {77, 0, 0});
     p.entry(1, p.record(0, 0, bitmap, 0xFFFFFFFFu));
     load(p.bytes);
     int x = 0, y = 0;
@@ -292,7 +270,7 @@ TEST_F(PackageTest, DecodingStaysInsideItsRecord) {
     // Graphic 1's length ends inside its fourth stored row; the record that
     // follows holds bytes that would paint red if they were taken as pixels.
     Package p(640, 240, twoLines);
-    Bytes bitmap = solidBmp(10, 10, 0, 0, 90);
+    Bytes bitmap = solidBmp(10, 10, {0, 0, 90});
     uint32_t cut = 54 + 3 * 32 + 10;
     Bytes rest(bitmap.begin() + cut, bitmap.end());
     bitmap.resize(cut);
