@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "render/surfaces.h"
+#include "scenario/byte_order.h"
 #include "scenario/discovery.h"
 #include "scenario/package.h"
 #include "scenario/text_scenario.h"
@@ -80,11 +81,6 @@ int skipBitmap(BitmapSource& source, uint64_t count) {
     }
     source.remaining -= static_cast<int64_t>(count);
     return 1;
-}
-
-uint32_t le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t le32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // ---------------------------------------------------------------- HEADERS
