@@ -8,8 +8,10 @@
 
 #include "render/composition.h"
 #include "render/surfaces.h"
+#include "resources/names.h"
 #include "scenario/discovery.h"
 #include "scenario/text_scenario.h"
+#include "script/interpreter.h"
 #include "app/main_window.h"
 
 int engineReady;
@@ -38,7 +40,7 @@ void fillBitmapHeader() {
 void surfaceError(const char* format) {
     char text[256];
     std::snprintf(text, sizeof text, format, platLastError());
-    platMessageBox(text, "Error");
+    platMessageBox(text, captionError);
     platBeep();
 }
 

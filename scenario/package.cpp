@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "resources/names.h"
 #include "scenario/text_scenario.h"
 #include "script/interpreter.h"
 
@@ -29,14 +30,14 @@ int readFully(HostFile file, uint8_t* buffer, uint32_t count) {
     return 1;
 }
 
-void refusePackage(const char* path) { platMessageBox(path, "File irregal (config)"); }
+void refusePackage(const char* path) { platMessageBox(path, captionConfigIrregular); }
 
 }  // namespace
 
 void loadPackage(const char* path) {
     packageFile = platOpenFile(path);
     if (!packageFile) {
-        platMessageBox(path, "File not Open (config)");
+        platMessageBox(path, captionConfigNotOpen);
         return;
     }
     // The whole header is read and checked before any of it is taken over:

@@ -14,6 +14,7 @@
 
 #include "platform/shift_jis.h"
 #include "resources/dialogs.h"
+#include "resources/names.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ int fault(const char* what, const char* text) {
 }
 
 int writeMenu(std::string& rc) {
-    rc += "IDR_MENU MENU\nBEGIN\n";
+    rc += std::string(menuName) + " MENU\nBEGIN\n";
     int level = 0;
     for (int i = 0; i < mainMenuCount; ++i) {
         const MenuItem& item = mainMenu[i];
