@@ -87,7 +87,7 @@ void initEngine(HostWindow window) {
     }
     pictureView = 0;
     graphicMode = 0;
-    lastStepResult = 2;  // pageEnd
+    lastStepResult = pageEnd;
     backlogActive = 0;
     loadScenario();
     if (!scriptData) {
