@@ -8,6 +8,7 @@
 
 #include "render/composition.h"
 #include "render/surfaces.h"
+#include "resources/names.h"
 #include "scenario/discovery.h"
 #include "scenario/text_scenario.h"
 
@@ -37,7 +38,7 @@ void fillBitmapHeader() {
 void surfaceError(const char* format) {
     char text[256];
     std::snprintf(text, sizeof text, format, platLastError());
-    platMessageBox(text, "Error");
+    platMessageBox(text, captionError);
     platBeep();
 }
 

@@ -39,33 +39,26 @@ void checkPlacement() {
     }
 }
 
-void put16(std::string& out, size_t at, uint32_t v) {
-    out[at] = static_cast<char>(v & 255);
-    out[at + 1] = static_cast<char>((v >> 8) & 255);
-}
-
-void put32(std::string& out, size_t at, uint32_t v) {
-    put16(out, at, v & 0xFFFF);
-    put16(out, at + 2, v >> 16);
-}
-
 // A package whose graphic 1 is the bitmap, placed like the file form's, and
 // whose script is one line; bytes of 0xFF follow the record.
 std::string packageAround(const uint8_t* data, size_t size) {
     std::string script = "x\r\n";
-    std::string out(packageHeaderBytes, '\0');
-    std::memcpy(&out[0], "QXN", 4);
-    put16(out, 4, 640);
-    put16(out, 6, 240);
-    for (int i = 16; i < 416; ++i) out[i] = static_cast<char>(0xFF);
-    put32(out, 816, static_cast<uint32_t>(script.size()));
+    uint8_t header[packageHeaderBytes] = {};
+    std::memcpy(header, packageMagic, packageMagicBytes);
+    putLe16(header + packageSizeOffset, 640);
+    putLe16(header + packageSizeOffset + 2, 240);
+    std::memset(header + packageSceneTableOffset, packageEmptySlot, sceneCount * sceneSlots);
+    putLe32(header + packageScriptLengthOffset, static_cast<uint32_t>(script.size()));
+    uint32_t record = static_cast<uint32_t>(packageHeaderBytes + script.size());
+    putLe32(header + packageDirectoryOffset + 4 * 1, record);
+    uint8_t recordHeader[packageRecordHeaderBytes];
+    putLe16(recordHeader, placeX);
+    putLe16(recordHeader + 2, placeY);
+    putLe32(recordHeader + 4, static_cast<uint32_t>(size));
+
+    std::string out(reinterpret_cast<const char*>(header), sizeof header);
     for (char c : script) out += static_cast<char>(c ^ scriptMask);
-    uint32_t record = static_cast<uint32_t>(out.size());
-    put32(out, 416 + 4 * 1, record);
-    out.resize(record + 8);
-    put16(out, record, placeX);
-    put16(out, record + 2, placeY);
-    put32(out, record + 4, static_cast<uint32_t>(size));
+    out.append(reinterpret_cast<const char*>(recordHeader), sizeof recordHeader);
     out.append(reinterpret_cast<const char*>(data), size);
     out.append(trailerBytes, static_cast<char>(0xFF));
     return out;

@@ -4,6 +4,7 @@
 // on did: code page 932 bytes, backslashes between components, and letter
 // case that need not match the files as they were copied here.
 #include "platform/host_driver.h"
+#include "platform/shift_jis.h"
 #include "platform/text_engine.h"
 
 #include <QString>
@@ -17,7 +18,6 @@
 
 // ---------------------------------------------------------------- COMPONENTS
 
-static int isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 static int isTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
 // Splits at '\' and '/' where they are characters of their own, never where
@@ -28,7 +28,7 @@ static std::vector<std::string> splitScenarioName(const char* name) {
     std::string current;
     const unsigned char* p = (const unsigned char*)name;
     while (*p) {
-        if (isLeadByte(p[0]) && isTrailByte(p[1])) {
+        if (isShiftJisLeadByte(p[0]) && isTrailByte(p[1])) {
             current += char(p[0]);
             current += char(p[1]);
             p += 2;

@@ -26,6 +26,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/shift_jis.h"
+
 // ---------------------------------------------------------------- DECODING
 
 static const char replacementUtf8[] = "\xEF\xBF\xBD";  // U+FFFD
@@ -41,8 +43,6 @@ static iconv_t cp932Handle() {
     }
     return cp932Converter;
 }
-
-static int isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 static void appendCodePoint(std::string& out, unsigned cp) {
     if (cp < 0x80) {
@@ -68,7 +68,7 @@ static std::string decodeWithoutConverter(const unsigned char* in, int length) {
             appendCodePoint(out, 0xFF61 + (in[i] - 0xA1));
         } else {
             out += replacementUtf8;
-            if (isLeadByte(in[i]) && i + 1 < length && in[i + 1] >= 0x80 && in[i + 1] <= 0xFC) ++i;
+            if (isShiftJisLeadByte(in[i]) && i + 1 < length && in[i + 1] >= 0x80 && in[i + 1] <= 0xFC) ++i;
         }
     }
     return out;
@@ -95,7 +95,7 @@ std::string decodeCp932(const char* bytes, int length) {
         // byte that is ASCII is read again as itself.
         unsigned char b0 = (unsigned char)in[0];
         size_t skip = 1;
-        if (isLeadByte(b0) && inLeft >= 2) {
+        if (isShiftJisLeadByte(b0) && inLeft >= 2) {
             unsigned char b1 = (unsigned char)in[1];
             if (b1 >= 0x80 && b1 <= 0xFC) skip = 2;
         }

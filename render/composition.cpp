@@ -45,16 +45,7 @@ int tintChannel(int v, int low, int high) {
 // repeats every 3 bytes and a vector holds 16, so whatever differs from byte
 // to byte is a table of 48 entries.
 
-// Where the processor has AVX2 the passes over whole surfaces are built for
-// it too, picked when the program loads: wider vectors, and no legacy SSE
-// instructions, which some processors run several times slower for as long
-// as a library or the system has left the upper vector halves in use. The
-// pick needs the loader's indirect functions, which only ELF systems have.
-#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
-#define SURFACE_PASS __attribute__((target_clones("avx2", "default")))
-#else
-#define SURFACE_PASS
-#endif
+// SURFACE_PASS, in surfaces.h, builds the passes for AVX2 too where it can.
 
 namespace {
 

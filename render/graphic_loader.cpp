@@ -21,6 +21,8 @@
 #include <cstring>
 
 #include "render/surfaces.h"
+#include "resources/names.h"
+#include "scenario/byte_order.h"
 #include "scenario/discovery.h"
 #include "scenario/package.h"
 #include "scenario/text_scenario.h"
@@ -80,11 +82,6 @@ int skipBitmap(BitmapSource& source, uint64_t count) {
     }
     source.remaining -= static_cast<int64_t>(count);
     return 1;
-}
-
-uint32_t le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t le32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // ---------------------------------------------------------------- HEADERS
@@ -312,21 +309,21 @@ void loadGraphic(int n) {
         // A graphic the package holds no record for is as irregular as a
         // record that holds no bitmap.
         if (!lookupPackageGraphic(n, x, y, length)) {
-            platMessageBox(path, "File Irregal");
+            platMessageBox(path, captionGraphicIrregular);
             return;
         }
         BitmapSource source = {packageFile, length};
-        if (paintBitmap(source, x, y) == bitmapIrregular) platMessageBox(path, "File Irregal");
+        if (paintBitmap(source, x, y) == bitmapIrregular) platMessageBox(path, captionGraphicIrregular);
         return;
     }
 
     HostFile file = graphicPathText(n, path, sizeof path) ? platOpenFile(path) : nullptr;
     if (!file) {
-        platMessageBox(path, "File not Open");
+        platMessageBox(path, captionFileNotOpen);
         return;
     }
     BitmapSource source = {file, platFileSize(file)};
     if (paintBitmap(source, graphicTable[n].x, graphicTable[n].y) == bitmapIrregular)
-        platMessageBox(path, "File Irregal");
+        platMessageBox(path, captionGraphicIrregular);
     platCloseFile(file);
 }

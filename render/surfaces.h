@@ -29,8 +29,23 @@ extern HostContext textDC;
 extern uint8_t* textBits;
 extern uint8_t bitmapHeader[bitmapHeaderBytes];  // start-up's header, then the graphic loader's scratch
 
-// The pixel operations are inline: a loop that calls them for every pixel
-// pays no call for each, and fillRgb's loop vectorises.
+// The per-pixel operations are inline: a loop that calls them for every
+// pixel pays no call for each. The passes over whole surfaces are out of
+// line (here fillRgb, in composition.cpp the display's), one call a surface.
+
+// Where the processor has AVX2 the passes over whole surfaces are built for
+// it too, picked when the program loads: wider vectors, and no legacy SSE
+// instructions, which some processors run several times slower for as long
+// as a library or the system has left the upper vector halves in use. The
+// pick needs the loader's indirect functions, which only ELF systems have;
+// clang before 15 gives the picked function a suffixed name, which calls
+// from other files do not find, so there each pass is built once.
+#if defined(__x86_64__) && defined(__ELF__) && \
+    ((defined(__clang__) && __clang_major__ >= 15) || (defined(__GNUC__) && !defined(__clang__)))
+#define SURFACE_PASS __attribute__((target_clones("avx2", "default")))
+#else
+#define SURFACE_PASS
+#endif
 
 // Offset of (x, y); rows are stored bottom row first. Callers check bounds.
 inline int pixelOffset(int x, int y) { return ((bufferHeight - 1 - y) * bufferWidth + x) * 3; }
@@ -55,17 +70,5 @@ inline void writePixelRgb(uint8_t* surface, int x, int y, int red, int green, in
     p[2] = static_cast<uint8_t>(red);
 }
 
-// Every pixel of every row lies on the surface, so rows are filled without
-// the per-pixel check, which would keep the compiler from vectorising.
-inline void fillRgb(uint8_t* surface, int red, int green, int blue) {
-    const int width = bufferWidth, height = bufferHeight;
-    const uint8_t b = static_cast<uint8_t>(blue), g = static_cast<uint8_t>(green), r = static_cast<uint8_t>(red);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* p = surface + pixelOffset(0, y);
-        for (int x = 0; x < width; ++x) {
-            p[3 * x] = b;
-            p[3 * x + 1] = g;
-            p[3 * x + 2] = r;
-        }
-    }
-}
+// Every pixel of surface, as the sizes give them, becomes the colour.
+void fillRgb(uint8_t* surface, int red, int green, int blue);

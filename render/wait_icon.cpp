@@ -14,11 +14,12 @@ int waitIconTimerRunning;  // mirrors the platform timer, for reports
 
 namespace {
 
-const int iconSize = 8;
 const int blinkPeriodMs = 500;
 
 // Rows of each kind and phase, '#' a set cell; column 7 is always clear.
-const char* const patternRows[4][2][iconSize] = {
+// constexpr, not merely const, so that every compiler may read it while it
+// builds patternTable.
+constexpr const char* patternRows[waitIconKindCount][waitIconPhaseCount][waitIconSize] = {
     {{"........", "........", "........", "........", "........", "........", "........", "........"},
      {"........", "........", "........", "........", "........", "........", "........", "........"}},  // blankIcon
     {{"........", "........", "#######.", ".#####..", ".#####..", "..###...", "..###...", "...#...."},
@@ -28,16 +29,16 @@ const char* const patternRows[4][2][iconSize] = {
     {{"........", "........", "#######.", ".#...#..", ".#...#..", "..#.#...", "..#.#...", "...#...."},
      {"#######.", ".#...#..", ".#...#..", "..#.#...", "..#.#...", "...#....", "........", "........"}},  // hollowArrowIcon
 };
-static_assert(std::size(patternRows) == 4, "one row set per WaitIconKind");
+static_assert(std::size(patternRows) == waitIconKindCount, "one row set per WaitIconKind");
 
 struct PatternTable {
-    unsigned char cells[512];
+    unsigned char cells[waitIconPatternCells];
     constexpr PatternTable() : cells() {
-        for (int k = 0; k < 4; ++k)
-            for (int p = 0; p < 2; ++p)
-                for (int r = 0; r < iconSize; ++r)
-                    for (int c = 0; c < iconSize; ++c)
-                        cells[k * 128 + p * 64 + r * 8 + c] = patternRows[k][p][r][c] == '#' ? 1 : 0;
+        for (int k = 0; k < waitIconKindCount; ++k)
+            for (int p = 0; p < waitIconPhaseCount; ++p)
+                for (int r = 0; r < waitIconSize; ++r)
+                    for (int c = 0; c < waitIconSize; ++c)
+                        cells[waitIconCell(k, p, r, c)] = patternRows[k][p][r][c] == '#' ? 1 : 0;
     }
 };
 constexpr PatternTable patternTable;
@@ -55,11 +56,11 @@ void drawWaitIcon(HostWindow window, int kind, int phase) {
     const ColourSettings& c = colourSettings;
     const RgbColour& set = c.textColour[backlogActive ? 1 : 0];
     bool tinted = graphicMode == 0 || graphicMode == 2;
-    for (int r = 0; r < iconSize; ++r)
-        for (int col = 0; col < iconSize; ++col) {
+    for (int r = 0; r < waitIconSize; ++r)
+        for (int col = 0; col < waitIconSize; ++col) {
             int x = waitIconX + col, y = waitIconY + r;
             int red = 0, green = 0, blue = 0;
-            if (waitIconPatterns[(kind & 3) * 128 + (phase & 1) * 64 + r * 8 + col] == 1) {
+            if (waitIconPatterns[waitIconCell(kind, phase, r, col)] == 1) {
                 red = set.red, green = set.green, blue = set.blue;
             } else if (backlogActive) {
                 red = c.backlogBackground.red, green = c.backlogBackground.green, blue = c.backlogBackground.blue;
@@ -73,7 +74,7 @@ void drawWaitIcon(HostWindow window, int kind, int phase) {
             }
             writePixelRgb(baseBits, x, y, red, green, blue);
         }
-    Rect rect = {waitIconX, waitIconY, waitIconX + iconSize, waitIconY + iconSize + repaintOffset};
+    Rect rect = {waitIconX, waitIconY, waitIconX + waitIconSize, waitIconY + waitIconSize + repaintOffset};
     platInvalidate(window, &rect);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "resources/dialogs.h"
+#include "resources/names.h"
 
 char programDirectory[maxPathBytes];
 char scenarioFileName[maxFileNameBytes];
@@ -89,13 +90,13 @@ int selectScenario(HostWindow window) {
     scenarioFileName[0] = 0;
 
     if (count == 0) {
-        platMessageBox("No scenario file exists", "Error");
+        platMessageBox(textNoScenario, captionError);
         return 0;
     }
     if (count == 1) copyName(scenarioFileName, scenarioNames[0]);
     else platDialogBox(window, scenarioListDialogId, scenarioListDialogProc);
     if (!scenarioFileName[0]) {
-        platMessageBox("No scenario file exists", "Error");
+        platMessageBox(textNoScenario, captionError);
         return 0;
     }
     settleForm();

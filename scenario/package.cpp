@@ -1,11 +1,6 @@
 // package.cpp -- owns packageFile: reads a compiled scenario package and finds its graphics.
 //
-// Layout (little-endian): "QXN\0", width and height (16 bits each), 8 bytes
-// not read, the scene table (100 scenes of 4 slot bytes), the graphic
-// directory (100 record offsets of 32 bits), the script length (32 bits) and
-// the script xor scriptMask; graphic records anywhere after that: x and y
-// (16 bits each), the bitmap length (32 bits) and the BMP file itself.
-//
+// The layout is in package_format.h.
 // The file is distrusted: a header cut short, a script running past the end
 // and records outside the file are refused before anything is taken over.
 #include "scenario/package.h"
@@ -13,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "resources/names.h"
 #include "scenario/text_scenario.h"
 #include "script/interpreter_reset.h"
 
@@ -21,20 +17,6 @@ HostFile packageFile;  // open from loadPackage to the end of the run
 namespace {
 
 int64_t packageSize;  // bytes in packageFile; 0 until a package was accepted
-
-const int sizeOffset = 4;
-const int sceneTableOffset = 16;
-const int directoryOffset = 416;
-const int scriptLengthOffset = 816;
-const int recordHeaderBytes = 8;  // x, y, bitmap length
-static_assert(sceneTableOffset + sceneCount * sceneSlots == directoryOffset, "scene table");
-static_assert(directoryOffset + 4 * graphicCount == scriptLengthOffset, "graphic directory");
-static_assert(scriptLengthOffset + 4 == packageHeaderBytes, "script length");
-
-uint32_t le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t le32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Reads count bytes, in as many calls as the host needs; returns 0 when the
 // file ends first.
@@ -48,41 +30,28 @@ int readFully(HostFile file, uint8_t* buffer, uint32_t count) {
     return 1;
 }
 
-// The mask the script was stored with. Every script line ends in CR LF, so
-// the last two bytes unmasked are CR and LF: where scriptMask does not give
-// that but another mask does for both bytes, that mask is the package's
-// (a package written by another compiler).
-uint8_t maskOfScript(const uint8_t* script, uint32_t size) {
-    if (size < 2) return scriptMask;
-    uint8_t last = script[size - 1], beforeLast = script[size - 2];
-    if ((beforeLast ^ scriptMask) == '\r' && (last ^ scriptMask) == '\n') return scriptMask;
-    uint8_t other = beforeLast ^ '\r';
-    if ((last ^ other) == '\n') return other;
-    return scriptMask;
-}
-
-void refusePackage(const char* path) { platMessageBox(path, "File irregal (config)"); }
+void refusePackage(const char* path) { platMessageBox(path, captionConfigIrregular); }
 
 }  // namespace
 
 void loadPackage(const char* path) {
     packageFile = platOpenFile(path);
     if (!packageFile) {
-        platMessageBox(path, "File not Open (config)");
+        platMessageBox(path, captionConfigNotOpen);
         return;
     }
     // The whole header is read and checked before any of it is taken over:
     // a refused package leaves the tables as the shared steps reset them.
     uint8_t header[packageHeaderBytes];
     uint32_t got = platReadFile(packageFile, header, packageHeaderBytes);
-    if (got < packageHeaderBytes || std::memcmp(header, "QXN", 4) != 0) {
+    if (got < packageHeaderBytes || std::memcmp(header, packageMagic, packageMagicBytes) != 0) {
         refusePackage(path);
         return;
     }
     int64_t fileSize = platFileSize(packageFile);
     // A script length past the end of the file, or beyond what any script
     // may be, is refused like a wrong magic: no script, no scenes, no size.
-    uint32_t scriptLength = le32(header + scriptLengthOffset);
+    uint32_t scriptLength = le32(header + packageScriptLengthOffset);
     if (scriptLength > fileSize - packageHeaderBytes || scriptLength > maxScriptBytes) {
         refusePackage(path);
         return;
@@ -99,13 +68,13 @@ void loadPackage(const char* path) {
     for (uint32_t i = 0; i < scriptLength; ++i) script[i] ^= mask;
 
     packageSize = fileSize;
-    scenarioWidth = static_cast<int>(le16(header + sizeOffset));
-    scenarioHeight = static_cast<int>(le16(header + sizeOffset + 2));
+    scenarioWidth = static_cast<int>(le16(header + packageSizeOffset));
+    scenarioHeight = static_cast<int>(le16(header + packageSizeOffset + 2));
     // A slot byte of 100 or more names no directory entry: the slot is empty.
     // The packing tool writes 255 for an empty slot.
     for (int s = 0; s < sceneCount; ++s)
         for (int k = 0; k < sceneSlots; ++k) {
-            int value = header[sceneTableOffset + sceneSlots * s + k];
+            int value = header[packageSceneTableOffset + sceneSlots * s + k];
             sceneTable[s][k] = value < graphicCount ? value : -1;
         }
     scriptData = script;
@@ -118,20 +87,20 @@ void loadPackage(const char* path) {
 int lookupPackageGraphic(int n, int& x, int& y, uint32_t& length) {
     if (!packageFile || packageSize == 0 || n < 0 || n >= graphicCount) return 0;
     uint8_t entry[4];
-    if (!platSeekFile(packageFile, directoryOffset + 4 * n, seekBegin) ||
+    if (!platSeekFile(packageFile, packageDirectoryOffset + 4 * n, seekBegin) ||
         !readFully(packageFile, entry, sizeof entry))
         return 0;
     // A record inside the header (an unused entry holds 0) or past the end
     // of the file is no record.
     int64_t offset = le32(entry);
-    if (offset < packageHeaderBytes || offset + recordHeaderBytes > packageSize) return 0;
-    uint8_t record[recordHeaderBytes];
+    if (offset < packageHeaderBytes || offset + packageRecordHeaderBytes > packageSize) return 0;
+    uint8_t record[packageRecordHeaderBytes];
     if (!platSeekFile(packageFile, offset, seekBegin) || !readFully(packageFile, record, sizeof record))
         return 0;
     x = static_cast<int>(le16(record));
     y = static_cast<int>(le16(record + 2));
     // A bitmap length running past the end of the file ends with the file.
-    int64_t available = packageSize - offset - recordHeaderBytes;
+    int64_t available = packageSize - offset - packageRecordHeaderBytes;
     length = le32(record + 4);
     if (length > available) length = static_cast<uint32_t>(available);
     return 1;

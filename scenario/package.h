@@ -4,9 +4,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-
-const uint8_t scriptMask = 0x5A;   // script bytes are stored xor this
-const int packageHeaderBytes = 820;  // magic, sizes, scene table, directory, script length
+#include "scenario/package_format.h"
 
 extern HostFile packageFile;  // open for the whole run
 

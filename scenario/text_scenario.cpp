@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "resources/names.h"
 #include "scenario/package.h"
 #include "script/interpreter_reset.h"
 
@@ -175,7 +176,7 @@ void loadScenario() {
     int dirLength = static_cast<int>(std::strlen(programDirectory));
     int nameLength = static_cast<int>(std::strlen(scenarioFileName));
     if (dirLength + nameLength >= maxPathBytes) {
-        platMessageBox(scenarioFileName, "File not Open (config)");
+        platMessageBox(scenarioFileName, captionConfigNotOpen);
         return;
     }
     std::memcpy(path, programDirectory, dirLength);
@@ -188,14 +189,14 @@ void loadScenario() {
 
     HostFile config = platOpenFile(path);
     if (!config) {
-        showFileMessage(path, "File not Open (config)");
+        showFileMessage(path, captionConfigNotOpen);
         return;
     }
     static char scriptPath[maxPathBytes];
     startLines(config);
     readConfigLine(config, line);
     if (!readScriptFile(openNamedFile(line, scriptPath))) {
-        showFileMessage(scriptPath, "File not Open");
+        showFileMessage(scriptPath, captionFileNotOpen);
         platCloseFile(config);
         startLines(nullptr);
         return;
@@ -214,7 +215,7 @@ void loadScenario() {
                       "Scenario display area is larger than this machine.\n\n  scenario : %d x %d\n"
                       "  machine : %d x %d",
                       scenarioWidth, scenarioHeight, machineWidth, machineHeight);
-        platMessageBox(text, "Warning");
+        platMessageBox(text, captionWarning);
     }
     // A new script starts the story over: the loader's one call up into the
     // interpreter (the package branch makes the same).
@@ -225,7 +226,7 @@ void loadScenario() {
     static char listPath[maxPathBytes];
     HostFile list = openNamedFile(listName, listPath);
     if (!list) {
-        showFileMessage(listPath, "File not Open (graphic)");
+        showFileMessage(listPath, captionGraphicListNotOpen);
         return;
     }
     // A list without "*" ends at the end of the file and counts as complete.

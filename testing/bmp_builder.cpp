@@ -2,12 +2,9 @@
 // as a file on disk holds them.
 #include "testing/bmp_builder.h"
 
-namespace {
+#include "scenario/byte_order.h"
 
-// The low count bytes of v at out[at], lowest first.
-void putLe(Bytes& out, size_t at, uint32_t v, int count) {
-    for (int i = 0; i < count; ++i) out[at + i] = (v >> (8 * i)) & 255;
-}
+namespace {
 
 int pixelValue(const BmpShape& shape, int c, int r) {
     int values = shape.bits == 8 ? 256 : 1 << shape.bits;
@@ -36,13 +33,13 @@ Bytes makeBmp(const BmpShape& shape) {
     size_t offset = 14 + shape.headerSize + 4 * entries;
     Bytes out(offset, 0);
     out[0] = 'B', out[1] = 'M';
-    putLe(out, 10, static_cast<uint32_t>(offset), 4);
-    putLe(out, 14, shape.headerSize, 4);
-    putLe(out, 18, shape.width, 4);
-    putLe(out, 22, shape.height, 4);
-    putLe(out, 26, 1, 2);
-    putLe(out, 28, shape.bits, 2);
-    putLe(out, 30, shape.compression, 4);
+    putLe32(&out[10], static_cast<uint32_t>(offset));
+    putLe32(&out[14], shape.headerSize);
+    putLe32(&out[18], shape.width);
+    putLe32(&out[22], shape.height);
+    putLe16(&out[26], 1);
+    putLe16(&out[28], shape.bits);
+    putLe32(&out[30], shape.compression);
     for (int i = 0; i < entries; ++i) {
         Rgb c = paletteColour(i);
         out[14 + shape.headerSize + 4 * i] = c.b;
@@ -63,7 +60,7 @@ Bytes makeBmp(const BmpShape& shape) {
         out.insert(out.end(), row.begin(), row.end());
     }
     out.resize(out.size() + shape.extraBytes, 0x77);
-    putLe(out, 2, static_cast<uint32_t>(out.size()), 4);
+    putLe32(&out[2], static_cast<uint32_t>(out.size()));
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include "engine_fixture.h"
 #include "render/composition.h"
 #include "render/surfaces.h"
+#include "scenario/byte_order.h"
 #include "scenario/discovery.h"
 #include "render/graphic_loader.h"
 #include "scenario/text_scenario.h"
@@ -18,16 +19,6 @@
 namespace {
 
 const Rgb background = {10, 20, 30};
-
-void put16(Bytes& out, size_t at, uint32_t v) {
-    out[at] = v & 255;
-    out[at + 1] = (v >> 8) & 255;
-}
-
-void put32(Bytes& out, size_t at, uint32_t v) {
-    put16(out, at, v & 0xFFFF);
-    put16(out, at + 2, v >> 16);
-}
 
 class GraphicLoaderTest : public EngineTest {
 protected:
@@ -202,14 +193,14 @@ TEST_F(GraphicLoaderTest, KindsThatAreNotDrawnDrawNothingAndSayNothing) {
             BmpShape positive = c.shape;
             positive.height = -c.shape.height;
             Bytes file = makeBmp(positive);
-            put32(file, 22, static_cast<uint32_t>(c.shape.height));
+            putLe32(&file[22], static_cast<uint32_t>(c.shape.height));
             load(file, 0, 0);
         } else if (c.shape.width <= 0 || c.shape.height == 0) {
             BmpShape shape = c.shape;
             shape.width = shape.height = 8;
             Bytes file = makeBmp(shape);
-            put32(file, 18, static_cast<uint32_t>(c.shape.width));
-            put32(file, 22, static_cast<uint32_t>(c.shape.height));
+            putLe32(&file[18], static_cast<uint32_t>(c.shape.width));
+            putLe32(&file[22], static_cast<uint32_t>(c.shape.height));
             load(file, 0, 0);
         } else {
             load(makeBmp(c.shape), 0, 0);
@@ -258,7 +249,7 @@ TEST_F(GraphicLoaderTest, HeadersThatContradictTheFileSayFileIrregal) {
         Bytes file(tinyBmp, tinyBmp + sizeof tinyBmp);
         if (p.at == size_t(-1)) file.resize(p.value);
         else if (p.at == 0) file[0] = 'M', file[1] = 'B';
-        else put32(file, p.at, p.value);
+        else putLe32(&file[p.at], p.value);
         load(file, 0, 0);
         EXPECT_EQ(changedPixels(), 0);
         ASSERT_EQ(headlessMessages().size(), 1u);
@@ -277,8 +268,8 @@ TEST_F(GraphicLoaderTest, HugeSizesNeitherOverflowNorRunAway) {
     for (const auto& s : sizes) {
         SCOPED_TRACE(std::to_string(s[0]) + " x " + std::to_string(s[1]));
         Bytes file = makeBmp(BmpShape{2, 2, s[2]});
-        put32(file, 18, s[0]);
-        put32(file, 22, s[1]);
+        putLe32(&file[18], s[0]);
+        putLe32(&file[22], s[1]);
         file.resize(file.size() + 100, 0x55);
         load(file, 0, 0);
         EXPECT_EQ(changedPixels(), 0);

@@ -258,9 +258,8 @@ TEST_F(HostileTest, APackageScriptPastTheCeilingIsRefusedWithoutBeingRead) {
     // The header claims a script of the ceiling and one byte, and the file is
     // that long: nothing is allocated for it.
     std::string header(packageHeaderBytes, '\0');
-    std::memcpy(&header[0], "QXN", 4);
-    uint32_t length = static_cast<uint32_t>(maxScriptBytes + 1);
-    std::memcpy(&header[816], &length, 4);
+    std::memcpy(&header[0], packageMagic, packageMagicBytes);
+    putLe32(reinterpret_cast<uint8_t*>(&header[packageScriptLengthOffset]), static_cast<uint32_t>(maxScriptBytes + 1));
     std::string dir = makeDirectory({});
     makeSparseFile(dir + "s.qxn", packageHeaderBytes + maxScriptBytes + 1, header);
     startEngine(dir + "s.qxn");
@@ -297,10 +296,12 @@ struct PackageRow {
 
 std::string packageHeader(uint32_t scriptLength) {
     std::string h(packageHeaderBytes, '\0');
-    std::memcpy(&h[0], "QXN", 4);
-    h[4] = static_cast<char>(640 & 255), h[5] = static_cast<char>(640 >> 8), h[6] = static_cast<char>(240);
-    for (int i = 16; i < 416; ++i) h[i] = static_cast<char>(0xFF);
-    std::memcpy(&h[816], &scriptLength, 4);
+    uint8_t* p = reinterpret_cast<uint8_t*>(&h[0]);
+    std::memcpy(p, packageMagic, packageMagicBytes);
+    putLe16(p + packageSizeOffset, 640);
+    putLe16(p + packageSizeOffset + 2, 240);
+    std::memset(p + packageSceneTableOffset, packageEmptySlot, sceneCount * sceneSlots);
+    putLe32(p + packageScriptLengthOffset, scriptLength);
     return h;
 }
 
@@ -308,7 +309,7 @@ std::string packageHeader(uint32_t scriptLength) {
 std::string packageWithMissingScene() {
     std::string script = "%g01\r\n%w\r\n";
     std::string p = packageHeader(static_cast<uint32_t>(script.size()));
-    for (int k = 0; k < 4; ++k) p[16 + 4 * 1 + k] = static_cast<char>(5 + k);
+    for (int k = 0; k < sceneSlots; ++k) p[packageSceneTableOffset + sceneSlots * 1 + k] = static_cast<char>(5 + k);
     for (char c : script) p += static_cast<char>(c ^ scriptMask);
     return p;
 }

@@ -15,15 +15,6 @@
 
 namespace {
 
-void put16(Bytes& out, size_t at, uint32_t v) {
-    out[at] = v & 255;
-    out[at + 1] = (v >> 8) & 255;
-}
-
-void put32(Bytes& out, size_t at, uint32_t v) {
-    put16(out, at, v & 0xFFFF);
-    put16(out, at + 2, v >> 16);
-}
 
 // A package in memory, laid out as the player reads it.
 struct Package {
@@ -31,24 +22,24 @@ struct Package {
 
     Package(int width, int height, const std::string& script, uint8_t mask = scriptMask)
         : bytes(packageHeaderBytes, 0) {
-        std::memcpy(bytes.data(), "QXN", 4);
-        put16(bytes, 4, width);
-        put16(bytes, 6, height);
-        for (int i = 16; i < 416; ++i) bytes[i] = 255;  // every slot empty
-        put32(bytes, 816, static_cast<uint32_t>(script.size()));
+        std::memcpy(bytes.data(), packageMagic, packageMagicBytes);
+        putLe16(&bytes[packageSizeOffset], width);
+        putLe16(&bytes[packageSizeOffset + 2], height);
+        for (int i = packageSceneTableOffset; i < packageDirectoryOffset; ++i) bytes[i] = packageEmptySlot;
+        putLe32(&bytes[packageScriptLengthOffset], static_cast<uint32_t>(script.size()));
         for (char c : script) bytes.push_back(static_cast<uint8_t>(c) ^ mask);
     }
 
-    void slot(int scene, int k, uint8_t value) { bytes[16 + 4 * scene + k] = value; }
-    void entry(int n, uint32_t offset) { put32(bytes, 416 + 4 * n, offset); }
+    void slot(int scene, int k, uint8_t value) { bytes[packageSceneTableOffset + sceneSlots * scene + k] = value; }
+    void entry(int n, uint32_t offset) { putLe32(&bytes[packageDirectoryOffset + 4 * n], offset); }
 
     // Appends a record; lengthField 0 gives the bitmap's own length.
     uint32_t record(int x, int y, const Bytes& bitmap, uint32_t lengthField = 0) {
         uint32_t offset = static_cast<uint32_t>(bytes.size());
-        bytes.resize(offset + 8);
-        put16(bytes, offset, x);
-        put16(bytes, offset + 2, y);
-        put32(bytes, offset + 4, lengthField ? lengthField : static_cast<uint32_t>(bitmap.size()));
+        bytes.resize(offset + packageRecordHeaderBytes);
+        putLe16(&bytes[offset], x);
+        putLe16(&bytes[offset + 2], y);
+        putLe32(&bytes[offset + 4], lengthField ? lengthField : static_cast<uint32_t>(bitmap.size()));
         bytes.insert(bytes.end(), bitmap.begin(), bitmap.end());
         return offset;
     }
@@ -172,7 +163,7 @@ TEST_F(PackageTest, ScriptLengthPastTheEndIsRefused) {
         resetEngine();
         Package p(640, 240, twoLines);
         p.slot(1, 0, 3);
-        put32(p.bytes, 816, length);
+        putLe32(&p.bytes[packageScriptLengthOffset], length);
         load(p.bytes);
         expectRefused("File irregal (config)");
     }
@@ -244,7 +235,7 @@ TEST_F(PackageTest, RecordsOutsideTheFileAreNoRecords) {
 
 TEST_F(PackageTest, RecordWithoutABitmapSaysFileIrregal) {
     Package p(640, 240, twoLines);
-    p.entry(1, 820);  // the script
+    p.entry(1, packageHeaderBytes);  // the script
     load(p.bytes);
     loadGraphic(1);
     ASSERT_EQ(headlessMessages().size(), 1u);

@@ -12,7 +12,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/shift_jis.h"
 #include "resources/dialogs.h"
+#include "resources/names.h"
 
 namespace {
 
@@ -24,8 +26,6 @@ const char listBoxStyle[] =
     "WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT";
 const char buttonStyle[] = "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON";
 const int lastDialogId = choiceDialogFirstId + 2;
-
-int isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // UTF-8 to a quoted code page 932 string of the script; 0 when it cannot be
 // converted or a character would end in a quote or backslash byte, which
@@ -44,7 +44,7 @@ int quoted(const char* text, std::string& out) {
     out = "\"";
     for (size_t i = 0; i < bytes.size(); ++i) {
         unsigned char b = static_cast<unsigned char>(bytes[i]);
-        if (isLeadByte(b) && i + 1 < bytes.size()) {
+        if (isShiftJisLeadByte(b) && i + 1 < bytes.size()) {
             unsigned char trail = static_cast<unsigned char>(bytes[i + 1]);
             if (trail == '"' || trail == '\\') return 0;
             out += bytes[i];
@@ -67,7 +67,7 @@ int fault(const char* what, const char* text) {
 }
 
 int writeMenu(std::string& rc) {
-    rc += "IDR_MENU MENU\nBEGIN\n";
+    rc += std::string(menuName) + " MENU\nBEGIN\n";
     int level = 0;
     for (int i = 0; i < mainMenuCount; ++i) {
         const MenuItem& item = mainMenu[i];

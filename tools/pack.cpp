@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "scenario/package.h"
 #include "platform/platform.h"
+#include "scenario/package_format.h"
 
 namespace {
 
@@ -26,18 +26,8 @@ namespace {
 
 typedef std::vector<uint8_t> Bytes;
 
-const int graphicCount = 100;
-const int sceneCount = 100;
-const int sceneSlots = 4;
 const int lineLimit = 255;          // the player keeps 255 bytes of a line
-const int sceneTableOffset = 16;
-const int directoryOffset = 416;
-const int scriptLengthOffset = 816;
-const int recordHeaderBytes = 8;    // x, y, bitmap length
-const uint8_t emptySlotByte = 255;  // the player reads 100 or more as empty
-const uint64_t maxScriptBytes = 256ULL * 1024 * 1024;  // the player refuses larger scripts
 const int fieldLimit = 0xFFFF;      // sizes and positions are 16 bits in a package
-static_assert(directoryOffset + 4 * graphicCount + 4 == packageHeaderBytes, "package header");
 
 void fault(const std::string& file, const std::string& what) {
     std::fprintf(stderr, "tvaro-pack: %s: %s\n", file.c_str(), what.c_str());
@@ -95,29 +85,6 @@ int writeWholeFile(const std::string& path, const Bytes& bytes) {
         return 0;
     }
     return 1;
-}
-
-void put16(Bytes& out, size_t at, uint32_t value) {
-    out[at] = value & 0xFF;
-    out[at + 1] = (value >> 8) & 0xFF;
-}
-
-void put32(Bytes& out, size_t at, uint32_t value) {
-    put16(out, at, value & 0xFFFF);
-    put16(out, at + 2, value >> 16);
-}
-
-uint32_t get16(const Bytes& in, size_t at) { return in[at] | (in[at + 1] << 8); }
-uint32_t get32(const Bytes& in, size_t at) { return get16(in, at) | (get16(in, at + 2) << 16); }
-
-// The mask a package's script was stored with: scriptMask, unless only
-// another mask makes the last two bytes CR LF (a package of another compiler).
-uint8_t maskOfScript(const uint8_t* script, size_t size) {
-    if (size < 2) return scriptMask;
-    uint8_t last = script[size - 1], beforeLast = script[size - 2];
-    if ((beforeLast ^ scriptMask) == '\r' && (last ^ scriptMask) == '\n') return scriptMask;
-    uint8_t other = beforeLast ^ '\r';
-    return (last ^ other) == '\n' ? other : scriptMask;
 }
 
 // ---------------------------------------------------------------- TEXT SCENARIO
@@ -325,21 +292,21 @@ int pack(const std::string& configPath, const std::string& outPath) {
     if (!resolveName(scenario, scenario.scriptName, scriptPath, configPath) ||
         !readWholeFile(scriptPath, script))
         return 1;
-    if (script.size() > maxScriptBytes) {
+    if (script.size() > static_cast<uint64_t>(maxScriptBytes)) {
         fault(scriptPath, "larger than the 256 MiB a script may be");
         return 1;
     }
 
     Bytes out(packageHeaderBytes, 0);
-    std::memcpy(out.data(), "QXN", 4);
-    put16(out, 4, scenario.width);
-    put16(out, 6, scenario.height);
+    std::memcpy(out.data(), packageMagic, packageMagicBytes);
+    putLe16(&out[packageSizeOffset], scenario.width);
+    putLe16(&out[packageSizeOffset + 2], scenario.height);
     for (int s = 0; s < sceneCount; ++s)
         for (int k = 0; k < sceneSlots; ++k) {
             int g = scenario.scenes[s][k];
-            out[sceneTableOffset + sceneSlots * s + k] = g < 0 ? emptySlotByte : static_cast<uint8_t>(g);
+            out[packageSceneTableOffset + sceneSlots * s + k] = g < 0 ? packageEmptySlot : static_cast<uint8_t>(g);
         }
-    put32(out, scriptLengthOffset, static_cast<uint32_t>(script.size()));
+    putLe32(&out[packageScriptLengthOffset], static_cast<uint32_t>(script.size()));
     for (uint8_t b : script) out.push_back(b ^ scriptMask);
 
     // Records in graphic order; graphics naming the same file at the same
@@ -353,7 +320,7 @@ int pack(const std::string& configPath, const std::string& outPath) {
             if (h.name == g.name && h.x == g.x && h.y == g.y) shared = m;
         }
         if (shared >= 0) {
-            put32(out, directoryOffset + 4 * n, get32(out, directoryOffset + 4 * shared));
+            putLe32(&out[packageDirectoryOffset + 4 * n], le32(&out[packageDirectoryOffset + 4 * shared]));
             continue;
         }
         std::string path;
@@ -364,15 +331,15 @@ int pack(const std::string& configPath, const std::string& outPath) {
             return 1;
         }
         uint64_t offset = out.size();
-        if (offset + recordHeaderBytes + bitmap.size() > 0xFFFFFFFFULL) {
+        if (offset + packageRecordHeaderBytes + bitmap.size() > 0xFFFFFFFFULL) {
             fault(outPath, "the package would pass 4 GiB");
             return 1;
         }
-        put32(out, directoryOffset + 4 * n, static_cast<uint32_t>(offset));
-        out.resize(offset + recordHeaderBytes);
-        put16(out, offset, static_cast<uint32_t>(g.x));
-        put16(out, offset + 2, static_cast<uint32_t>(g.y));
-        put32(out, offset + 4, static_cast<uint32_t>(bitmap.size()));
+        putLe32(&out[packageDirectoryOffset + 4 * n], static_cast<uint32_t>(offset));
+        out.resize(offset + packageRecordHeaderBytes);
+        putLe16(&out[offset], static_cast<uint32_t>(g.x));
+        putLe16(&out[offset + 2], static_cast<uint32_t>(g.y));
+        putLe32(&out[offset + 4], static_cast<uint32_t>(bitmap.size()));
         out.insert(out.end(), bitmap.begin(), bitmap.end());
     }
     for (int s = 0; s < sceneCount; ++s)
@@ -414,11 +381,11 @@ int unpack(const std::string& packagePath, const std::string& outDir) {
     Bytes package;
     if (!readWholeFile(packagePath, package)) return 1;
     if (package.size() < static_cast<size_t>(packageHeaderBytes) ||
-        std::memcmp(package.data(), "QXN", 4) != 0) {
+        std::memcmp(package.data(), packageMagic, packageMagicBytes) != 0) {
         fault(packagePath, "not a package (it does not begin with QXN and a zero byte, or is cut short)");
         return 1;
     }
-    uint32_t scriptLength = get32(package, scriptLengthOffset);
+    uint32_t scriptLength = le32(&package[packageScriptLengthOffset]);
     if (scriptLength > package.size() - packageHeaderBytes) {
         fault(packagePath, "the script length runs past the end of the file");
         return 1;
@@ -441,10 +408,10 @@ int unpack(const std::string& packagePath, const std::string& outDir) {
     std::string names[graphicCount];
     uint32_t offsets[graphicCount] = {};
     for (int n = 0; n < graphicCount; ++n) {
-        uint64_t offset = get32(package, directoryOffset + 4 * n);
+        uint64_t offset = le32(&package[packageDirectoryOffset + 4 * n]);
         if (offset == 0) continue;
         std::string where = packagePath + " graphic " + std::to_string(n);
-        if (offset < static_cast<uint64_t>(packageHeaderBytes) || offset + recordHeaderBytes > package.size()) {
+        if (offset < static_cast<uint64_t>(packageHeaderBytes) || offset + packageRecordHeaderBytes > package.size()) {
             warn(where, "its record lies outside the package; left out");
             continue;
         }
@@ -453,20 +420,20 @@ int unpack(const std::string& packagePath, const std::string& outDir) {
             if (offsets[m] == offset) names[n] = names[m];
         if (names[n].empty()) {
             names[n] = "g" + twoDigits(n) + ".bmp";
-            uint64_t length = get32(package, offset + 4);
-            uint64_t available = package.size() - offset - recordHeaderBytes;
+            uint64_t length = le32(&package[offset + 4]);
+            uint64_t available = package.size() - offset - packageRecordHeaderBytes;
             if (length > available) {
                 warn(where, "its bitmap runs past the end of the package; cut at the end");
                 length = available;
             }
-            auto begin = package.begin() + static_cast<ptrdiff_t>(offset + recordHeaderBytes);
+            auto begin = package.begin() + static_cast<ptrdiff_t>(offset + packageRecordHeaderBytes);
             Bytes bitmap(begin, begin + static_cast<ptrdiff_t>(length));
             if (bitmap.size() < 2 || bitmap[0] != 'B' || bitmap[1] != 'M')
                 warn(where, "its record holds no BMP file; written as it stands");
             if (!writeWholeFile(dir + names[n], bitmap)) return 1;
         }
-        list += "#" + twoDigits(n) + " " + names[n] + "," + std::to_string(get16(package, offset)) + "," +
-                std::to_string(get16(package, offset + 2)) + "\r\n";
+        list += "#" + twoDigits(n) + " " + names[n] + "," + std::to_string(le16(&package[offset])) + "," +
+                std::to_string(le16(&package[offset + 2])) + "\r\n";
     }
     // A scene line fills slots from slot 0, so the occupied slots are written
     // in their order without the empty ones: drawn from the last to the
@@ -474,7 +441,7 @@ int unpack(const std::string& packagePath, const std::string& outDir) {
     for (int s = 0; s < sceneCount; ++s) {
         std::string numbers;
         for (int k = 0; k < sceneSlots; ++k) {
-            int g = package[sceneTableOffset + sceneSlots * s + k];
+            int g = package[packageSceneTableOffset + sceneSlots * s + k];
             if (g >= graphicCount) continue;
             numbers += (numbers.empty() ? "" : ",") + std::to_string(g);
         }
@@ -486,8 +453,9 @@ int unpack(const std::string& packagePath, const std::string& outDir) {
     std::string stem = std::filesystem::path(packagePath).stem().string();
     if (stem.empty()) stem = "scenario";
     std::string configPath = dir + stem + ".qxt";
-    std::string config = "script.txt\r\ngraphics.txt\r\n" + sizeField(get16(package, 4), configPath) + " " +
-                         sizeField(get16(package, 6), configPath) + "\r\n";
+    const uint8_t* size = &package[packageSizeOffset];
+    std::string config = "script.txt\r\ngraphics.txt\r\n" + sizeField(le16(size), configPath) + " " +
+                         sizeField(le16(size + 2), configPath) + "\r\n";
     return writeWholeFile(configPath, textBytes(config)) ? 0 : 1;
 }
 

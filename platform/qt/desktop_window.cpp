@@ -21,6 +21,7 @@
 #include <string>
 
 #include "resources/dialogs.h"
+#include "resources/names.h"
 #include "platform/qt/desktop_driver.h"
 
 int desktopModalDepth;
@@ -29,8 +30,6 @@ namespace {
 
 // ---------------------------------------------------------------- STATE
 
-const char windowClassName[] = "TAVRO Paint";  // object name and X11 window class
-const char windowTitle[] = "TVARO Novel";
 const int defaultWidth = 800;   // a new window's outer size until start-up sizes it
 const int defaultHeight = 600;
 const int maxTimers = 4;        // the engine runs one: the wait icon's blink

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/shift_jis.h"
 #include "platform/win32/win32_driver.h"
 
 struct HostFileRec {
@@ -184,7 +185,7 @@ int platScenarioPath(const char* directory, const char* name, char* out, int out
         first = 0;
     };
     for (const char* p = name; *p; ++p) {
-        if (isLeadIn(scenarioCodePage, p)) {
+        if (p[1] != '\0' && isShiftJisLeadByte(static_cast<unsigned char>(p[0]))) {
             component += p[0];
             component += *++p;
         } else if (*p == '\\' || *p == '/') {

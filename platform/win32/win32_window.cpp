@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "platform/win32/win32_driver.h"
+#include "resources/names.h"
 
 // ---------------------------------------------------------------- STATE
 
@@ -24,9 +25,6 @@ int win32ScriptedTicks;
 
 namespace {
 
-const char windowClassName[] = "TAVRO Paint";
-const char windowTitle[] = "TVARO Novel";
-const char menuName[] = "IDR_MENU";
 const char dialogClassName[] = "#32770";  // the class of message boxes and dialogs
 
 HostWindowRec mainWindowRec;  // the one main window
