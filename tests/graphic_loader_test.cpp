@@ -399,16 +399,11 @@ std::string testData(const std::string& relative) { return std::string(TVARO_TES
 
 class RealFilesTest : public GraphicLoaderTest {
 protected:
-    void SetUp() override {
-        GraphicLoaderTest::SetUp();
-        if (!std::filesystem::is_directory(testData("bmpsuite")) ||
-            !std::filesystem::is_directory(testData("other-bmp")))
-            GTEST_SKIP() << "the BMP test files are not in " << TVARO_TESTDATA;
-    }
-
-    // Loads a file of the test data as graphic 1 at x, y.
+    // Loads a file of the test data as graphic 1 at x, y. A missing file
+    // fails the case: the loader would only say "File not Open" for it.
     void loadFile(const std::string& relative, int x, int y) {
         std::filesystem::path path(testData(relative));
+        if (!std::filesystem::is_regular_file(path)) ADD_FAILURE() << "test data missing: " << path.string();
         useDirectory(path.parent_path().string() + "/");
         define(1, path.filename().string(), x, y);
         fillRgb(picBuf, background.r, background.g, background.b);
@@ -420,8 +415,9 @@ protected:
 TEST_F(RealFilesTest, InScopeFilesMatchTheirReferences) {
     for (const Reference& ref : references) {
         SCOPED_TRACE(ref.bmp);
-        QImage image(QString::fromStdString(testData(ref.png ? ref.png : ref.bmp)));
-        ASSERT_FALSE(image.isNull());
+        std::string reference = testData(ref.png ? ref.png : ref.bmp);
+        QImage image(QString::fromStdString(reference));
+        ASSERT_FALSE(image.isNull()) << "test data missing or unreadable: " << reference;
         image = image.convertToFormat(QImage::Format_RGB32);
         loadFile(ref.bmp, 7, 3);
         expectPicture(7, 3, image.width(), image.height(), [&](int c, int r) {
@@ -456,7 +452,8 @@ TEST_F(RealFilesTest, BadFilesStayInsideTheirBounds) {
     // Address and undefined-behaviour checks watch every read and write;
     // whatever is drawn stays inside the bitmap's own rectangle.
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(testData("bmpsuite/b"))) {
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(testData("bmpsuite/b"), missing)) {
         SCOPED_TRACE(entry.path().string());
         loadFile("bmpsuite/b/" + entry.path().filename().string(), 100, 100);
         for (int y = 0; y < 600; ++y)
@@ -468,6 +465,7 @@ TEST_F(RealFilesTest, BadFilesStayInsideTheirBounds) {
             }
         ++files;
     }
+    EXPECT_FALSE(missing) << "test data missing: " << testData("bmpsuite/b");
     EXPECT_EQ(files, 20);
 }
 

@@ -1,18 +1,109 @@
-// Real novels in code page 932, made into scripts with page ends, read page
-// by page to their end.
+// A long novel in code page 932, made here, turned into a script with page
+// ends and read page by page to its end.
 #include "engine_fixture.h"
 #include "render/wait_icon.h"
 #include "scenario/text_scenario.h"
 #include "script/backlog.h"
 #include "script/interpreter.h"
 #include "app/main_window.h"
+#include "platform/text_engine.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
 using NovelTest = EngineTest;
+
+// Sentences of the novel (UTF-8), between them every kind of character the
+// text engine decodes and breaks lines around.
+const char* const sentences[] = {
+    "おれは親譲りの無鉄砲で、子供の時から損ばかりしている。",
+    "「そんなら、宿直の晩に来たまえ。」と山嵐が言った。",
+    "『坊っちゃん』と清はいつもおれを呼んだ……。",
+    "（これは余計な話だが）マドンナは赤シャツの許婚だそうだ。",
+    "ﾊﾝｶｸﾉｶﾀｶﾅﾓ､ﾏｼﾞｯﾃｲﾙ｡ｿﾉﾏﾏﾃﾞﾖｲ｢ﾃｶﾞﾐ｣ﾆｶｲﾀ｡",  // half-width katakana and punctuation
+    "Ｔｏｋｙｏ行きの汽車は１２時３０分に出る。ＯＫ？",     // full-width ASCII
+    "He said \"good-bye\" at 8:15 (sharp), and left; 100% sure!!",  // half-width ASCII
+    "札には①②③と⑳、看板には㈱と㈲、それに№と℡とⅠⅡⅢ。",  // NEC row 13
+    "髙橋さんが纊と鍈の字を書いた。",  // IBM extensions: 纊 is FA 5C, a backslash as trail byte
+    "「ええ。」『はい。』（そう。）――と三人が答えた。」」",  // closings that may not start a line, in runs
+    "ゝゞヽヾ々〆ー、カタカナとひらがな、ヴァイオリンとヴィオラ。",
+    "あいつは「『（何だって）』」と聞き返した！",
+};
+const int sentenceCount = int(sizeof sentences / sizeof sentences[0]);
+
+// 纊 and 髙 as the NEC-selected IBM rows write them: the converter reads
+// those rows but never writes them, so they go in as bytes.
+const char necSelectedIbm[] = "\xED\x40\xEE\xE0";
+
+// Paragraph lengths in bytes: mostly short lines of speech, with long
+// paragraphs of several thousand bytes between them, as in a novel.
+int paragraphBytes(uint32_t& seed) {
+    seed = seed * 1103515245u + 12345u;
+    uint32_t r = (seed >> 8) % 100;
+    if (r < 15) return 2000 + int((seed >> 4) % 4000);
+    if (r < 20) return 0;  // a blank line between sections
+    return 40 + int((seed >> 4) % 400);
+}
+
+// The whole novel, CR LF after every paragraph. Sentences follow in a
+// shifting order so that line breaks fall on every kind of character.
+std::string novelText(int paragraphs) {
+    std::vector<std::string> encoded;
+    for (const char* s : sentences) encoded.push_back(sjis(s));
+    std::string text;
+    uint32_t seed = 932;
+    int next = 0;
+    for (int p = 0; p < paragraphs; ++p) {
+        int target = paragraphBytes(seed);
+        std::string paragraph;
+        while (int(paragraph.size()) < target) {
+            paragraph += encoded[next % sentenceCount];
+            if (next % 17 == 0) paragraph += necSelectedIbm;
+            next += 1 + int(seed >> 28);
+        }
+        text += paragraph + "\r\n";
+    }
+    return text;
+}
+
+// What the novel holds, found by walking its characters.
+struct NovelKinds {
+    int halfWidthKatakana = 0, necRow13 = 0, ibm = 0, necSelectedIbm = 0, fullWidth = 0;
+    int longestParagraph = 0;
+    int cutAtLineLimit = 0;  // paragraphs cut by the line limit inside a character
+    int bareLineEnds = 0;
+};
+
+NovelKinds kindsOf(const std::string& text) {
+    NovelKinds k;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        k.longestParagraph = std::max(k.longestParagraph, int(end - start));
+        for (size_t i = start; i < end; ++i) {
+            uint8_t b = uint8_t(text[i]);
+            if (b == '\r' || b == '\n') ++k.bareLineEnds;
+            if (b >= 0xA1 && b <= 0xDF) {
+                ++k.halfWidthKatakana;
+                continue;
+            }
+            if (b < 0x81) continue;
+            if (b == 0x87) ++k.necRow13;
+            else if (b >= 0xFA && b <= 0xFC) ++k.ibm;
+            else if (b == 0xED || b == 0xEE) ++k.necSelectedIbm;
+            else ++k.fullWidth;
+            if (i - start == size_t(lineBufferBytes - 3)) ++k.cutAtLineLimit;  // the last byte kept
+            ++i;
+        }
+        start = end + 2;
+    }
+    return k;
+}
 
 // The novel's lines as text lines, a page end after every linesPerPage.
 std::string novelScript(const std::string& text, int linesPerPage, int& pages) {
@@ -30,27 +121,43 @@ std::string novelScript(const std::string& text, int linesPerPage, int& pages) {
     return script;
 }
 
+TEST_F(NovelTest, MadeNovelHoldsEveryKindOfCharacter) {
+    // The converter stops at a character code page 932 lacks; a sentence
+    // cut short would leave its kind out unseen.
+    for (const char* s : sentences) {
+        std::string bytes = sjis(s);
+        EXPECT_EQ(decodeCp932(bytes.data(), int(bytes.size())), s);
+    }
+    NovelKinds k = kindsOf(novelText(400));
+    EXPECT_GT(k.halfWidthKatakana, 0);
+    EXPECT_GT(k.necRow13, 0);
+    EXPECT_GT(k.ibm, 0);
+    EXPECT_GT(k.necSelectedIbm, 0);
+    EXPECT_GT(k.fullWidth, 0);
+    EXPECT_GE(k.longestParagraph, 5000);
+    EXPECT_GT(k.cutAtLineLimit, 0);
+    EXPECT_EQ(k.bareLineEnds, 0);
+}
+
 TEST_F(NovelTest, ReadsEveryPageToTheEnd) {
-    for (const char* name : {"akutagawa_rashomon.txt", "natsume_bocchan.txt"}) {
+    // A short story and a long novel: a page end after every six paragraphs.
+    for (int paragraphs : {63, 401}) {
+        SCOPED_TRACE(paragraphs);
         resetEngine();
-        std::ifstream in(std::string(TVARO_TESTDATA) + "/aozora/" + name, std::ios::binary);
-        if (!in) GTEST_SKIP() << "the Aozora texts are not in " << TVARO_TESTDATA;
-        std::stringstream buffer;
-        buffer << in.rdbuf();
         int pages = 0;
-        std::string script = novelScript(buffer.str(), 6, pages);
+        std::string script = novelScript(novelText(paragraphs), 6, pages);
         std::string dir = makeDirectory({{"n.qxt", "n.txt\r\ng.txt\r\n640 240\r\n"}, {"n.txt", script}, {"g.txt", "*\r\n"}});
         startEngine(dir + "n.qxt");
         int presses = 0;
         while (scriptPos < scriptSize && presses <= pages + 1) {
-            ASSERT_EQ(lastStepResult, pageEnd) << name << " page " << pageCount;
-            ASSERT_GT(textPixels(0, 0, 640, 240), 0) << name << " page " << pageCount;
+            ASSERT_EQ(lastStepResult, pageEnd) << "page " << pageCount;
+            ASSERT_GT(textPixels(0, 0, 640, 240), 0) << "page " << pageCount;
             press("D");
             ++presses;
         }
-        EXPECT_EQ(scriptPos, scriptSize) << name;
-        EXPECT_EQ(pageCount, std::min(pages + 1, 1999)) << name;
-        EXPECT_TRUE(headlessMessages().empty()) << name;
+        EXPECT_EQ(scriptPos, scriptSize);
+        EXPECT_EQ(pageCount, std::min(pages + 1, 1999));
+        EXPECT_TRUE(headlessMessages().empty());
     }
 }
 

@@ -2,6 +2,7 @@
 # Paging back through the backlog and returning to the live page, and a
 # choice dialog's layout and press, through the headless player.
 set -euo pipefail
+. "$(dirname "$0")/common.sh"
 : "${TVARO:?path of the tvaro binary}"
 story="$(cd "$(dirname "$0")/../data/backlog" && pwd)/story.qxt"
 work=$(mktemp -d)
@@ -11,6 +12,7 @@ fail() { echo "backlog_choices: $*" >&2; exit 1; }
 play() {  # play NAME KEYS [more options]: state in $work/NAME.json
   local name=$1 keys=$2
   shift 2
+  step "$name (keys $keys)"
   "$TVARO" --headless --keys "$keys" --state "$work/$name.json" "$@" "$story" 2>/dev/null || fail "$name: status $?"
 }
 check() {  # check NAME PYTHON-EXPRESSION-ON-s (the state) and script (the story's bytes)
@@ -59,4 +61,4 @@ check review "s['dialog'] is None and s['currentPage'] == 6 and s['scriptPos'] =
 play resumed "DDDDDDXR1USD"
 check resumed "s['backlogActive'] == 0 and s['pageCount'] == 8 and s['scriptPos'] == behind('わからないを選んだ。') + len(b'%n\r\n')"
 
-echo "backlog_choices: ok"
+step ok

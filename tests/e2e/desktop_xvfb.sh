@@ -3,7 +3,8 @@
 # and the scenario's outer size; at a branch its choice dialog shows painted
 # buttons with their captions over the text; pressing the first button goes
 # on at that choice's label; the sanitizers report nothing.
-# Skips where xvfb-run or xdotool is missing or Xvfb cannot start.
+# Skips (exit 77; a failure under CI=true) where xvfb-run or xdotool is
+# missing or Xvfb cannot start.
 #
 # The screen's pixels are read from the virtual display's own frame buffer
 # (Xvfb -fbdir), which holds exactly what the screen shows. `xwd -root` is
@@ -12,13 +13,13 @@
 # lower window, where the server returns black for the covered part.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
 root=$(cd "$here/../.." && pwd)
 scenario="$root/tests/data/desktop/choice.qxt"
 
 for tool in xvfb-run xdotool python3; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (scripts/install-deps installs xvfb, xdotool and the X tools)"
-    exit 0
+    skip "$tool is not installed (scripts/install-deps installs xvfb, xdotool and the X tools)"
   fi
 done
 if [ -z "${TVARO:-}" ] || [ ! -x "$TVARO" ]; then
@@ -111,6 +112,8 @@ scenario=$2
 screen="$work/fb/Xvfb_screen0"
 touch "$work/started"
 note() { echo "$*" >> "$work/notes"; }
+step() { echo "desktop_xvfb: $*" >&3; }  # fd 3: the outer script's output, not the display's log
+step "the display is up; starting the window"
 have() { command -v "$1" >/dev/null 2>&1; }
 QT_QPA_PLATFORM=xcb "$TVARO" "$scenario" 2>"$work/stderr" &
 pid=$!
@@ -133,6 +136,7 @@ for _ in $(seq 1 100); do  # up to 10 s for the window to appear
   sleep 0.1
 done
 [ -n "$main" ] || { note "the main window never showed"; finish; }
+step "the main window shows; reading the picture, then Down to the question"
 if have xwininfo; then xwininfo -id "$main" > "$work/geometry" 2>&1; fi
 if have xprop; then xprop -id "$main" WM_CLASS > "$work/class" 2>&1; fi
 geometry "$main"
@@ -149,6 +153,7 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 [ -n "$dialog" ] || { note "no choice dialog opened"; finish; }
+step "the choice dialog opened; looking at its buttons"
 geometry "$dialog"
 dx=$X dy=$Y dw=$WIDTH dh=$HEIGHT
 echo "$((dx - mx)) $((dy - my)) $dw $dh" > "$work/placement"
@@ -162,6 +167,7 @@ echo "$verdict" > "$work/dialog"
 case $verdict in ok*) ;; *) finish ;; esac
 
 # The first button, at its caption's centre, by the pointer.
+step "clicking the first button"
 set -- $verdict
 xdotool mousemove $((dx + $2)) $((dy + $3)) click 1
 for _ in $(seq 1 50); do
@@ -171,6 +177,7 @@ done
 shown | grep -qx "$dialog" && note "the dialog stayed open after its first button was clicked"
 sleep 0.5
 colour $px $py > "$work/after" 2>&1
+step "the backlog shows the question's page"
 xdotool key --window "$main" Up  # the backlog shows the question's page without a dialog
 sleep 0.5
 shown | grep -vqx "$main" && note "a dialog opened on the question's page in the backlog"
@@ -180,13 +187,14 @@ finish
 INSIDE
 
 mkdir "$work/fb"
+step "starting Xvfb"
 timeout 28 xvfb-run -a -s "-screen 0 1024x768x24 -fbdir $work/fb" bash "$work/inside.sh" "$work" "$scenario" \
-  > "$work/xvfb.log" 2>&1
+  3>&1 > "$work/xvfb.log" 2>&1
 status=$?
 if [ ! -e "$work/started" ]; then
-  echo "SKIP: Xvfb could not start: $(tail -n 1 "$work/xvfb.log")"
-  exit 0
+  skip "Xvfb could not start: $(tail -n 1 "$work/xvfb.log")"
 fi
+step "checking what the screen showed"
 failed=0
 fail() {
   echo "FAIL: $*"
@@ -233,5 +241,5 @@ if grep -qE "Sanitizer|runtime error" "$work/stderr"; then
   fail "a sanitizer reported:"
   cat "$work/stderr"
 fi
-[ $failed -eq 0 ] && echo "ok: the window ran under Xvfb and its choice dialog showed and chose"
+[ $failed -eq 0 ] && step "ok: the window ran under Xvfb and its choice dialog showed and chose"
 exit $failed

@@ -2,6 +2,7 @@
 # The headless player's contract: exit statuses, snapshots, the state report,
 # messages on standard error, dialogs left open when the keys run out.
 set -euo pipefail
+. "$(dirname "$0")/common.sh"
 : "${TVARO:?path of the tvaro binary}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -28,6 +29,7 @@ check() {  # check FILE PYTHON-EXPRESSION-ON-s
 }
 
 # A scenario named directly: snapshots after start-up and after each key.
+step "a scenario named directly"
 "$TVARO" --headless --keys "D T" --snapshots "$work/snaps" --snapshot "$work/last.png" --state "$work/s.json" "$work/one/Story.QXT"
 [ -f "$work/snaps/0000.png" ] && [ -f "$work/snaps/0002.png" ] && [ ! -f "$work/snaps/0003.png" ] || fail "snapshots"
 cmp -s "$work/snaps/0002.png" "$work/last.png" || fail "the last snapshot differs from --snapshot"
@@ -37,6 +39,7 @@ check "$work/s.json" "s['textArea'] == {'left': 10, 'top': 10, 'width': 600, 'he
 check "$work/s.json" "s['dialog'] is None and s['messages'] == [] and not s['windowClosed'] and s['programDirectory'].endswith('/one/')"
 
 # Discovery in a directory: two candidates open the list; the keys run out in it.
+step "discovery and the scenario list"
 "$TVARO" --headless --keys "D" --state "$work/d.json" "$work/two" 2>"$work/err"
 check "$work/d.json" "s['dialog'] == 'scenarioList' and s['listEntries'] == ['a.qxt', 'b.qxt'] and s['listSelection'] == 1"
 # Taking the first: the warning is printed as CAPTION: TEXT with \n shown.
@@ -45,6 +48,7 @@ grep -qF 'Warning: Scenario display area is larger than this machine.\n\n  scena
 check "$work/w.json" "s['messages'][0]['caption'] == 'Warning' and s['scenarioWidth'] == 700"
 
 # The second cannot be loaded: status 1, the window closed.
+step "a scenario that cannot be loaded"
 status=0
 "$TVARO" --headless --keys "DR" --state "$work/b.json" "$work/two" 2>"$work/err" || status=$?
 [ "$status" = 1 ] || fail "unloadable scenario: status $status"
@@ -52,12 +56,14 @@ grep -q "^File not Open: .*/two/missing.txt$" "$work/err" || fail "missing scrip
 check "$work/b.json" "s['windowClosed'] and s['messages'][0]['caption'] == 'File not Open'"
 
 # No scenario: the message, status 0. Cancelling the list: the same.
+step "no scenario, and the list cancelled"
 "$TVARO" --headless --state "$work/e.json" "$work/empty" 2>"$work/err"
 check "$work/e.json" "s['messages'] == [{'caption': 'Error', 'text': 'No scenario file exists'}] and s['windowClosed']"
 "$TVARO" --headless --keys "X" --state "$work/x.json" "$work/two" 2>/dev/null
 check "$work/x.json" "[m['text'] for m in s['messages']] == ['No scenario file exists']"
 
 # Usage errors: status 2 with a reason.
+step "usage errors"
 for args in "--keys Z $work/one/Story.QXT" "--bogus" "$work/one/story.txt" "--keys"; do
   status=0
   # shellcheck disable=SC2086
@@ -67,5 +73,6 @@ for args in "--keys Z $work/one/Story.QXT" "--bogus" "$work/one/story.txt" "--ke
 done
 
 # The state on standard output.
+step "the state on standard output"
 "$TVARO" --headless --state - "$work/one/Story.QXT" | python3 -c "import json,sys; assert json.load(sys.stdin)['pageCount'] == 1"
-echo "headless: ok"
+step ok

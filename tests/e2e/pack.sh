@@ -3,6 +3,7 @@
 # apart again draw the same pixels for the same keys; the unpacked scenario
 # packs to the same bytes; faults name their file (exit 1), usage errors exit 2.
 set -euo pipefail
+. "$(dirname "$0")/common.sh"
 : "${TVARO:?path of the tvaro binary}"
 : "${TVARO_PACK:?path of the tvaro-pack binary}"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,6 +12,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "pack: $*" >&2; exit 1; }
 
+step "packing, unpacking and packing again"
 "$TVARO_PACK" "$scenario/gfx.qxt" "$work/gfx.qxn" || fail "packing the text scenario"
 "$TVARO_PACK" --unpack "$work/gfx.qxn" "$work/unpacked" || fail "unpacking the package"
 for f in gfx.qxt script.txt graphics.txt g01.bmp g06.bmp; do
@@ -29,6 +31,7 @@ snap() {  # snap KEYS SCENARIO NAME
     "$work/$3.json" || fail "messages while playing $2 with keys '$1'"
 }
 for keys in "" D DD DDD DDDD; do
+  step "text, package and unpacked scenario with keys '$keys'"
   snap "$keys" "$scenario/gfx.qxt" text
   snap "$keys" "$work/gfx.qxn" package
   snap "$keys" "$work/unpacked/gfx.qxt" unpacked
@@ -40,6 +43,7 @@ done
 cmp -s "$work/after-.png" "$work/after-D.png" && fail "scenes 1 and 2 look the same"
 cmp -s "$work/after-D.png" "$work/after-DD.png" && fail "scenes 2 and 3 look the same"
 
+step "a package of another compiler"
 # A package of another compiler: another script mask, records in reverse
 # order, a shared record, empty slots between occupied ones (100 and 255).
 python3 - "$scenario" "$work/other.qxn" <<'PY'
@@ -72,6 +76,7 @@ done
 cmp -s "$scenario/gfx.txt" "$work/other/script.txt" || fail "the other package's script was not unmasked"
 
 # Sizes above 999: a first digit past 9 in the configuration (":" is 10).
+step "sizes above 999"
 cp -r "$scenario" "$work/wide"
 printf 'gfx.txt\r\ngfx_graphics.txt\r\n<80 :00\r\n' >"$work/wide/gfx.qxt"
 "$TVARO_PACK" "$work/wide/gfx.qxt" "$work/wide.qxn" || fail "packing a size above 999"
@@ -81,6 +86,7 @@ python3 -c "import struct,sys; sys.exit(0 if struct.unpack_from('<HH', open(sys.
 grep -q '^<80 :00' "$work/wide-unpacked/wide.qxt" || fail "the size line of 1280 x 1000: $(cat "$work/wide-unpacked/wide.qxt")"
 
 # Faults name the file and the fault and exit 1.
+step "faults and warnings"
 expect_fault() {  # expect_fault WORD-IN-MESSAGE ARGS...
   local word=$1 status=0
   shift
@@ -106,10 +112,11 @@ expect_fault "gfx.qxt" --unpack "$scenario/gfx.qxt" "$work/nothing"
 expect_fault "missing.qxt" "$work/missing.qxt" "$work/out.qxn"
 
 # Usage errors exit 2.
+step "usage errors"
 for args in "" "--unpack $work/gfx.qxn" "--pack $work/a $work/b" "-x $work/gfx.qxn"; do
   status=0
   # shellcheck disable=SC2086
   "$TVARO_PACK" $args 2>/dev/null || status=$?
   [ "$status" = 2 ] || fail "tvaro-pack $args exited $status, not 2"
 done
-echo "pack: ok"
+step ok

@@ -6,9 +6,11 @@
 # decide: lineOffset, the wait icon's position, the heights of dialogs and
 # buttons and where the system's frames put them. Packages made by both
 # packing tools must be the same bytes, and plain pictures the same pixels.
-# Skips, saying why, only where Wine cannot start.
+# Skips, saying why, where MinGW-w64 is missing or Wine cannot start (exit
+# 77; a failure under CI=true).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
 root=$(cd "$here/../.." && pwd)
 
 if [ -z "${TVARO:-}" ] || [ ! -x "$TVARO" ]; then
@@ -28,9 +30,9 @@ trap cleanup EXIT
 
 # ---- The cross build, and what the executables need.
 if ! command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1; then
-  echo "FAIL: x86_64-w64-mingw32-g++ is missing (scripts/install-deps installs g++-mingw-w64-x86-64)"
-  exit 1
+  skip "x86_64-w64-mingw32-g++ is missing (scripts/install-deps installs g++-mingw-w64-x86-64)"
 fi
+step "cross-building tvaro.exe and tvaro-pack.exe into $win"
 if ! "$root/scripts/build-windows" "$win" > "$work/build.log" 2>&1; then
   tail -n 40 "$work/build.log"
   echo "FAIL: the Windows cross build"
@@ -45,12 +47,11 @@ for exe in tvaro.exe tvaro-pack.exe; do
     esac
   done
 done
-echo "ok: tvaro.exe and tvaro-pack.exe cross-built, needing only $(x86_64-w64-mingw32-objdump -p "$win/tvaro.exe" | awk '/DLL Name:/ {printf "%s ", $3}')"
+step "ok: tvaro.exe and tvaro-pack.exe cross-built, needing only $(x86_64-w64-mingw32-objdump -p "$win/tvaro.exe" | awk '/DLL Name:/ {printf "%s ", $3}')"
 
 for tool in wine wineserver xvfb-run python3; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed, so Wine cannot start (scripts/install-deps installs it)"
-    exit 0
+    skip "$tool is not installed, so Wine cannot start (scripts/install-deps installs it)"
   fi
 done
 
@@ -65,6 +66,10 @@ else
 fi
 { export LC_ALL=ja_JP.UTF-8; } 2>/dev/null  # this shell itself may not see LOCPATH's locale
 export WINEDEBUG=-all WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml="
+# Each wineserver makes its socket folder under TMPDIR and leaves it behind;
+# under the work folder it goes when the work folder goes.
+export TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR"
 
 # ---- Scenarios: the repository's, and small ones made here.
 cp -r "$root/tests/data/backlog" "$root/tests/data/gfx" "$work/"
@@ -169,9 +174,12 @@ set -u
 work=$1 win=$2 pack=$3
 touch "$work/started"
 failed=0
-fail() { echo "FAIL: $*"; failed=1; }
+# fd 3: the outer script's output, live; Wine's own chatter goes to the log.
+step() { echo "windows: $*" >&3; }
+fail() { echo "FAIL: $*" >&3; failed=1; }
 wine_run() { timeout 60 wine "$@"; }
 
+step "starting Wine (wineboot)"
 if ! timeout 180 wine wineboot --init > "$work/wineboot.log" 2>&1; then
   echo "$(tail -n 3 "$work/wineboot.log" | tr '\n' ' ')" > "$work/nowine"
   exit 0
@@ -189,14 +197,17 @@ play() {
   if ! diff=$(python3 "$work/compare.py" "$work/$name.l.json" "$work/$name.w.json" \
       "$work/$name.l.png" "$work/$name.w.png" 2>&1); then
     fail "$name (keys '$keys'): the state differs"
-    echo "$diff" | sed 's/^/    /'
+    echo "$diff" | sed 's/^/    /' >&3
+    return
   fi
   cases=$((cases + 1))
+  step "$name (keys '$keys'): equal"
 }
 cases=0
 
 # The key table: Esc and unbound keys, picture view, the backlog, scene
 # changes in both graphic modes, held keys, F23, timer ticks, End.
+step "the key table"
 k=$work/keys/keys.qxt
 for keys in "" X R0 D DX DS DSU DSD DSS DSF DST DSTT DT DTT DTTT DD DDU DDUD DDUU DDUUS DDUS DDD DDDS DDDD DDDDD \
             DDDDDD DDDDDDD DDDDDDDD DDF DDFF T; do
@@ -207,6 +218,7 @@ play "keys-end-at-once" "$k" "Q"
 
 # A backlog tour and a choice: back and forth, leaving, the dialog open,
 # each button pressed, the question page reviewed.
+step "the backlog and a choice"
 b=$work/backlog/story.qxt
 for keys in DDDD DDDDUU DDDDUUU DDDDUUDDD DDDDUUDDDS DDDDDD DDDDDDXR DDDDDD0 DDDDDDXR1 DDDDDD2 DDDDDDXR1U \
             DDDDDDXR1USD DDDDDD1DDUUUS; do
@@ -214,6 +226,7 @@ for keys in DDDD DDDDUU DDDDUUU DDDDUUDDD DDDDUUDDDS DDDDDD DDDDDDXR DDDDDD0 DDD
 done
 
 # Discovery: the list, its keys, the messages, a Japanese name.
+step "discovery"
 play "one" "$work/one" "D"
 play "list-open" "$work/many" ""
 play "list-down" "$work/many" "D"
@@ -227,12 +240,13 @@ play "list-keys" "$work/many" "SFQT0X"
 play "none" "$work/empty" ""
 
 # No PATH: the scenario beside the executable, as on any Windows machine.
+step "the scenario beside the executable"
 mkdir -p "$work/beside"
 cp "$work/one/"* "$work/beside/" && cp "$TVARO" "$work/beside/tvaro" && cp "$win/tvaro.exe" "$work/beside/"
 "$work/beside/tvaro" --headless --keys D --state "$work/beside.l.json" 2>/dev/null || fail "beside: the Linux player failed"
 if wine_run "$work/beside/tvaro.exe" --keys D --state "Z:$work/beside.w.json" > /dev/null 2>&1; then
   diff=$(python3 "$work/compare.py" "$work/beside.l.json" "$work/beside.w.json" 2>&1) ||
-    { fail "beside: the state differs"; echo "$diff" | sed 's/^/    /'; }
+    { fail "beside: the state differs"; echo "$diff" | sed 's/^/    /' >&3; }
   cases=$((cases + 1))
 else
   fail "beside: tvaro.exe failed"
@@ -240,6 +254,7 @@ fi
 
 # A package with graphics: both packing tools make the same bytes, both
 # unpack it alike, and both players show the same pictures from it.
+step "packages of both packing tools"
 mkdir -p "$work/pkg"
 "$pack" "$work/gfx/gfx.qxt" "$work/pkg/linux.qxn" 2>/dev/null || fail "tvaro-pack (Linux) could not pack gfx.qxt"
 if wine_run "$win/tvaro-pack.exe" "Z:$work/gfx/gfx.qxt" "Z:$work/pkg/gfx.qxn" > "$work/pack.out" 2>&1; then
@@ -258,6 +273,7 @@ fi
 play "text-graphics" "$work/gfx/gfx.qxt" "DS"
 
 # Usage errors: status 2 with a reason; the state on standard output.
+step "usage errors and the state on standard output"
 for args in "--keys Z Z:$work/one" "--bogus" "Z:$work/one/story.txt" "--keys"; do
   status=0
   # shellcheck disable=SC2086
@@ -271,6 +287,7 @@ wine_run "$win/tvaro.exe" --state - "Z:$work/one/Story.QXT" 2>/dev/null |
 # The system's own window and dialog: the title, and the list dialog's
 # caption from the resource script's code page 932.
 if command -v xwininfo >/dev/null 2>&1; then
+  step "the system's window and list dialog by their names"
   look() {  # look TITLE PATH: the window appears with that name
     local title=$1 path=$2 pid seen=0
     timeout 30 wine "$win/tvaro.exe" "$path" >/dev/null 2>&1 &
@@ -291,21 +308,19 @@ echo "$cases" > "$work/cases"
 exit $failed
 INSIDE
 
+step "starting Xvfb for Wine"
 timeout 900 xvfb-run -a -s "-screen 0 1024x768x24" env TVARO="$TVARO" bash "$work/inside.sh" "$work" "$win" "$pack" \
-  > "$work/inside.log" 2>&1
+  3>&1 > "$work/inside.log" 2>&1
 status=$?
 if [ ! -e "$work/started" ]; then
-  echo "SKIP: Xvfb could not start, so Wine has no display: $(tail -n 1 "$work/inside.log")"
-  exit 0
+  skip "Xvfb could not start, so Wine has no display: $(tail -n 1 "$work/inside.log")"
 fi
 if [ -e "$work/nowine" ]; then
-  echo "SKIP: Wine cannot start: $(cat "$work/nowine")"
-  exit 0
+  skip "Wine cannot start: $(cat "$work/nowine")"
 fi
-grep -E '^(FAIL|    )' "$work/inside.log"
 if [ $status -ne 0 ]; then
   [ $status -eq 124 ] && echo "FAIL: the runs under Wine did not end in time"
   echo "FAIL: windows"
   exit 1
 fi
-echo "windows: ok ($(cat "$work/cases") runs under Wine equal to the Linux player's)"
+step "ok ($(cat "$work/cases") runs under Wine equal to the Linux player's)"
