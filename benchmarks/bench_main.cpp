@@ -242,11 +242,9 @@ int main(int argc, char** argv) {
         if (!m.error.empty()) notes[name] = m.error;
         else if (!m.seconds.empty()) values[name] = fastest(m.seconds);
     }
-    // The Down press on the novel is the reading group's Down press, when
-    // the pages come from the novel and not from the stand-in text.
-    if (novelText().empty()) {
-        notes["reading/Down/novel"] = "natsume_bocchan.txt is not in " + std::string(TVARO_TESTDATA) + "/aozora";
-    } else if (values.count("reading/Down")) {
+    // The Down press on the novel is the reading group's Down press: its
+    // pages come from the novel the tests make.
+    if (values.count("reading/Down")) {
         values["reading/Down/novel"] = values["reading/Down"];
         measured["reading/Down/novel"] = measured["reading/Down"];
     } else if (notes.count("reading/Down")) {

@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "scenario/text_scenario.h"
+#include "testing/novel_text.h"
 #include "app/startup.h"
 
 namespace {
@@ -57,14 +57,6 @@ std::vector<std::string> sentences(const std::string& text) {
     return out;
 }
 
-std::vector<std::string> standInSentences() {
-    std::vector<std::string> out;
-    for (int i = 0; i < 400; ++i)
-        out.push_back("Sentence " + std::to_string(i) +
-                      " of a stand-in story, long enough that a few of them wrap over the page. ");
-    return out;
-}
-
 // Counts the characters of UTF-8 text.
 size_t characters(const std::string& s) {
     size_t n = 0;
@@ -77,23 +69,14 @@ const size_t charactersPerLine = 110;  // about two and a half lines of the 640-
 
 }  // namespace
 
-const std::string& novelText() {
-    static std::string text;
-    static bool read = false;
-    if (!read) {
-        read = true;
-        std::ifstream in(std::string(TVARO_TESTDATA) + "/aozora/natsume_bocchan.txt", std::ios::binary);
-        if (in) {
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            text = utf8FromCp932(bytes.str());
-        }
-    }
+// The novel the tests read, as UTF-8.
+const std::string& novelUtf8() {
+    static const std::string text = utf8FromCp932(novelText(400));
     return text;
 }
 
 std::string pagedScript(int pages) {
-    std::vector<std::string> source = novelText().empty() ? standInSentences() : sentences(novelText());
+    std::vector<std::string> source = sentences(novelUtf8());
     std::string script;
     size_t next = 0;
     for (int page = 0; page < pages; ++page) {

@@ -8,13 +8,10 @@
 #include "testing/engine_run.h"
 #include "testing/scenario_builder.h"
 
-// The novel the reading rows page through, as UTF-8; empty when the test
-// data is not there.
-const std::string& novelText();
 // A script of pages pages (code page 932, CR LF), each page a few text lines
 // that wrap to several lines, with a page end behind it; the story restarts
 // after the last page, so a reader can press Down for ever. The lines come
-// from the novel, or from a stand-in text when it is absent.
+// from the novel the tests make (testing/novel_text.h).
 std::string pagedScript(int pages);
 
 // Resets the engine and starts it on the configuration at path, as the

@@ -8,6 +8,7 @@
 #include "bench_scenarios.h"
 #include "render/composition.h"
 #include "render/surfaces.h"
+#include "testing/novel_text.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 
@@ -17,11 +18,7 @@ HostWindow window;
 
 // Enough text to cover the whole text surface at the reading size.
 std::string fullPageText() {
-    std::string text;
-    const std::string& novel = novelText();
-    while (text.size() < 12000)
-        text += novel.empty() ? "A full page of text, line after line, to the bottom of the surface. " : novel;
-    return sjis(text.substr(0, 12000));
+    return novelText(60).substr(0, 12000);
 }
 
 void memcpySurface(benchmark::State& state) {

@@ -51,6 +51,7 @@ set(TVARO_TESTING_SOURCES
   testing/engine_run.cpp
   testing/scenario_builder.cpp
   testing/bmp_builder.cpp
+  testing/novel_text.cpp
 )
 
 # Prefixes every entry of the list named var with root/.

@@ -1,6 +1,7 @@
 // A long novel in code page 932, made here, turned into a script with page
 // ends and read page by page to its end.
 #include "engine_fixture.h"
+#include "testing/novel_text.h"
 #include "render/wait_icon.h"
 #include "scenario/text_scenario.h"
 #include "script/backlog.h"
@@ -16,59 +17,6 @@
 namespace {
 
 using NovelTest = EngineTest;
-
-// Sentences of the novel (UTF-8), between them every kind of character the
-// text engine decodes and breaks lines around.
-const char* const sentences[] = {
-    "おれは親譲りの無鉄砲で、子供の時から損ばかりしている。",
-    "「そんなら、宿直の晩に来たまえ。」と山嵐が言った。",
-    "『坊っちゃん』と清はいつもおれを呼んだ……。",
-    "（これは余計な話だが）マドンナは赤シャツの許婚だそうだ。",
-    "ﾊﾝｶｸﾉｶﾀｶﾅﾓ､ﾏｼﾞｯﾃｲﾙ｡ｿﾉﾏﾏﾃﾞﾖｲ｢ﾃｶﾞﾐ｣ﾆｶｲﾀ｡",  // half-width katakana and punctuation
-    "Ｔｏｋｙｏ行きの汽車は１２時３０分に出る。ＯＫ？",     // full-width ASCII
-    "He said \"good-bye\" at 8:15 (sharp), and left; 100% sure!!",  // half-width ASCII
-    "札には①②③と⑳、看板には㈱と㈲、それに№と℡とⅠⅡⅢ。",  // NEC row 13
-    "髙橋さんが纊と鍈の字を書いた。",  // IBM extensions: 纊 is FA 5C, a backslash as trail byte
-    "「ええ。」『はい。』（そう。）――と三人が答えた。」」",  // closings that may not start a line, in runs
-    "ゝゞヽヾ々〆ー、カタカナとひらがな、ヴァイオリンとヴィオラ。",
-    "あいつは「『（何だって）』」と聞き返した！",
-};
-const int sentenceCount = int(sizeof sentences / sizeof sentences[0]);
-
-// 纊 and 髙 as the NEC-selected IBM rows write them: the converter reads
-// those rows but never writes them, so they go in as bytes.
-const char necSelectedIbm[] = "\xED\x40\xEE\xE0";
-
-// Paragraph lengths in bytes: mostly short lines of speech, with long
-// paragraphs of several thousand bytes between them, as in a novel.
-int paragraphBytes(uint32_t& seed) {
-    seed = seed * 1103515245u + 12345u;
-    uint32_t r = (seed >> 8) % 100;
-    if (r < 15) return 2000 + int((seed >> 4) % 4000);
-    if (r < 20) return 0;  // a blank line between sections
-    return 40 + int((seed >> 4) % 400);
-}
-
-// The whole novel, CR LF after every paragraph. Sentences follow in a
-// shifting order so that line breaks fall on every kind of character.
-std::string novelText(int paragraphs) {
-    std::vector<std::string> encoded;
-    for (const char* s : sentences) encoded.push_back(sjis(s));
-    std::string text;
-    uint32_t seed = 932;
-    int next = 0;
-    for (int p = 0; p < paragraphs; ++p) {
-        int target = paragraphBytes(seed);
-        std::string paragraph;
-        while (int(paragraph.size()) < target) {
-            paragraph += encoded[next % sentenceCount];
-            if (next % 17 == 0) paragraph += necSelectedIbm;
-            next += 1 + int(seed >> 28);
-        }
-        text += paragraph + "\r\n";
-    }
-    return text;
-}
 
 // What the novel holds, found by walking its characters.
 struct NovelKinds {
@@ -124,7 +72,8 @@ std::string novelScript(const std::string& text, int linesPerPage, int& pages) {
 TEST_F(NovelTest, MadeNovelHoldsEveryKindOfCharacter) {
     // The converter stops at a character code page 932 lacks; a sentence
     // cut short would leave its kind out unseen.
-    for (const char* s : sentences) {
+    for (int i = 0; i < novelSentenceCount; ++i) {
+        const char* s = novelSentences[i];
         std::string bytes = sjis(s);
         EXPECT_EQ(decodeCp932(bytes.data(), int(bytes.size())), s);
     }
