@@ -5,7 +5,7 @@
 //
 //   tvaro_bench [--verbose] [--only GROUP] [--process-runs N] [--benchmark_... flags]
 //
-// GROUP is pixels, loader, jump, reading or process; --only may be repeated.
+// GROUP is pixels, loader, jump, reading, backCircle, leaveCircle or process; --only may be repeated.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -158,6 +158,14 @@ const std::vector<Row>& tableRows() {
         {"one Down press on a page of a novel", "reading/Down/novel", "—", "", 1e-3, "< 1 ms", seconds},
         {"pageBack to the previous page, 1,000-page script", "reading/pageBack", "one Down press", "reading/Down", 3.0,
          "≤ 3×", seconds},
+        {"Up onto an older page that goes round, 200 MB script", "backCircle/Up", "—", "", 0.05, "< 50 ms",
+         seconds},
+        {"Down in the backlog over it", "backCircle/Down", "—", "", 0.05, "< 50 ms", seconds},
+        {"Space, leaving the backlog over it", "backCircle/Space", "—", "", 0.05, "< 50 ms", seconds},
+        {"Up, newest page goes round when rebuilt, 200 MB", "leaveCircle/Up", "—", "", 0.05, "< 50 ms", seconds},
+        {"Down in the backlog over it", "leaveCircle/Down", "—", "", 0.05, "< 50 ms", seconds},
+        {"Space, leaving the backlog: the rebuild goes round", "leaveCircle/Space", "—", "", 0.05, "< 50 ms",
+         seconds},
         {"headless process: start, load, first page, exit", "process/player/wall", "bare Qt program",
          "process/bare/wall", 1.5, "≤ 1.5× wall", seconds},
         {"", "process/player/rss", "bare Qt program", "process/bare/rss", 1.3, "≤ 1.3× peak RSS", bytes},
@@ -175,6 +183,8 @@ const Group groups[] = {
     {"loader/", setupLoaderBench},
     {"jump/", setupJumpBench},
     {"reading/", setupReadingBench},
+    {"backCircle/", setupBackCircleBench},
+    {"leaveCircle/", setupLeaveCircleBench},
 };
 
 }  // namespace

@@ -25,3 +25,5 @@ int setupPixelBench();
 int setupLoaderBench();
 int setupJumpBench();
 int setupReadingBench();
+int setupBackCircleBench();
+int setupLeaveCircleBench();

@@ -71,16 +71,16 @@ bool reachedLivePosition(StepResult result) {
 }
 
 // Replays the page at scriptPos until it ends: at its page end, at a
-// restart, at the live position, or where the script would go round for
-// ever. A replay changes no story state, so from one position it always
-// takes the same way: a step that ends where it began, or more steps than
-// the script has positions, means a circle.
+// restart, at the live position, or where the script goes round for ever.
+// The steps of one replay are one way: the reader sees none of their stops,
+// so a circle through any number of them ends the step that closes it as a
+// page end.
 void showPage(HostWindow window) {
     ResetState live;
     saveResetState(live);
-    for (int steps = 0; steps <= scriptSize; ++steps) {
-        int before = scriptPos;
+    for (int first = 1;; first = 0) {
         int iconX = waitIconX, iconY = waitIconY;
+        stepRunsOn = !first;
         StepResult result = stepScript(window);
         if (result == pageEnd) return;
         if (result == scriptReset) {
@@ -91,7 +91,7 @@ void showPage(HostWindow window) {
             startWaitIcon(window, hollowArrowIcon);
             return;
         }
-        if (result == scriptReset || scriptPos == before) return;
+        if (result == scriptReset) return;
     }
 }
 
@@ -124,11 +124,14 @@ void returnToLivePage(HostWindow window) {
     // so the flag goes back to what reading left it at.
     int pending = recordPending;
     recordPending = 0;
-    for (int steps = 0; steps <= scriptSize; ++steps) {
-        int before = scriptPos;
+    // One way, as in showPage; a restart inside it goes on from offset 0,
+    // so the position behind each step is a way point too.
+    for (int first = 1;; first = 0) {
+        stepRunsOn = !first;
         StepResult result = stepScript(window);
-        if (scriptPos == resumePos || result == pageEnd || scriptPos == before) break;
+        if (scriptPos == resumePos || result == pageEnd || wayGoesRound()) break;
     }
+    stepRunsOn = 0;  // the reader sees the page: the next Down starts a way of its own
     recordPending = pending;
     scriptPos = resumePos;
 }

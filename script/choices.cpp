@@ -56,12 +56,13 @@ void releaseChoiceFont() {
 
 }  // namespace
 
-void showChoices(HostWindow window, int variant) {
-    if (variant < 0 || variant >= choiceVariants) return;
+int showChoices(HostWindow window, int variant) {
+    if (variant < 0 || variant >= choiceVariants) return 0;
     choiceVariant = variant;
-    platDialogBox(window, choiceDialogFirstId + variant, choiceDialogProc);
+    int chosen = platDialogBox(window, choiceDialogFirstId + variant, choiceDialogProc) == 1;
     // However the dialog ended, its buttons are gone with it.
     releaseChoiceFont();
+    return chosen;
 }
 
 int choiceDialogProc(HostDialog dialog, int message, uintptr_t wParam, intptr_t) {

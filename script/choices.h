@@ -8,5 +8,6 @@ extern const int choiceButtonIds[4];  // 1001 to 1004
 
 // The two-button variant and no font, as at program start.
 void resetChoices();
-void showChoices(HostWindow window, int variant);
+// 1 when the reader pressed a choice (reading then stands at its label).
+int showChoices(HostWindow window, int variant);
 int choiceDialogProc(HostDialog dialog, int message, uintptr_t wParam, intptr_t lParam);

@@ -20,27 +20,33 @@ char choiceText[choiceCount][choiceTextBytes];
 char choiceLabel[choiceCount][labelBytes];
 char labelSlot[labelSlotCount][labelBytes];
 int currentScene;
+int stepRunsOn;
 
 namespace {
 
 const uint8_t cr = 13;
 const uint8_t lf = 10;
 const int maxLineBytes = lineBufferBytes - 2;
-// A step that reads this many lines without a stop is a script that jumps
-// in a circle; it ends as at the end of a page so the reader is not hung.
-// A page holds a few dozen lines, and a text line costs a font and a
-// layout, so the bound stays low enough that such a step ends at once.
-const int maxLinesPerStep = 2000;
 
-// Under a graphic mode other than 0 the Down command steps on through every
-// scene change at once, so the steps that end in one and the step after
-// them are one stop for the reader: their lines count toward one bound, and
-// a circle of scene changes ends too. A scene change draws and composes
-// whole pictures, so it counts as many lines: twenty of them in a row end
-// the run, and the next Down goes on from there.
-const int sceneChangeLines = 100;
-int runningOn;       // the last step ended in a scene change that is stepped through
-int linesSinceStop;  // lines read since the reader last had something to look at
+// ---- Circles
+// Where reading goes from a position is decided by the label slots (%jv)
+// and, for a Down that steps through scene changes, by the graphic mode;
+// text, fonts and colours never change the way, and a choice is the
+// reader's own. So reading that comes back to a position with the same
+// slots and mode goes round for ever, and nothing short of that does.
+// Every circle passes a jump, so the way points are the positions behind
+// jumps. One point is remembered (Brent's method): it moves to the point
+// met after 1, 2, 4, ... further points, and meeting it again proves a
+// circle within about three rounds of it, in constant memory.
+struct WayPoint {
+    int pos;
+    int graphicMode;
+    char slots[labelSlotCount][labelBytes];
+};
+WayPoint wayMark;         // the remembered way point
+int wayMarkSet;           // 0 until the way has met its first point
+long long wayPower;       // points between two moves of the mark
+long long wayLength;      // points met since the mark last moved
 
 int hexDigitValue(char c) {
     int v = 0;
@@ -101,11 +107,32 @@ int showScene(HostWindow window, int scene) {
     return scene != 0;
 }
 
+// Past 998 bytes the rest of a line is dropped: the reader only looks for
+// its CR LF. No escape holds a CR, so the first CR LF ends the line.
+void skipToLineEnd() {
+    while (scriptPos < scriptSize) {
+        const void* found = std::memchr(scriptData + scriptPos, cr, static_cast<size_t>(scriptSize - scriptPos));
+        if (!found) {
+            scriptPos = scriptSize;
+            return;
+        }
+        scriptPos = static_cast<int>(static_cast<const uint8_t*>(found) - scriptData) + 1;
+        if (scriptPos < scriptSize && scriptData[scriptPos] == lf) {
+            ++scriptPos;
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void readScriptLine(char* line) {
     int count = 0;
     while (scriptPos < scriptSize) {
+        if (count == maxLineBytes) {
+            skipToLineEnd();
+            break;
+        }
         uint8_t b = scriptData[scriptPos];
         int next = scriptPos + 1 < scriptSize ? scriptData[scriptPos + 1] : -1;
         if (b == '\\' && next == 'n') {
@@ -117,8 +144,7 @@ void readScriptLine(char* line) {
         } else {
             ++scriptPos;
         }
-        // Past 998 bytes the rest of the line is read and dropped.
-        if (count < maxLineBytes) line[count++] = static_cast<char>(b);
+        line[count++] = static_cast<char>(b);
     }
     line[count] = 0;
     line[count + 1] = 0;
@@ -170,8 +196,30 @@ void clearInterpreterState() {
     std::memset(choiceLabel, 0, sizeof choiceLabel);
     std::memset(labelSlot, 0, sizeof labelSlot);
     currentScene = 0;
-    runningOn = 0;
-    linesSinceStop = 0;
+    stepRunsOn = 0;
+    startWay();
+}
+
+void startWay() {
+    wayMarkSet = 0;
+    wayPower = 1;
+    wayLength = 0;
+}
+
+int wayGoesRound() {
+    WayPoint here;
+    std::memset(&here, 0, sizeof here);  // compared whole, padding included
+    here.pos = scriptPos;
+    here.graphicMode = graphicMode;
+    std::memcpy(here.slots, labelSlot, sizeof here.slots);
+    if (wayMarkSet && std::memcmp(&here, &wayMark, sizeof here) == 0) return 1;
+    if (!wayMarkSet || ++wayLength == wayPower) {
+        wayMark = here;
+        wayMarkSet = 1;
+        wayPower *= 2;
+        wayLength = 0;
+    }
+    return 0;
 }
 
 StepResult stepScript(HostWindow window) {
@@ -183,9 +231,9 @@ StepResult stepScript(HostWindow window) {
     if (!replaying && recordPending) recordPage();
     stopWaitIcon(window);
 
-    if (!runningOn) linesSinceStop = 0;
-    runningOn = 0;
-    for (; linesSinceStop < maxLinesPerStep; ++linesSinceStop) {
+    if (!stepRunsOn) startWay();
+    stepRunsOn = 0;
+    for (;;) {
         // The end of the script is a page end that goes nowhere: nothing is
         // marked pending, so further steps stay here and record nothing.
         if (scriptPos >= scriptSize) break;
@@ -228,8 +276,8 @@ StepResult stepScript(HostWindow window) {
                 }
             } else if (length >= 4 && !replaying) {
                 if (showScene(window, 10 * digitValue(line[2]) + digitValue(line[3]))) {
-                    linesSinceStop += sceneChangeLines;
-                    runningOn = graphicMode != 0;
+                    // The Down command steps on through it: one way still.
+                    stepRunsOn = graphicMode != 0;
                     return sceneChange;
                 }
             }
@@ -251,13 +299,21 @@ StepResult stepScript(HostWindow window) {
                     return pageEnd;
                 }
                 platInvalidate(window, nullptr);
-                showChoices(window, line[3] - '1');
+                // The reader's choice starts a new way; a dialog that ended
+                // without one leaves reading on the way it was.
+                if (showChoices(window, line[3] - '1')) startWay();
                 drawTextBlock(window, nullptr);
                 recordPage();
-            } else if (form == 't') {
-                if (length >= 6) jumpToLabel(line + 3);
-            } else if (form == 'v') {
-                if (isDigit(line[3])) jumpToLabel(labelSlot[line[3] - '0']);
+            } else if (form == 't' || form == 'v') {
+                if (form == 't' && length >= 6) jumpToLabel(line + 3);
+                else if (form == 'v' && isDigit(line[3])) jumpToLabel(labelSlot[line[3] - '0']);
+                else break;
+                if (wayGoesRound()) {
+                    // A circle: it ends as a page end that leaves reading in
+                    // it, so each further Down comes round once more.
+                    startWaitIcon(window, replaying ? hollowArrowIcon : pageIcon);
+                    return pageEnd;
+                }
             } else {
                 drawTextBlock(window, line);
             }

@@ -26,9 +26,16 @@ extern char choiceText[choiceCount][choiceTextBytes];  // scenario text, two NUL
 extern char choiceLabel[choiceCount][labelBytes];
 extern char labelSlot[labelSlotCount][labelBytes];
 extern int currentScene;   // scene last shown by %g
+extern int stepRunsOn;     // the next step goes on the way the last one took: the reader saw no stop between
 
 StepResult stepScript(HostWindow window);
 void readScriptLine(char* line);
 void jumpToLabel(const char* label);
+// The way reading takes between two stops the reader sees: startWay begins
+// one; wayGoesRound notes scriptPos on it and returns 1 when the way has
+// provably gone round (it was there before with the same label slots and
+// graphic mode), 0 otherwise. Constant memory, however long the way.
+void startWay();
+int wayGoesRound();
 // All interpreter state back to its program-start zeros.
 void clearInterpreterState();

@@ -215,6 +215,46 @@ TEST_F(BacklogTest, ReplaysEndOnScriptsThatGoRound) {
     }
 }
 
+// Replays that come round through one, two or three positions: an older
+// page whose %jv reads a slot a later page changed (Up), and a newest page
+// that the live slots send into a circle when it is rebuilt (Space). Each
+// ends as soon as it has come round, having drawn a round or two of text,
+// however much script follows; the bytes behind the last line stand for
+// the megabytes of a long story.
+TEST_F(BacklogTest, CirclesEndAsSoonAsTheyComeRound) {
+    const std::string tail(4096, 'a');
+    const int block = 8 + 4;  // one text line at the start-up font
+    struct Case { const char* name; std::string script; const char* keys; int page; int icon; int maxBlocks; } cases[] = {
+        {"older page, two positions",
+         "%v0 nxt\n%tabc\nhello\n%w\n%jv0\n%tdef\nworld\n%w\n%jtabc\n%tnxt\n%n\n%v0 def\npage two\n%w\n", "DDU", 1,
+         hollowArrowIcon, 6},
+        {"older page, three positions",
+         "%v0 nxt\n%tabc\nA\n%w\n%jv0\n%tdef\nB\n%w\n%jtghi\n%tghi\nC\n%w\n%jtabc\n%tnxt\n%n\n%v0 def\nP2\n%w\n",
+         "DDU", 1, hollowArrowIcon, 9},
+        {"newest page rebuilt",
+         "page one\n%n\n%jv1\n%v1 cir\ntext A\n%w\n%tcir\ncircle\n%w\n%jtci2\n%tci2\nround\n%w\n%jtcir\n", "DUS", 2,
+         pageIcon, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetEngine();
+        run(c.script + tail, c.keys);
+        EXPECT_EQ(currentPage, c.page);
+        EXPECT_EQ(waitIconKind, c.icon);
+        EXPECT_GT(textArea.lineOffset, 0);
+        EXPECT_LE(textArea.lineOffset, c.maxBlocks * block);
+        EXPECT_EQ(pageCount, 2);
+        EXPECT_EQ(dialogsOpened, 0);
+    }
+    // Left after the circle, reading goes on where it stood.
+    int live = scriptPos;
+    EXPECT_EQ(live, behind("text A\n%w"));
+    EXPECT_EQ(replaying, 0);
+    press("D");
+    EXPECT_EQ(lastStepResult, keyWait);
+    EXPECT_EQ(scriptPos, behind("%tcir\ncircle\n%w"));
+}
+
 TEST_F(BacklogTest, AFullHistoryKeepsTheNewestPages) {
     const int pages = 2100;
     for (int i = 1; i <= pages; ++i) {

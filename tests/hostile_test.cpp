@@ -9,7 +9,8 @@
 // - label search over a script ending in %t and one or two bytes:
 //   InterpreterTest.LabelSearchNeverReadsPastTheScript; labels defined
 //   nowhere: InterpreterTest.JumpsAndLabels; a circle of jumps without
-//   text: InterpreterTest.ACircleOfJumpsEndsTheStep
+//   text: InterpreterTest.ACircleOfJumpsEndsTheStep; replays that go round:
+//   BacklogTest.CirclesEndAsSoonAsTheyComeRound
 // - lines over 998 bytes: InterpreterTest.LinesEscapesAndLength; operands out
 //   of range and lines too short for their command:
 //   InterpreterTest.SlotsEmptyTheirChoiceAndBadOperandsPassOver,
@@ -63,6 +64,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "render/surfaces.h"
 #include "scenario/discovery.h"
 #include "render/graphic_loader.h"
+#include "render/wait_icon.h"
 #include "scenario/package.h"
 #include "scenario/text_scenario.h"
 #include "script/backlog.h"
@@ -362,14 +364,20 @@ const ScriptRow scriptRows[] = {
     {"font heights 0 and 99", "%f00\r\nsmall\r\n%w\r\n%f99\r\nlarge\r\n%w\r\n", "DUUS", [] {
          EXPECT_EQ(fontHeight, 99);
      }},
-    {"a step that goes round drawing text ends after a bounded number of lines",
+    {"a step that goes round drawing text ends once it has come round",
      "%tabc\r\nround\r\n%jtabc\r\n", "",
      [] {
-         // Each text block moves the next one 12 pixels down; a step reads
-         // at most a few thousand lines before it ends as a page end.
+         // Each text block moves the next one 12 pixels down: the circle's
+         // text is drawn twice before the step ends as a page end.
          EXPECT_EQ(lastStepResult, pageEnd);
          EXPECT_GT(textArea.lineOffset, 0);
-         EXPECT_LE(textArea.lineOffset, 2000 * 12);
+         EXPECT_LE(textArea.lineOffset, 3 * 12);
+     }},
+    {"a circle through a choice dialog that the keys left without a choice ends",
+     "%s0 x,abc\r\n%s1 y,abc\r\n%tabc\r\n%js1\r\n%jtabc\r\n", "",
+     [] {
+         EXPECT_EQ(lastStepResult, pageEnd);
+         EXPECT_EQ(waitIconKind, pageIcon);
      }},
     {"a circle of scene changes that the Down command steps through under graphic mode 1 ends",
      "%mg1\r\n%tabc\r\n%g01\r\n%jtabc\r\n", "D",

@@ -70,7 +70,9 @@ TEST_F(InterpreterTest, ScriptsWithoutLineEndsAndEmptyScripts) {
 
 TEST_F(InterpreterTest, LinesEscapesAndLength) {
     // \n inside a line is a line break; a backslash before CR LF is a byte.
-    std::string bytes = "a\\nb\\\r\n" + std::string(1200, 'x') + "\r\nnext\r\n";
+    // Past 998 bytes the line is passed over up to its CR LF, lone CRs,
+    // escapes and a backslash before the CR LF included.
+    std::string bytes = "a\\nb\\\r\n" + std::string(1200, 'x') + "\r\\n\r\r\\\r\nnext\r\n";
     runRaw(bytes);
     scriptPos = 0;
     char line[lineBufferBytes];
@@ -154,10 +156,93 @@ TEST_F(InterpreterTest, LabelSearchNeverReadsPastTheScript) {
     }
 }
 
+// A step ends early only where it has come round: back behind a jump with
+// the same label slots and graphic mode. It then ends at once, as a page
+// end with the page icon, having drawn the circle's text a round or two.
 TEST_F(InterpreterTest, ACircleOfJumpsEndsTheStep) {
-    run("%tabc\n%jtabc\n");
+    const int block = 8 + 4;  // one text line at the start-up font
+    struct Case { const char* name; const char* script; int maxBlocks; } cases[] = {
+        {"a jump to itself", "%tabc\n%jtabc\n", 0},
+        {"through two labels, drawing text", "%tabc\nA\n%jtdef\n%tdef\nB\n%jtabc\n", 4},
+        {"through a slot", "%v3 abc\n%tabc\nA\n%jv3\n", 2},
+    };
+    for (const Case& c : cases) {
+        resetEngine();
+        run(c.script);
+        EXPECT_EQ(lastStepResult, pageEnd) << c.name;
+        EXPECT_EQ(waitIconKind, pageIcon) << c.name;
+        EXPECT_EQ(clearPending, 0) << c.name;  // the next Down goes on inside the circle
+        EXPECT_LE(textArea.lineOffset, c.maxBlocks * block) << c.name;
+        press("D");  // and ends the same way
+        EXPECT_EQ(lastStepResult, pageEnd) << c.name;
+        EXPECT_EQ(pageCount, 1) << c.name;
+        EXPECT_LE(scriptPos, scriptSize);
+    }
+}
+
+// Coming back to a position is no circle while the state the way depends on
+// differs: here the slot that %jv reads, and the graphic mode that decides
+// whether a Down steps through a scene change.
+TEST_F(InterpreterTest, APositionMetAgainWithOtherSlotsOrModeIsNoCircle) {
+    run("%v0 one\n%jtlop\n%tone\n%v0 two\n%jtlop\n%ttwo\nB\n%w\n%tlop\nA\n%jv0\n");
+    EXPECT_EQ(lastStepResult, keyWait);
+    EXPECT_EQ(waitIconKind, arrowIcon);
+    EXPECT_EQ(textArea.lineOffset, 3 * (8 + 4));  // A, A, B
+    resetEngine();
+    run("%mg1\n%jtlop\n%tlop\n%g01\n%mg0\n%jtlop\n");
+    EXPECT_EQ(lastStepResult, sceneChange);  // the second pass stops for the scene
+    EXPECT_EQ(pictureView, 1);
+}
+
+// Reading forward has no cap: a Down runs through any number of scene
+// changes under a graphic mode other than 0, and a page holds any number
+// of lines that are passed over.
+TEST_F(InterpreterTest, ForwardReadingHasNoCap) {
+    auto repeat = [](const std::string& line, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i) r += line;
+        return r;
+    };
+    run("%mg2\n" + repeat("%g01\n", 21) + "text\n%w\n");
+    EXPECT_EQ(lastStepResult, keyWait);
+    EXPECT_EQ(waitIconKind, arrowIcon);
+    EXPECT_EQ(pictureView, 0);
+    EXPECT_EQ(textArea.lineOffset, 8 + 4);
+    EXPECT_GT(textPixels(0, 0, 640, 240), 0);
+
+    resetEngine();
+    run("one\n" + repeat("%anote\n", 5000) + "two\n%w\n");
+    EXPECT_EQ(lastStepResult, keyWait);
+    EXPECT_EQ(pageCount, 1);
+    EXPECT_EQ(textArea.lineOffset, 2 * (8 + 4));  // one page, both lines
+
+    // Pages of many scene changes and long runs of passed-over lines read as
+    // pages of a few do: each Down to its stop, the backlog through them.
+    // The jumps go forward, each to a label of its own.
+    resetEngine();
+    auto page = [&](int first) {
+        std::string jumps;
+        for (int n = first; n < first + 300; ++n) jumps += "%jt" + std::to_string(n) + "\n%t" + std::to_string(n) + "\n";
+        return repeat("%g01\n%g02\n", 30) + repeat("%atnote\n", 3000) + "text\n" + jumps + "more\n";
+    };
+    run("%mg1\n" + page(100) + "%w\n" + page(400) + "%n\n" + page(700) + "%n\n");
+    struct Stop { StepResult result; int icon; int pages; int blocks; } stops[] = {
+        {keyWait, arrowIcon, 1, 2}, {pageEnd, pageIcon, 1, 4}, {pageEnd, pageIcon, 2, 2}};
+    for (const Stop& stop : stops) {
+        EXPECT_EQ(lastStepResult, stop.result);
+        EXPECT_EQ(waitIconKind, stop.icon);
+        EXPECT_EQ(pageCount, stop.pages);
+        EXPECT_EQ(textArea.lineOffset, stop.blocks * (8 + 4));
+        EXPECT_EQ(currentScene, 2);
+        press("D");
+    }
+    press("U");
+    EXPECT_EQ(currentPage, 2);
+    EXPECT_EQ(waitIconKind, hollowArrowIcon);
+    EXPECT_EQ(textArea.lineOffset, 2 * (8 + 4));
+    press("S");
     EXPECT_EQ(lastStepResult, pageEnd);
-    EXPECT_EQ(waitIconKind, pageIcon);
+    EXPECT_EQ(scriptPos, scriptSize);
 }
 
 TEST_F(InterpreterTest, PassedOverAndOtherJLines) {
