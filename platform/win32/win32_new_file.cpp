@@ -92,6 +92,8 @@ int hostRealPath(const char* path, std::string& real) {
     if (n == 0 || n >= sizeof buffer) return 0;
     win32ForwardSlashes(buffer);
     real.assign(buffer, n);
+    // "//?/C:/..." is the same path as "C:/...", which is what messages should show.
+    if (real.size() >= 6 && real.compare(0, 4, "//?/") == 0 && real[5] == ':') real.erase(0, 4);
     // A folder may come back with its separator ("//?/C:/"), a file never does.
     if (real.size() > 1 && real.back() == '/' && real[real.size() - 2] != ':') real.pop_back();
     return 1;
