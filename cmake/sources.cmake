@@ -20,17 +20,20 @@ set(TVARO_ENGINE_SOURCES
   app/startup.cpp
   app/main_window.cpp
 )
-# What the Qt-based drivers share: files, names, surfaces, fonts and text.
+# What the Qt-based drivers share: files, names, surfaces, fonts and text;
+# and the new files the packing tool writes (new_file.cpp; the player has no use for it).
 set(TVARO_PLATFORM_SOURCES
   platform/platform_common.cpp
   platform/scenario_names.cpp
   platform/text_engine.cpp
   platform/host_files.cpp
+  platform/new_file.cpp
 )
 set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp)
 set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp)
-# The Win32 driver; its files and names alone serve the packing tool too.
-set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp)
+# The Win32 driver; its files and names alone serve the packing tool too,
+# with the new files it writes (win32_new_file.cpp; the player has no use for it).
+set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win32_new_file.cpp)
 set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dialogs.cpp
   platform/win32/win32_host_files.cpp)
 # The front ends: what both programs share, then each program's own.
@@ -44,7 +47,7 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/desktop_player.cpp
 )
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)
-set(TVARO_PACK_SOURCES tools/pack.cpp)
+set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp)
 # The test-support library: resets, builders, fixtures (no test framework).
 set(TVARO_TESTING_SOURCES
   testing/module_reset.cpp

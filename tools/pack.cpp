@@ -1,318 +1,78 @@
 // pack.cpp -- tvaro-pack: compiles a text scenario into one package, and takes a package apart.
 //
-//   tvaro-pack SCENARIO.qxt OUT.qxn        configuration, script, graphic list and
-//                                          bitmaps into one package
-//   tvaro-pack --unpack PACKAGE.qxn DIR    back out as an editable text scenario
+//   tvaro-pack [--allow-outside] SCENARIO.qxt OUT.qxn
+//                          configuration, script, graphic list and bitmaps into one package
+//   tvaro-pack --unpack [--force] PACKAGE.qxn DIR
+//                          back out as an editable text scenario
 //
 // The text scenario is read with the player's own rules (CR LF lines, empty
 // lines skipped, fixed positions, number runs); where the player would play
 // something a package cannot hold, or a file is missing, the tool stops with
-// the file and the fault. Exit status: 0 done, 1 a fault, 2 a usage error.
+// the file and the fault. A name in the scenario that leads outside its
+// folder is refused unless --allow-outside: the player follows such names,
+// but a package made of them would carry files its author never meant to
+// give away. Outputs are made new, never written through a link and never
+// over an input; unpacking refuses an existing name unless --force.
+// Exit status: 0 done, 1 a fault, 2 a usage error.
 //
-// Sections: COMMON, TEXT SCENARIO, PACK, UNPACK, MAIN.
+// Sections: PACK, UNPACK, MAIN. The text scenario is read in pack_scenario.cpp.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
 
+#include "platform/new_file.h"
 #include "platform/platform.h"
 #include "scenario/package_format.h"
+#include "tools/pack_files.h"
+#include "tools/pack_scenario.h"
 
 namespace {
 
-// ---------------------------------------------------------------- COMMON
-
-typedef std::vector<uint8_t> Bytes;
-
-const int lineLimit = 255;          // the player keeps 255 bytes of a line
-const int fieldLimit = 0xFFFF;      // sizes and positions are 16 bits in a package
-
-void fault(const std::string& file, const std::string& what) {
-    std::fprintf(stderr, "tvaro-pack: %s: %s\n", file.c_str(), what.c_str());
-}
-
-void warn(const std::string& file, const std::string& what) {
-    std::fprintf(stderr, "tvaro-pack: warning: %s: %s\n", file.c_str(), what.c_str());
-}
-
-// A name from inside a scenario file (code page 932), for messages.
-std::string hostText(const std::string& scenarioText) {
-    char out[4096];
-    platScenarioTextToHost(scenarioText.data(), static_cast<int>(scenarioText.size()), out, sizeof out);
-    return out;
-}
-
-// Reads a whole file; returns 0 with a message naming it when it cannot.
-int readWholeFile(const std::string& path, Bytes& out) {
-    HostFile file = platOpenFile(path.c_str());
-    if (!file) {
-        fault(path, "cannot be opened");
-        return 0;
-    }
-    int64_t size = platFileSize(file);
-    if (size < 0 || size > 0xFFFFFFFFLL) {
-        platCloseFile(file);
-        fault(path, "too large for a package (4 GiB at most)");
-        return 0;
-    }
-    out.resize(static_cast<size_t>(size));
-    size_t done = 0;
-    while (done < out.size()) {
-        uint32_t got = platReadFile(file, out.data() + done, static_cast<uint32_t>(out.size() - done));
-        if (got == 0) break;
-        done += got;
-    }
-    platCloseFile(file);
-    if (done != out.size()) {
-        fault(path, "cannot be read");
-        return 0;
-    }
-    return 1;
-}
-
-int writeWholeFile(const std::string& path, const Bytes& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        fault(path, "cannot be created");
-        return 0;
-    }
-    size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
-    int closed = std::fclose(file);
-    if (written != bytes.size() || closed != 0) {
-        fault(path, "cannot be written");
-        return 0;
-    }
-    return 1;
-}
-
-// ---------------------------------------------------------------- TEXT SCENARIO
-
-// The player's line reader over a file in memory: a CR ends a line and the
-// byte after it is dropped, empty lines are skipped, an LF alone is part of
-// the line, the last line needs no CR LF, and bytes past 255 are dropped.
-struct LineReader {
-    const Bytes* bytes;
-    size_t pos;
-    int crs;         // line ends passed so far
-    int lineNumber;  // where the line last returned begins, from 1
-    int cut;         // the line last returned lost bytes past 255
-};
-
-// Returns 0 at the end of the file, 1 with the next non-empty line.
-int nextLine(LineReader& reader, std::string& line) {
-    const Bytes& bytes = *reader.bytes;
-    line.clear();
-    reader.cut = 0;
-    int gathered = 0;
-    while (reader.pos < bytes.size()) {
-        uint8_t b = bytes[reader.pos++];
-        if (b == '\r') {
-            if (reader.pos < bytes.size()) ++reader.pos;
-            ++reader.crs;
-            if (!gathered) continue;
-            break;
-        }
-        if (!gathered++) reader.lineNumber = reader.crs + 1;
-        if (line.size() < static_cast<size_t>(lineLimit)) line.push_back(static_cast<char>(b));
-        else reader.cut = 1;
-    }
-    return gathered != 0;
-}
-
-// A fixed decimal field as the player reads it: each byte (a signed char)
-// minus "0", not tested to be a digit; positions past the line count 0.
-int fixedField(const std::string& line, size_t at, int digits) {
-    int value = 0;
-    for (size_t i = at; i < at + digits; ++i)
-        value = value * 10 + (i < line.size() ? static_cast<signed char>(line[i]) - '0' : 0);
-    return value;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Number of a "#" or "%" line from positions 1-2; -1 when they are not
-// digits, a line the player passes over.
-int lineNumberField(const std::string& line) {
-    if (line.size() < 3 || !isDigit(line[1]) || !isDigit(line[2])) return -1;
-    return (line[1] - '0') * 10 + (line[2] - '0');
-}
-
-// A run of digits from pos; the first other character ends it and is passed
-// over. Capped far above anything a package holds, so it cannot overflow.
-int64_t numberRun(const std::string& line, size_t& pos) {
-    int64_t value = 0;
-    while (pos < line.size() && isDigit(line[pos])) {
-        if (value < 1000000000) value = value * 10 + (line[pos] - '0');
-        ++pos;
-    }
-    if (pos < line.size()) ++pos;
-    return value;
-}
-
-struct Graphic {
-    std::string name;  // scenario text; empty: not defined
-    int64_t x, y;
-};
-
-struct TextScenario {
-    std::string directory;  // host text, ends with '/'
-    std::string scriptName;
-    std::string listName;
-    int width, height;
-    Graphic graphics[graphicCount];
-    int scenes[sceneCount][sceneSlots];  // -1 empty
-};
-
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-}
-
-// Host path of a name inside the scenario's files.
-int resolveName(const TextScenario& scenario, const std::string& name, std::string& out,
-                const std::string& file) {
-    char path[4096];
-    if (!platScenarioPath(scenario.directory.c_str(), name.c_str(), path, sizeof path)) {
-        fault(file, "the name " + hostText(name) + " gives no usable path");
-        return 0;
-    }
-    out = path;
-    return 1;
-}
-
-int readConfiguration(const std::string& path, TextScenario& scenario) {
-    Bytes bytes;
-    if (!readWholeFile(path, bytes)) return 0;
-    LineReader reader = {&bytes, 0, 0, 0, 0};
-    std::string lines[3];
-    const char* what[3] = {"the script's file name", "the graphic list's file name", "the size"};
-    for (int i = 0; i < 3; ++i) {
-        if (!nextLine(reader, lines[i])) {
-            fault(path, std::string("ends before ") + what[i]);
-            return 0;
-        }
-        if (reader.cut) {
-            fault(path, "line " + std::to_string(reader.lineNumber) + " is longer than 255 bytes");
-            return 0;
-        }
-    }
-    scenario.scriptName = lines[0];
-    scenario.listName = lines[1];
-    scenario.width = fixedField(lines[2], 0, 3);
-    scenario.height = fixedField(lines[2], 4, 3);
-    if (scenario.width < 0 || scenario.height < 0 || scenario.width > fieldLimit ||
-        scenario.height > fieldLimit) {
-        fault(path, "the size line gives " + std::to_string(scenario.width) + " x " +
-                        std::to_string(scenario.height) + ", which a package cannot hold");
-        return 0;
-    }
-    return 1;
-}
-
-// One "#nn name,x,y" line. Lines the player passes over are passed over
-// with a warning.
-int readGraphicLine(const std::string& line, TextScenario& scenario, const std::string& where) {
-    int n = lineNumberField(line);
-    size_t comma = line.size() > 4 ? line.find(',', 4) : std::string::npos;
-    if (n < 0 || comma == std::string::npos) {
-        warn(where, n < 0 ? "the graphic number is not two digits; line passed over"
-                          : "no comma after the file name; line passed over");
-        return 1;
-    }
-    size_t pos = comma + 1;
-    Graphic& g = scenario.graphics[n];
-    g.name = line.substr(4, comma - 4);
-    g.x = numberRun(line, pos);
-    g.y = numberRun(line, pos);
-    if (g.x > fieldLimit || g.y > fieldLimit) {
-        fault(where, "the position does not fit a package (65535 at most)");
-        return 0;
-    }
-    return 1;
-}
-
-// One "%ss a,b,c,d" line: numbers from position 4, each stored, the list
-// going on only while a digit follows the separator.
-int readSceneLine(const std::string& line, TextScenario& scenario, const std::string& where) {
-    int s = lineNumberField(line);
-    if (s < 0) {
-        warn(where, "the scene number is not two digits; line passed over");
-        return 1;
-    }
-    size_t pos = 4;
-    for (int k = 0; k < sceneSlots; ++k) {
-        int64_t g = numberRun(line, pos);
-        // The package's slot bytes name graphics 0-99 only.
-        if (g >= graphicCount) {
-            fault(where, "the scene names graphic " + std::to_string(g) + ", beyond 99");
-            return 0;
-        }
-        scenario.scenes[s][k] = static_cast<int>(g);
-        if (pos >= line.size() || !isDigit(line[pos])) break;
-    }
-    return 1;
-}
-
-int readGraphicList(const std::string& path, TextScenario& scenario) {
-    Bytes bytes;
-    if (!readWholeFile(path, bytes)) return 0;
-    LineReader reader = {&bytes, 0, 0, 0, 0};
-    std::string line;
-    // A list that reaches the end of its file without "*" is complete.
-    while (nextLine(reader, line)) {
-        std::string where = path + " line " + std::to_string(reader.lineNumber);
-        if (reader.cut) warn(where, "longer than 255 bytes; the rest is dropped, as the player does");
-        if (line[0] == '*') break;
-        if (line[0] == '#' && !readGraphicLine(line, scenario, where)) return 0;
-        if (line[0] == '%' && !readSceneLine(line, scenario, where)) return 0;
-    }
-    return 1;
-}
-
-int readTextScenario(const std::string& configPath, TextScenario& scenario) {
-    scenario.directory = directoryOf(configPath);
-    for (Graphic& g : scenario.graphics) g = Graphic{std::string(), 0, 0};
-    for (auto& scene : scenario.scenes)
-        for (int& slot : scene) slot = -1;
-    if (!readConfiguration(configPath, scenario)) return 0;
-    std::string listPath;
-    if (!resolveName(scenario, scenario.listName, listPath, configPath)) return 0;
-    return readGraphicList(listPath, scenario);
-}
+const uint64_t packageLimit = 0xFFFFFFFFULL;  // offsets and lengths are 32 bits in a package
 
 // ---------------------------------------------------------------- PACK
 
-int pack(const std::string& configPath, const std::string& outPath) {
-    static TextScenario scenario;
-    if (!readTextScenario(configPath, scenario)) return 1;
+// The files a package is made of, open from the checks to the copying.
+struct PackInputs {
+    HostFile script;
     std::string scriptPath;
-    Bytes script;
-    if (!resolveName(scenario, scenario.scriptName, scriptPath, configPath) ||
-        !readWholeFile(scriptPath, script))
-        return 1;
-    if (script.size() > static_cast<uint64_t>(maxScriptBytes)) {
-        fault(scriptPath, "larger than the 256 MiB a script may be");
-        return 1;
-    }
+    uint32_t scriptSize;
+    HostFile bitmaps[graphicCount];  // null: no record of its own
+    std::string bitmapPaths[graphicCount];
+    uint32_t bitmapSizes[graphicCount];
+    uint32_t offsets[graphicCount];  // directory entries; 0 for none
+};
 
-    Bytes out(packageHeaderBytes, 0);
-    std::memcpy(out.data(), packageMagic, packageMagicBytes);
-    putLe16(&out[packageSizeOffset], scenario.width);
-    putLe16(&out[packageSizeOffset + 2], scenario.height);
-    for (int s = 0; s < sceneCount; ++s)
-        for (int k = 0; k < sceneSlots; ++k) {
-            int g = scenario.scenes[s][k];
-            out[packageSceneTableOffset + sceneSlots * s + k] = g < 0 ? packageEmptySlot : static_cast<uint8_t>(g);
-        }
-    putLe32(&out[packageScriptLengthOffset], static_cast<uint32_t>(script.size()));
-    for (uint8_t b : script) out.push_back(b ^ scriptMask);
+void closeInputs(PackInputs& in) {
+    platCloseFile(in.script);
+    in.script = nullptr;
+    for (HostFile& f : in.bitmaps) {
+        platCloseFile(f);
+        f = nullptr;
+    }
+}
+
+// Opens the script and every bitmap and lays out the package from their
+// sizes, before a byte of them is read: a file too large for the package
+// is refused from its size alone.
+int openPackInputs(const TextScenario& scenario, const std::string& configPath, PackInputs& in) {
+    in.script = openNamed(scenario, scenario.scriptName, "the script's name", configPath, in.scriptPath);
+    if (!in.script) return 0;
+    int64_t scriptSize = platFileSize(in.script);
+    if (scriptSize < 0 || scriptSize > maxScriptBytes) {
+        fault(in.scriptPath, "larger than the 256 MiB a script may be");
+        return 0;
+    }
+    in.scriptSize = static_cast<uint32_t>(scriptSize);
+    uint64_t end = packageHeaderBytes + in.scriptSize;
 
     // Records in graphic order; graphics naming the same file at the same
     // position share one record. Undefined graphics keep directory entry 0.
     for (int n = 0; n < graphicCount; ++n) {
         const Graphic& g = scenario.graphics[n];
+        in.offsets[n] = 0;
         if (g.name.empty()) continue;
         int shared = -1;
         for (int m = 0; m < n && shared < 0; ++m) {
@@ -320,28 +80,68 @@ int pack(const std::string& configPath, const std::string& outPath) {
             if (h.name == g.name && h.x == g.x && h.y == g.y) shared = m;
         }
         if (shared >= 0) {
-            putLe32(&out[packageDirectoryOffset + 4 * n], le32(&out[packageDirectoryOffset + 4 * shared]));
+            in.offsets[n] = in.offsets[shared];
             continue;
         }
-        std::string path;
-        Bytes bitmap;
-        if (!resolveName(scenario, g.name, path, configPath) || !readWholeFile(path, bitmap)) return 1;
-        if (bitmap.size() < 2 || bitmap[0] != 'B' || bitmap[1] != 'M') {
+        std::string where = scenario.listPath + " line " + std::to_string(g.line);
+        std::string& path = in.bitmapPaths[n];
+        in.bitmaps[n] = openNamed(scenario, g.name, "the name", where, path);
+        if (!in.bitmaps[n]) return 0;
+        int64_t size = platFileSize(in.bitmaps[n]);
+        if (size < 0) {
+            fault(path, "cannot be read");
+            return 0;
+        }
+        if (end + packageRecordHeaderBytes + static_cast<uint64_t>(size) > packageLimit) {
+            fault(path, "its " + std::to_string(size) + " bytes would take the package past 4 GiB");
+            return 0;
+        }
+        uint8_t magic[2];
+        if (size < 2 || !readAt(in.bitmaps[n], 0, magic, 2) || magic[0] != 'B' || magic[1] != 'M' ||
+            !platSeekFile(in.bitmaps[n], 0, seekBegin)) {
             fault(path, "is not a BMP file (it does not begin with BM)");
-            return 1;
+            return 0;
         }
-        uint64_t offset = out.size();
-        if (offset + packageRecordHeaderBytes + bitmap.size() > 0xFFFFFFFFULL) {
-            fault(outPath, "the package would pass 4 GiB");
-            return 1;
-        }
-        putLe32(&out[packageDirectoryOffset + 4 * n], static_cast<uint32_t>(offset));
-        out.resize(offset + packageRecordHeaderBytes);
-        putLe16(&out[offset], static_cast<uint32_t>(g.x));
-        putLe16(&out[offset + 2], static_cast<uint32_t>(g.y));
-        putLe32(&out[offset + 4], static_cast<uint32_t>(bitmap.size()));
-        out.insert(out.end(), bitmap.begin(), bitmap.end());
+        in.offsets[n] = static_cast<uint32_t>(end);
+        in.bitmapSizes[n] = static_cast<uint32_t>(size);
+        end += packageRecordHeaderBytes + static_cast<uint64_t>(size);
     }
+    return 1;
+}
+
+// The package's header, its masked script, then its records, each bitmap
+// copied a block at a time.
+int writePackage(const TextScenario& scenario, PackInputs& in, Output& out) {
+    uint8_t header[packageHeaderBytes] = {};
+    std::memcpy(header, packageMagic, packageMagicBytes);
+    putLe16(&header[packageSizeOffset], scenario.width);
+    putLe16(&header[packageSizeOffset + 2], scenario.height);
+    for (int s = 0; s < sceneCount; ++s)
+        for (int k = 0; k < sceneSlots; ++k) {
+            int g = scenario.scenes[s][k];
+            header[packageSceneTableOffset + sceneSlots * s + k] = g < 0 ? packageEmptySlot : static_cast<uint8_t>(g);
+        }
+    for (int n = 0; n < graphicCount; ++n) putLe32(&header[packageDirectoryOffset + 4 * n], in.offsets[n]);
+    putLe32(&header[packageScriptLengthOffset], in.scriptSize);
+    if (!writeOutput(out, header, sizeof header) ||
+        !copyBlocks(in.script, in.scriptPath, in.scriptSize, scriptMask, out))
+        return 0;
+    for (int n = 0; n < graphicCount; ++n) {
+        if (!in.bitmaps[n]) continue;
+        const Graphic& g = scenario.graphics[n];
+        uint8_t record[packageRecordHeaderBytes];
+        putLe16(&record[0], static_cast<uint32_t>(g.x));
+        putLe16(&record[2], static_cast<uint32_t>(g.y));
+        putLe32(&record[4], in.bitmapSizes[n]);
+        if (!writeOutput(out, record, sizeof record) ||
+            !copyBlocks(in.bitmaps[n], in.bitmapPaths[n], in.bitmapSizes[n], 0, out))
+            return 0;
+    }
+    return 1;
+}
+
+int packOpened(const std::string& configPath, const std::string& outPath, TextScenario& scenario, PackInputs& in) {
+    if (!readTextScenario(configPath, scenario) || !openPackInputs(scenario, configPath, in)) return 1;
     for (int s = 0; s < sceneCount; ++s)
         for (int k = 0; k < sceneSlots; ++k) {
             int g = scenario.scenes[s][k];
@@ -349,7 +149,24 @@ int pack(const std::string& configPath, const std::string& outPath) {
                 warn(configPath, "scene " + std::to_string(s) + " names graphic " + std::to_string(g) +
                                      ", which the graphic list does not define");
         }
-    return writeWholeFile(outPath, out) ? 0 : 1;
+    // The package named replaces what has its name; a link of that name is
+    // replaced, not followed, and an input is never the output.
+    Output out = {std::string(), nullptr, 0};
+    if (!notAnInput(outPath) || !createOutput(out, outPath, 1)) return 1;
+    if (!writePackage(scenario, in, out) || !closeOutput(out)) {
+        discardOutput(out);
+        return 1;
+    }
+    return 0;
+}
+
+int pack(const std::string& configPath, const std::string& outPath, int allowOutside) {
+    static TextScenario scenario;
+    static PackInputs in;
+    scenario.allowOutside = allowOutside;
+    int status = packOpened(configPath, outPath, scenario, in);
+    closeInputs(in);
+    return status;
 }
 
 // ---------------------------------------------------------------- UNPACK
@@ -375,21 +192,129 @@ std::string twoDigits(int n) {
     return text;
 }
 
-Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+// What a package holds, read from its header and record headers; the
+// script and the bitmaps stay in the file until they are copied out.
+struct PackageLayout {
+    uint8_t header[packageHeaderBytes];
+    uint32_t scriptLength;
+    uint8_t mask;
+    std::string names[graphicCount];  // the file of each graphic; empty: none
+    uint32_t offsets[graphicCount];   // its record; 0 for none
+    uint32_t lengths[graphicCount];   // its bitmap's bytes, cut at the end of the file
+    uint32_t x[graphicCount], y[graphicCount];  // its position
+    int owner[graphicCount];          // 1: the first graphic of its record, which writes the file
+};
 
-int unpack(const std::string& packagePath, const std::string& outDir) {
-    Bytes package;
-    if (!readWholeFile(packagePath, package)) return 1;
-    if (package.size() < static_cast<size_t>(packageHeaderBytes) ||
-        std::memcmp(package.data(), packageMagic, packageMagicBytes) != 0) {
+int readLayout(HostFile package, const std::string& packagePath, PackageLayout& layout) {
+    int64_t fileSize = platFileSize(package);
+    if (fileSize < packageHeaderBytes || !readAt(package, 0, layout.header, packageHeaderBytes) ||
+        std::memcmp(layout.header, packageMagic, packageMagicBytes) != 0) {
         fault(packagePath, "not a package (it does not begin with QXN and a zero byte, or is cut short)");
-        return 1;
+        return 0;
     }
-    uint32_t scriptLength = le32(&package[packageScriptLengthOffset]);
-    if (scriptLength > package.size() - packageHeaderBytes) {
+    layout.scriptLength = le32(&layout.header[packageScriptLengthOffset]);
+    if (layout.scriptLength > fileSize - packageHeaderBytes) {
         fault(packagePath, "the script length runs past the end of the file");
-        return 1;
+        return 0;
     }
+    // The mask shows in the script's last two bytes.
+    uint8_t tail[2];
+    layout.mask = scriptMask;
+    if (layout.scriptLength >= 2) {
+        if (!readAt(package, packageHeaderBytes + layout.scriptLength - 2, tail, 2)) {
+            fault(packagePath, "cannot be read");
+            return 0;
+        }
+        layout.mask = maskOfScript(tail, 2);
+    }
+    // One BMP file per record; graphics sharing a record share its file.
+    for (int n = 0; n < graphicCount; ++n) {
+        uint64_t offset = le32(&layout.header[packageDirectoryOffset + 4 * n]);
+        layout.names[n].clear();
+        layout.offsets[n] = layout.lengths[n] = 0;
+        layout.owner[n] = 0;
+        if (offset == 0) continue;
+        std::string where = packagePath + " graphic " + std::to_string(n);
+        uint8_t record[packageRecordHeaderBytes];
+        if (offset < static_cast<uint64_t>(packageHeaderBytes) ||
+            offset + packageRecordHeaderBytes > static_cast<uint64_t>(fileSize) ||
+            !readAt(package, static_cast<int64_t>(offset), record, sizeof record)) {
+            warn(where, "its record lies outside the package; left out");
+            continue;
+        }
+        layout.offsets[n] = static_cast<uint32_t>(offset);
+        layout.x[n] = le16(&record[0]);
+        layout.y[n] = le16(&record[2]);
+        for (int m = 0; m < n && layout.names[n].empty(); ++m)
+            if (layout.offsets[m] == offset) {
+                layout.names[n] = layout.names[m];
+                layout.lengths[n] = layout.lengths[m];
+            }
+        if (!layout.names[n].empty()) continue;
+        layout.names[n] = "g" + twoDigits(n) + ".bmp";
+        layout.owner[n] = 1;
+        uint64_t length = le32(&record[4]);
+        uint64_t available = static_cast<uint64_t>(fileSize) - offset - packageRecordHeaderBytes;
+        if (length > available) {
+            warn(where, "its bitmap runs past the end of the package; cut at the end");
+            length = available;
+        }
+        layout.lengths[n] = static_cast<uint32_t>(length);
+        uint8_t magic[2];
+        if (length < 2 || !readAt(package, static_cast<int64_t>(offset + packageRecordHeaderBytes), magic, 2) ||
+            magic[0] != 'B' || magic[1] != 'M')
+            warn(where, "its record holds no BMP file; written as it stands");
+    }
+    return 1;
+}
+
+// The graphic list of a layout: each graphic at its position, then the scenes.
+std::string graphicList(const PackageLayout& layout) {
+    std::string list;
+    for (int n = 0; n < graphicCount; ++n) {
+        if (layout.names[n].empty()) continue;
+        list += "#" + twoDigits(n) + " " + layout.names[n] + "," + std::to_string(layout.x[n]) + "," +
+                std::to_string(layout.y[n]) + "\r\n";
+    }
+    // A scene line fills slots from slot 0, so the occupied slots are written
+    // in their order without the empty ones: drawn from the last to the
+    // first, they lie over one another exactly as before.
+    for (int s = 0; s < sceneCount; ++s) {
+        std::string numbers;
+        for (int k = 0; k < sceneSlots; ++k) {
+            int g = layout.header[packageSceneTableOffset + sceneSlots * s + k];
+            if (g >= graphicCount) continue;
+            numbers += (numbers.empty() ? "" : ",") + std::to_string(g);
+        }
+        if (!numbers.empty()) list += "%" + twoDigits(s) + " " + numbers + "\r\n";
+    }
+    return list + "*\r\n";
+}
+
+// One file of the unpacked scenario: copied from the package (from, count,
+// mask) or, with text set, that text.
+struct UnpackFile {
+    std::string path;
+    int64_t from;
+    uint32_t count;
+    uint8_t mask;
+    std::string text;
+};
+
+int writeUnpackFile(HostFile package, const std::string& packagePath, const UnpackFile& file, int force,
+                    Output& out) {
+    if (!createOutput(out, file.path, force)) return 0;
+    int written = file.text.empty()
+                      ? platSeekFile(package, file.from, seekBegin) &&
+                            copyBlocks(package, packagePath, file.count, file.mask, out)
+                      : writeOutput(out, file.text.data(), file.text.size());
+    return written && closeOutput(out);
+}
+
+int unpackOpened(HostFile package, const std::string& packagePath, const std::string& outDir, int force) {
+    static PackageLayout layout;
+    if (!readLayout(package, packagePath, layout)) return 1;
+    // A DIR that does not exist is made, with the folders above it.
     std::error_code error;
     std::filesystem::create_directories(outDir, error);
     if (!std::filesystem::is_directory(outDir)) {
@@ -398,84 +323,74 @@ int unpack(const std::string& packagePath, const std::string& outDir) {
     }
     std::string dir = outDir.back() == '/' ? outDir : outDir + "/";
 
-    Bytes script(package.begin() + packageHeaderBytes, package.begin() + packageHeaderBytes + scriptLength);
-    uint8_t mask = maskOfScript(script.data(), script.size());
-    for (uint8_t& b : script) b ^= mask;
-    if (!writeWholeFile(dir + "script.txt", script)) return 1;
-
-    // One BMP file per record; graphics sharing a record share its file.
-    std::string list;
-    std::string names[graphicCount];
-    uint32_t offsets[graphicCount] = {};
-    for (int n = 0; n < graphicCount; ++n) {
-        uint64_t offset = le32(&package[packageDirectoryOffset + 4 * n]);
-        if (offset == 0) continue;
-        std::string where = packagePath + " graphic " + std::to_string(n);
-        if (offset < static_cast<uint64_t>(packageHeaderBytes) || offset + packageRecordHeaderBytes > package.size()) {
-            warn(where, "its record lies outside the package; left out");
-            continue;
-        }
-        offsets[n] = static_cast<uint32_t>(offset);
-        for (int m = 0; m < n && names[n].empty(); ++m)
-            if (offsets[m] == offset) names[n] = names[m];
-        if (names[n].empty()) {
-            names[n] = "g" + twoDigits(n) + ".bmp";
-            uint64_t length = le32(&package[offset + 4]);
-            uint64_t available = package.size() - offset - packageRecordHeaderBytes;
-            if (length > available) {
-                warn(where, "its bitmap runs past the end of the package; cut at the end");
-                length = available;
-            }
-            auto begin = package.begin() + static_cast<ptrdiff_t>(offset + packageRecordHeaderBytes);
-            Bytes bitmap(begin, begin + static_cast<ptrdiff_t>(length));
-            if (bitmap.size() < 2 || bitmap[0] != 'B' || bitmap[1] != 'M')
-                warn(where, "its record holds no BMP file; written as it stands");
-            if (!writeWholeFile(dir + names[n], bitmap)) return 1;
-        }
-        list += "#" + twoDigits(n) + " " + names[n] + "," + std::to_string(le16(&package[offset])) + "," +
-                std::to_string(le16(&package[offset + 2])) + "\r\n";
-    }
-    // A scene line fills slots from slot 0, so the occupied slots are written
-    // in their order without the empty ones: drawn from the last to the
-    // first, they lie over one another exactly as before.
-    for (int s = 0; s < sceneCount; ++s) {
-        std::string numbers;
-        for (int k = 0; k < sceneSlots; ++k) {
-            int g = package[packageSceneTableOffset + sceneSlots * s + k];
-            if (g >= graphicCount) continue;
-            numbers += (numbers.empty() ? "" : ",") + std::to_string(g);
-        }
-        if (!numbers.empty()) list += "%" + twoDigits(s) + " " + numbers + "\r\n";
-    }
-    list += "*\r\n";
-    if (!writeWholeFile(dir + "graphics.txt", textBytes(list))) return 1;
-
+    static UnpackFile files[graphicCount + 3];
+    int count = 0;
+    files[count++] = UnpackFile{dir + "script.txt", packageHeaderBytes, layout.scriptLength, layout.mask, ""};
+    for (int n = 0; n < graphicCount; ++n)
+        if (layout.owner[n])
+            files[count++] = UnpackFile{dir + layout.names[n], int64_t{layout.offsets[n]} + packageRecordHeaderBytes,
+                                        layout.lengths[n], 0, ""};
+    files[count++] = UnpackFile{dir + "graphics.txt", 0, 0, 0, graphicList(layout)};
     std::string stem = std::filesystem::path(packagePath).stem().string();
     if (stem.empty()) stem = "scenario";
     std::string configPath = dir + stem + ".qxt";
-    const uint8_t* size = &package[packageSizeOffset];
-    std::string config = "script.txt\r\ngraphics.txt\r\n" + sizeField(le16(size), configPath) + " " +
-                         sizeField(le16(size + 2), configPath) + "\r\n";
-    return writeWholeFile(configPath, textBytes(config)) ? 0 : 1;
+    const uint8_t* size = &layout.header[packageSizeOffset];
+    files[count++] = UnpackFile{configPath, 0, 0, 0,
+                                "script.txt\r\ngraphics.txt\r\n" + sizeField(le16(size), configPath) + " " +
+                                    sizeField(le16(size + 2), configPath) + "\r\n"};
+
+    // Every name is checked before the first file is made, so a refusal
+    // leaves the folder as it was.
+    for (int i = 0; i < count; ++i)
+        if (!notAnInput(files[i].path) || (!force && !nameIsFree(files[i].path))) return 1;
+    static Output outs[graphicCount + 3];
+    for (int i = 0; i < count; ++i) outs[i] = Output{std::string(), nullptr, 0};
+    for (int i = 0; i < count; ++i)
+        if (!writeUnpackFile(package, packagePath, files[i], force, outs[i])) {
+            for (int j = 0; j <= i; ++j) discardOutput(outs[j]);
+            return 1;
+        }
+    return 0;
+}
+
+int unpack(const std::string& packagePath, const std::string& outDir, int force) {
+    HostFile package = openInput(packagePath);
+    if (!package) return 1;
+    int status = unpackOpened(package, packagePath, outDir, force);
+    platCloseFile(package);
+    return status;
 }
 
 // ---------------------------------------------------------------- MAIN
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: tvaro-pack SCENARIO.qxt OUT.qxn\n"
-                 "       tvaro-pack --unpack PACKAGE.qxn DIR\n");
+                 "usage: tvaro-pack [--allow-outside] SCENARIO.qxt OUT.qxn\n"
+                 "       tvaro-pack --unpack [--force] PACKAGE.qxn DIR\n"
+                 "  --allow-outside  pack files the scenario names outside its folder\n"
+                 "  --force          unpack over files of the same names (a link is replaced,\n"
+                 "                   never followed)\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 4) return usage();
-    if (argc == 4) {
-        if (std::strcmp(argv[1], "--unpack") != 0) return usage();
-        return unpack(argv[2], argv[3]);
+    int unpacking = 0, force = 0, allowOutside = 0;
+    int i = 1;
+    // Options come first, each once; "--" ends them.
+    for (; i < argc && argv[i][0] == '-'; ++i) {
+        int* flag = !std::strcmp(argv[i], "--unpack")          ? &unpacking
+                    : !std::strcmp(argv[i], "--force")         ? &force
+                    : !std::strcmp(argv[i], "--allow-outside") ? &allowOutside
+                                                               : nullptr;
+        if (!std::strcmp(argv[i], "--")) {
+            ++i;
+            break;
+        }
+        if (!flag || *flag) return usage();
+        *flag = 1;
     }
-    if (argv[1][0] == '-') return usage();
-    return pack(argv[1], argv[2]);
+    if (argc - i != 2 || (unpacking ? allowOutside : force)) return usage();
+    return unpacking ? unpack(argv[i], argv[i + 1], force) : pack(argv[i], argv[i + 1], allowOutside);
 }

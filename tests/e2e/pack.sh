@@ -92,7 +92,7 @@ expect_fault() {  # expect_fault WORD-IN-MESSAGE ARGS...
   shift
   "$TVARO_PACK" "$@" 2>"$work/err" >/dev/null || status=$?
   [ "$status" = 1 ] || fail "tvaro-pack $* exited $status, not 1"
-  grep -q -- "$word" "$work/err" || fail "tvaro-pack $*: '$word' not in: $(cat "$work/err")"
+  grep -qF -- "$word" "$work/err" || fail "tvaro-pack $*: '$word' not in: $(cat "$work/err")"
 }
 cp -r "$scenario" "$work/broken"
 rm "$work/broken/sun.bmp"
@@ -111,9 +111,133 @@ grep -q "list.txt line 3: no comma" "$work/err" || fail "warning: $(cat "$work/e
 expect_fault "gfx.qxt" --unpack "$scenario/gfx.qxt" "$work/nothing"
 expect_fault "missing.qxt" "$work/missing.qxt" "$work/out.qxn"
 
+# Unpacking makes new files only: an existing name is refused, a link is
+# never written through, and --force replaces the name itself.
+step "unpacking over files and links"
+printf 'outside\n' >"$work/outside.txt"
+mkdir "$work/linked" "$work/taken"
+ln -s "$work/outside.txt" "$work/linked/script.txt"
+expect_fault "$work/linked/script.txt: exists already" --unpack "$work/gfx.qxn" "$work/linked"
+printf 'mine\n' >"$work/taken/g03.bmp"
+expect_fault "$work/taken/g03.bmp: exists already" --unpack "$work/gfx.qxn" "$work/taken"
+for d in linked taken; do
+  [ -e "$work/$d/graphics.txt" ] && fail "unpacking into $d wrote files despite the refusal"
+done
+[ "$(cat "$work/taken/g03.bmp")" = mine ] || fail "an existing file was written over"
+"$TVARO_PACK" --unpack --force "$work/gfx.qxn" "$work/linked" || fail "--force over a link"
+[ -L "$work/linked/script.txt" ] && fail "--force kept the link"
+cmp -s "$scenario/gfx.txt" "$work/linked/script.txt" || fail "--force: the script was not written"
+[ "$(cat "$work/outside.txt")" = outside ] || fail "unpacking wrote through a link"
+mkdir "$work/taken/graphics.txt"
+expect_fault "$work/taken/graphics.txt: is a directory or cannot be removed" --unpack --force "$work/gfx.qxn" "$work/taken"
+# No output may be an input, whatever name or link leads to it.
+mkdir "$work/self"
+cp "$work/gfx.qxn" "$work/self/gfx.qxt"
+expect_fault "$work/self/gfx.qxt: is the same file as the input $work/self/gfx.qxt" --unpack --force "$work/self/gfx.qxt" "$work/self"
+cmp -s "$work/gfx.qxn" "$work/self/gfx.qxt" || fail "unpacking wrote over its own package"
+cp -r "$scenario" "$work/own"
+expect_fault "$work/own/gfx.txt: is the same file as the input $work/own/gfx.txt" "$work/own/gfx.qxt" "$work/own/gfx.txt"
+ln -s sun.bmp "$work/own/out.qxn"
+expect_fault "$work/own/out.qxn: is the same file as the input $work/own/sun.bmp" "$work/own/gfx.qxt" "$work/own/out.qxn"
+ln "$work/own/gfx_graphics.txt" "$work/own/hard.qxn"
+expect_fault "is the same file as the input $work/own/gfx_graphics.txt" "$work/own/gfx.qxt" "$work/own/hard.qxn"
+cmp -s "$scenario/gfx.txt" "$work/own/gfx.txt" || fail "packing wrote over its own script"
+cmp -s "$scenario/sun.bmp" "$work/own/sun.bmp" || fail "packing wrote over its own bitmap"
+# Packing replaces the package it is told to write, and a link in its place
+# is replaced, not followed.
+ln -s "$work/outside.txt" "$work/own/linked.qxn"
+"$TVARO_PACK" "$work/own/gfx.qxt" "$work/own/linked.qxn" || fail "packing over a link"
+cmp -s "$work/gfx.qxn" "$work/own/linked.qxn" || fail "packing over a link wrote another package"
+[ "$(cat "$work/outside.txt")" = outside ] || fail "packing wrote through a link"
+
+# Sizes are checked before anything is read: a sparse file of gigabytes is
+# refused at once. Under the sanitizers no allocation may pass 200 MB, and
+# the peak memory of the run must stay under 200 MB.
+step "large files"
+bounded() {  # bounded ARGS...: runs tvaro-pack; prints its status and peak memory in MB
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:max_allocation_size_mb=200" python3 - "$TVARO_PACK" "$@" 2>"$work/err" <<'PY'
+import resource, subprocess, sys
+status = subprocess.call(sys.argv[1:], stdout=subprocess.DEVNULL)
+print(status, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss // 1024)
+PY
+}
+expect_bounded() {  # expect_bounded STATUS WORD-IN-MESSAGE ARGS...
+  local want=$1 word=$2 status mb
+  shift 2
+  read -r status mb < <(bounded "$@")
+  [ "$status" = "$want" ] || fail "tvaro-pack $* exited $status, not $want: $(head -c 600 "$work/err")"
+  [ -z "$word" ] || grep -qF -- "$word" "$work/err" || fail "tvaro-pack $*: '$word' not in: $(cat "$work/err")"
+  [ "$mb" -lt 200 ] || fail "tvaro-pack $* took $mb MB"
+}
+mkdir "$work/large"
+cp "$scenario"/*.bmp "$scenario/gfx.txt" "$work/large/"
+for size in 300M 5G; do
+  truncate -s "$size" "$work/large/script.txt"
+  printf 'script.txt\r\nlist.txt\r\n640 240\r\n' >"$work/large/s.qxt"
+  printf '#01 sky.bmp,0,0\r\n*\r\n' >"$work/large/list.txt"
+  expect_bounded 1 "$work/large/script.txt: larger than the 256 MiB a script may be" "$work/large/s.qxt" "$work/large/s.qxn"
+  # A bitmap: BM, then gigabytes of nothing.
+  printf 'gfx.txt\r\nlist.txt\r\n640 240\r\n' >"$work/large/b.qxt"
+  printf '#01 sky.bmp,0,0\r\n#02 big.bmp,0,0\r\n*\r\n' >"$work/large/list.txt"
+  printf BM >"$work/large/big.bmp"
+  truncate -s "$size" "$work/large/big.bmp"
+  if [ "$size" = 5G ]; then
+    expect_bounded 1 "$work/large/big.bmp: its 5368709120 bytes would take the package past 4 GiB" \
+      "$work/large/b.qxt" "$work/large/b.qxn"
+    [ -e "$work/large/b.qxn" ] && fail "a package was written despite the fault"
+  else
+    # Copied in blocks into the package, never held whole.
+    expect_bounded 0 "" "$work/large/b.qxt" "$work/large/b.qxn"
+    [ "$(stat -c %s "$work/large/b.qxn")" = $((820 + 125 + 8 + 18486 + 8 + 300 * 1024 * 1024)) ] ||
+      fail "the package of a 300 MiB bitmap has $(stat -c %s "$work/large/b.qxn") bytes"
+    rm "$work/large/b.qxn"
+  fi
+  rm "$work/large/big.bmp" "$work/large/script.txt"
+done
+# A graphic list is read a block at a time, however long.
+printf 'gfx.txt\r\nlist.txt\r\n640 240\r\n' >"$work/large/l.qxt"
+printf '#01 sky.bmp,0,0\r\n%%01 1\r\n*\r\n' >"$work/large/list.txt"
+truncate -s 300M "$work/large/list.txt"
+expect_bounded 0 "" "$work/large/l.qxt" "$work/large/l.qxn"
+# A package is read a record at a time: bytes no record names are not read.
+cp "$work/gfx.qxn" "$work/large/padded.qxn"
+truncate -s 300M "$work/large/padded.qxn"
+expect_bounded 0 "" --unpack "$work/large/padded.qxn" "$work/large/padded"
+cmp -s "$scenario/sun.bmp" "$work/large/padded/g03.bmp" || fail "the padded package's graphic 3 differs"
+rm "$work/large/padded.qxn" "$work/large/list.txt"
+
+# Names that lead outside the scenario's folder are refused, naming the name
+# and the file that names it, unless --allow-outside is given.
+step "names outside the scenario's folder"
+mkdir -p "$work/nest/story/sub"
+cp "$scenario"/* "$work/nest/story/"
+cp "$scenario/gfx.txt" "$scenario/sun.bmp" "$work/nest/"
+ln -s ../sun.bmp "$work/nest/story/link.bmp"
+nest=$work/nest/story
+while IFS='|' read -r script list bitmap word; do
+  printf '%s\r\n%s\r\n640 240\r\n' "$script" "$list" >"$nest/n.qxt"
+  printf '#01 sky.bmp,0,0\r\n#02 %s,0,0\r\n*\r\n' "$bitmap" | tee "$work/nest/n.txt" >"$nest/n.txt"
+  if [ "$word" = inside ]; then
+    "$TVARO_PACK" "$nest/n.qxt" "$work/n.qxn" || fail "a name inside the folder was refused ($script, $list, $bitmap)"
+  else
+    expect_fault "$word leads outside the scenario's folder" "$nest/n.qxt" "$work/n.qxn"
+    [ -e "$work/n.qxn" ] && fail "a package was written with $word"
+    "$TVARO_PACK" --allow-outside "$nest/n.qxt" "$work/n.qxn" 2>"$work/err" || fail "--allow-outside: $(cat "$work/err")"
+  fi
+  rm -f "$work/n.qxn"
+done <<NAMES
+..\\gfx.txt|n.txt|sun.bmp|$nest/n.qxt: the script's name ..\\gfx.txt
+gfx.txt|sub\\..\\..\\n.txt|sun.bmp|$nest/n.qxt: the graphic list's name sub\\..\\..\\n.txt
+gfx.txt|n.txt|..\\sun.bmp|$nest/n.txt line 2: the name ..\\sun.bmp
+gfx.txt|n.txt|link.bmp|$nest/n.txt line 2: the name link.bmp
+gfx.txt|n.txt|../story/SUB/..\\sun.bmp|inside
+sub\\..\\gfx.txt|n.txt|sun.bmp|inside
+NAMES
+
 # Usage errors exit 2.
 step "usage errors"
-for args in "" "--unpack $work/gfx.qxn" "--pack $work/a $work/b" "-x $work/gfx.qxn"; do
+for args in "" "--unpack $work/gfx.qxn" "--pack $work/a $work/b" "-x $work/gfx.qxn" \
+  "--force $work/a $work/b" "--allow-outside --unpack $work/gfx.qxn $work/d" "--unpack --unpack $work/gfx.qxn $work/d"; do
   status=0
   # shellcheck disable=SC2086
   "$TVARO_PACK" $args 2>/dev/null || status=$?
