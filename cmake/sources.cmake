@@ -28,7 +28,7 @@ set(TVARO_PLATFORM_SOURCES
   platform/host_files.cpp
 )
 set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp)
-set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp)
+set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp platform/qt/desktop_view.cpp)
 # The Win32 driver; its files and names alone serve the packing tool too.
 set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp)
 set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dialogs.cpp
