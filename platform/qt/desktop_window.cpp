@@ -236,6 +236,8 @@ void setFullscreen(QMainWindow* w, int on) {
         fullscreenOn = 1;
         w->menuBar()->hide();
         w->showFullScreen();
+        // Where no window manager takes the fullscreen state the frame takes the screen itself.
+        if (QScreen* screen = w->screen()) w->setGeometry(screen->geometry());
         client->setMouseTracking(true);
         if (pointerTimer) pointerTimer->start();
     } else {
@@ -260,6 +262,7 @@ void chooseZoom(QMainWindow* w, int choice) {
     if (choice < fitZoomChoice || choice > maxMenuZoom) return;
     zoomChoice = choice;
     remembered.zoom = choice;
+    saveViewSettings(remembered);
     if (zoomActions[choice]) zoomActions[choice]->setChecked(true);
     if (fullscreenOn) return;
     if (w->isMaximized()) w->showNormal();
@@ -276,6 +279,7 @@ void viewCommand(QMainWindow* w, int command) {
     case fullscreenCommand:
         setFullscreen(w, !fullscreenOn);
         remembered.fullscreen = fullscreenOn;
+        saveViewSettings(remembered);
         break;
     case zoomInCommand: chooseZoom(w, std::min(stepZoom(now, 1, fit), maxMenuZoom)); break;
     case zoomOutCommand: chooseZoom(w, std::min(stepZoom(now, -1, fit), maxMenuZoom)); break;
@@ -650,8 +654,16 @@ void invalidate(HostWindow window, const Rect* rect) {
 // The part of the display that shows (the client area of zoom 1), scaled and
 // placed; only the source pixels under the repainted area are scaled, into
 // rows kept between paints.
+// A screen of a whole device pixel ratio gets whole blocks of device pixels,
+// drawn 1:1; a fractional ratio is left to the painter, unsmoothed.
+int deviceScale() {
+    qreal ratio = client ? client->devicePixelRatioF() : 1;
+    int whole = static_cast<int>(ratio + 0.5);
+    return whole >= 2 && ratio == whole ? whole : 1;
+}
+
 void paintScaled(const uint8_t* bits, int width, int height) {
-    const int s = placement.scale;
+    const int s = placement.scale, d = deviceScale();
     QRect picture(placement.left, placement.top, s * unitClient.width(), s * unitClient.height());
     QRect area = paintRect.intersected(picture);
     if (area.isEmpty()) return;
@@ -660,12 +672,13 @@ void paintScaled(const uint8_t* bits, int width, int height) {
     x1 = std::min({x1, width, unitClient.width()});
     y1 = std::min({y1, height, unitClient.height()});
     if (x1 <= x0 || y1 <= y0) return;
-    QSize need(s * (x1 - x0), s * (y1 - y0));
+    QSize need(s * d * (x1 - x0), s * d * (y1 - y0));
     if (scaledRows.width() < need.width() || scaledRows.height() < need.height()) {
-        scaledRows = QImage(picture.size().expandedTo(need), QImage::Format_RGB32);
+        scaledRows = QImage((picture.size() * d).expandedTo(need), QImage::Format_RGB32);
         if (scaledRows.isNull()) return;
     }
-    scaleSurface(bits, width, height, x0, y0, x1 - x0, y1 - y0, s, reinterpret_cast<uint32_t*>(scaledRows.bits()),
+    scaledRows.setDevicePixelRatio(d);
+    scaleSurface(bits, width, height, x0, y0, x1 - x0, y1 - y0, s * d, reinterpret_cast<uint32_t*>(scaledRows.bits()),
                  scaledRows.bytesPerLine());
     QPainter painter(client);
     painter.setClipRect(area);
@@ -680,7 +693,7 @@ void paint(HostWindow window, const uint8_t* bits, int width, int height) {
         client->update();  // outside a paint event nothing can be drawn: ask for one
         return;
     }
-    if (!plainView()) {
+    if (!plainView() || (readerView && deviceScale() > 1)) {
         if (bits) paintScaled(bits, width, height);
         return;
     }
