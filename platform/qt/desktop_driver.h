@@ -45,6 +45,8 @@ void desktopMessageBox(const char* text, const char* caption);
 // reader's own choices update, for desktopRememberedView to hand back.
 void desktopUseReaderView(int zoom, int fullscreen, const ViewSettings& remembered);
 ViewSettings desktopRememberedView();
+// The reader's view off again for the windows made from now on (tests).
+void desktopPlainWindow();
 // The main window's picture now: its scale and where it lies in the client area.
 ViewPlacement desktopViewPlacement();
 // Where a dialog owned by the main window lies on the screen, its outer

@@ -755,6 +755,12 @@ void desktopUseReaderView(int zoom, int fullscreen, const ViewSettings& kept) {
     remembered = kept;
 }
 
+void desktopPlainWindow() {
+    readerView = 0;
+    zoomChoice = 1;
+    startFullscreen = 0;
+}
+
 ViewSettings desktopRememberedView() { return remembered; }
 ViewPlacement desktopViewPlacement() { return placement; }
 
