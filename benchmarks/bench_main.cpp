@@ -5,7 +5,7 @@
 //
 //   tvaro_bench [--verbose] [--only GROUP] [--process-runs N] [--benchmark_... flags]
 //
-// GROUP is pixels, loader, jump, reading, backCircle, leaveCircle or process; --only may be repeated.
+// GROUP is pixels, view, loader, jump, reading, backCircle, leaveCircle or process; --only may be repeated.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -147,6 +147,12 @@ const std::vector<Row>& tableRows() {
          seconds},
         {"overlayText over 800 × 600, a full page of text", "pixels/overlayText", "the same memcpy", "pixels/memcpy", 2.0,
          "≤ 2×", seconds},
+        {"the window's scaled paint, 640 × 240 at 2×", "view/scale/2", "memcpy of 2,457,600 bytes", "view/memcpy/2",
+         3.0, "≤ 3×", seconds},
+        {"", "view/scale/2", "QImage::scaled, fast", "view/QImage/2", 1.0, "≤ 1×", seconds},
+        {"the window's scaled paint, 640 × 240 at 4×", "view/scale/4", "memcpy of 9,830,400 bytes", "view/memcpy/4",
+         3.0, "≤ 3×", seconds},
+        {"", "view/scale/4", "QImage::scaled, fast", "view/QImage/4", 1.0, "≤ 1×", seconds},
         {"loadGraphic, 640 × 240 at 24 bits, from a file", "loader/loadGraphic/24", "stb_image", "loader/stb_image/24",
          1.0, "≤ 1×", seconds},
         {"", "loader/loadGraphic/24", "QImage", "loader/QImage/24", 1.0, "≤ 1×", seconds},
@@ -180,6 +186,7 @@ struct Group {
 
 const Group groups[] = {
     {"pixels/", setupPixelBench},
+    {"view/", setupViewBench},
     {"loader/", setupLoaderBench},
     {"jump/", setupJumpBench},
     {"reading/", setupReadingBench},

@@ -22,6 +22,7 @@ HostWindow startBenchEngine(const std::string& path);
 // The setups of the benchmark groups; each returns 0 (reason on stderr)
 // when its group cannot run.
 int setupPixelBench();
+int setupViewBench();
 int setupLoaderBench();
 int setupJumpBench();
 int setupReadingBench();

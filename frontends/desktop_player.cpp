@@ -1,4 +1,5 @@
-// desktop_player.cpp -- the desktop front end: `tvaro [PATH]` in a real window.
+// desktop_player.cpp -- the desktop front end: `tvaro [--zoom N] [--fullscreen] [PATH]`
+// in a real window, with the reader's view kept between runs.
 #include "frontends/desktop_player.h"
 
 #include <cstdio>
@@ -13,8 +14,10 @@ namespace {
 const int usageStatus = 2;
 
 const char usageText[] =
-    "usage: tvaro [PATH]\n"
+    "usage: tvaro [--zoom N] [--fullscreen] [PATH]\n"
     "  PATH: a .qxt or .qxn scenario to play, or a directory to look for scenarios in\n"
+    "  --zoom N: 1 to 4, or fit, for this run; --fullscreen: start fullscreen\n"
+    "  (without them the window opens as the reader left it last time)\n"
     "  tvaro --headless ... plays without a window\n";
 
 int usage(const char* reason) {
@@ -23,17 +26,39 @@ int usage(const char* reason) {
 }
 
 // The arguments left once the toolkit has taken its own.
+// The zoom an option names: 1 to maxMenuZoom or fit; -1 for anything else.
+int zoomOption(const std::string& value) {
+    if (value == "fit") return fitZoomChoice;
+    if (value.size() == 1 && value[0] >= '1' && value[0] < '1' + maxMenuZoom) return value[0] - '0';
+    return -1;
+}
+
 int playInWindow(int argc, char** argv) {
     std::string path;
+    ViewSettings kept = loadViewSettings();
+    int zoom = kept.zoom, fullscreen = kept.fullscreen;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--fullscreen") {
+            fullscreen = 1;
+            continue;
+        }
+        if (a == "--zoom") {
+            zoom = i + 1 < argc ? zoomOption(argv[++i]) : -1;
+            if (zoom < 0) return usage("--zoom takes 1, 2, 3, 4 or fit");
+            continue;
+        }
         if (a.size() > 1 && a[0] == '-') return usage(("unknown option " + a).c_str());
         if (!path.empty()) return usage("only one PATH may be given");
         path = a;
     }
     if (const char* reason = settleScenarioArgument(path)) return usage(reason);
     platUseDriver(&desktopDriver);
-    return runPlayer();
+    // The options hold for this run; what the reader chooses in it is kept.
+    desktopUseReaderView(zoom, fullscreen, kept);
+    int status = runPlayer();
+    saveViewSettings(desktopRememberedView());
+    return status;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -621,6 +622,120 @@ TEST_F(DesktopTest, BranchOpensTheChoiceDialogUnderTheTextAndEnterOnAButtonChoos
     ASSERT_NE(second, std::string::npos);
     EXPECT_GT(scriptPos, static_cast<int>(second));
     EXPECT_EQ(lastStepResult, pageEnd);
+}
+
+
+// ---------------------------------------------------------------- READER'S VIEW
+
+TEST(DesktopView, ZoomArithmetic) {
+    struct FitCase { int aw, ah, uw, uh, fit; };
+    const FitCase fits[] = {
+        {1920, 1080, 640, 221, 3},   // the width decides
+        {1280, 1024, 640, 221, 2},
+        {640, 221, 640, 221, 1},     // exactly once
+        {600, 200, 640, 221, 1},     // not even once: still 1
+        {100000, 100000, 640, 221, maxZoom},
+        {1920, 1080, 0, 221, 1},     // a unit of no size
+    };
+    for (const FitCase& c : fits) EXPECT_EQ(fitZoom(c.aw, c.ah, c.uw, c.uh), c.fit) << c.aw << "x" << c.ah;
+    struct StepCase { int zoom, step, fit, next; };
+    const StepCase steps[] = {
+        {1, 1, 3, 2}, {3, 1, 3, 3}, {4, 1, 3, 4},  // up stops at Fit, but a zoom past it stays
+        {2, -1, 3, 1}, {1, -1, 3, 1}, {0, -1, 3, 1},
+    };
+    for (const StepCase& c : steps) EXPECT_EQ(stepZoom(c.zoom, c.step, c.fit), c.next) << c.zoom << " by " << c.step;
+    ViewPlacement p = placeView(1300, 500, 640, 221);
+    EXPECT_EQ(p.scale, 2);
+    EXPECT_EQ(p.left, 10);
+    EXPECT_EQ(p.top, 29);
+    p = placeView(500, 100, 640, 221);
+    EXPECT_EQ(p.scale, 1) << "smaller than the page: zoom 1 at the top-left, clipped";
+    EXPECT_EQ(p.left + p.top, 0);
+}
+
+TEST(DesktopView, MouseStandsForKeys) {
+    EXPECT_EQ(mouseButtonKey(Qt::LeftButton), keyDown);
+    EXPECT_EQ(mouseButtonKey(Qt::RightButton), keySpace);
+    EXPECT_EQ(mouseButtonKey(Qt::MiddleButton), 0);
+    int rest = 0;
+    EXPECT_EQ(wheelNotches(rest, 120), 1) << "away from the reader";
+    EXPECT_EQ(wheelNotches(rest, -240), -2) << "towards";
+    EXPECT_EQ(wheelNotches(rest, 60), 0) << "half a notch waits";
+    EXPECT_EQ(wheelNotches(rest, 60), 1);
+    EXPECT_LE(wheelNotches(rest, 1 << 30), 64) << "a wild delta turns a bounded number of pages";
+}
+
+TEST(DesktopView, ScalerMakesEachPixelABlock) {
+    // A 3 x 2 bottom-up BGR surface, rows padded to 12 bytes.
+    const uint8_t bits[] = {
+        1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0,             // bottom row
+        10, 20, 30, 40, 50, 60, 70, 80, 90, 0, 0, 0,  // top row
+    };
+    static_assert(sizeof bits == 24, "two rows of 12 bytes");
+    uint32_t out[4 * 6] = {};
+    scaleSurface(bits, 3, 2, 1, 0, 2, 2, 2, out, 4 * 4);
+    const uint32_t top1 = 0xFF3C3228, top2 = 0xFF5A5046, bottom1 = 0xFF060504, bottom2 = 0xFF090807;
+    const uint32_t want[16] = {top1, top1, top2, top2, top1, top1, top2, top2,
+                               bottom1, bottom1, bottom2, bottom2, bottom1, bottom1, bottom2, bottom2};
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(out[i], want[i]) << i;
+    uint32_t untouched[4] = {7, 7, 7, 7};
+    scaleSurface(bits, 3, 2, 2, 0, 2, 1, 2, untouched, 16);  // runs off the surface: nothing drawn
+    EXPECT_EQ(untouched[0], 7u);
+}
+
+TEST_F(DesktopTest, ReaderViewZoomsPaintsBlocksAndReadsTheMouse) {
+    platUseDriver(&headlessDriver);
+    startEngine(storyPath);
+    press("DSS");
+    const QImage expected = displaySurfaceImage();
+    resetEngine();
+    platUseDriver(&desktopDriver);
+
+    ViewSettings kept = {1, 0, 0, 0, 0};
+    desktopUseReaderView(2, 0, kept);
+    start(storyPath);
+    show();
+    QMainWindow* frame = qobject_cast<QMainWindow*>(desktopFrame());
+    ASSERT_NE(frame, nullptr);
+    QList<QAction*> bar = frame->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 2);
+    EXPECT_EQ(bar[1]->text().toStdString(), "View");
+    // The client area of zoom 1: the outer 640 x 240 less frame and menu.
+    QSize margins = frame->frameGeometry().size() - frame->geometry().size();
+    int unitWidth = 640 - margins.width(), unitHeight = 240 - margins.height() - frame->menuBar()->height();
+    EXPECT_EQ(client()->size(), QSize(2 * unitWidth, 2 * unitHeight)) << "the client area of zoom 1, doubled";
+    EXPECT_EQ(window->outer.right - window->outer.left, 640) << "the engine sees the window of zoom 1";
+
+    // A left click is Down, a right click Space twice the text back.
+    int position = scriptPos;
+    QTest::mouseClick(client(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    EXPECT_GT(scriptPos, position);
+    QTest::mouseClick(client(), Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+    EXPECT_EQ(pictureView, 1);
+    QTest::mouseClick(client(), Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+    QImage shown = client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += (shown.pixel(x, y) & 0xFFFFFF) != (expected.pixel(x / 2, y / 2) & 0xFFFFFF);
+    EXPECT_EQ(differing, 0) << "every display pixel a 2 x 2 block";
+
+    // The wheel away from the reader enters the backlog.
+    QWheelEvent wheel(QPointF(50, 50), client()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(client(), &wheel);
+    EXPECT_EQ(backlogActive, 1);
+
+    // Resized: the largest whole zoom that fits, centred on black.
+    frame->resize(2 * unitWidth + 30, 3 * unitHeight + 40 + frame->menuBar()->height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client()->width() == 2 * unitWidth + 30; }));
+    ViewPlacement p = desktopViewPlacement();
+    EXPECT_EQ(p.scale, 2);
+    EXPECT_EQ(p.left, 15);
+    shown = client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.pixel(3, 3) & 0xFFFFFF, 0u) << "black beside the picture";
+    finishWindow();
+    desktopPlainWindow();
 }
 
 }  // namespace

@@ -82,13 +82,26 @@ QImage captionImage(const std::string& text, HostFont font, int width, int heigh
 
 // ---------------------------------------------------------------- WIDGETS
 
-// A push button whose caption the text engine draws.
+// A push button whose caption the text engine draws. Over a zoomed window
+// the caption is drawn at zoom 1 and each pixel made a block, as the page's
+// own text is: it wraps where the dialog procedure measured it, and its
+// glyphs are the page's glyphs, only larger.
 class ChoiceButton : public QPushButton {
 public:
     std::string caption;  // scenario text, drawn by the text engine
     HostFont font = nullptr;
+    int scale = 1;        // the zoom the dialog is shown at
 
-    void render() { glyphs = captionImage(caption, font, width(), height(), palette().color(QPalette::ButtonText)); }
+    void render() {
+        QColor ink = palette().color(QPalette::ButtonText);
+        if (scale <= 1) {
+            glyphs = captionImage(caption, font, width(), height(), ink);
+            return;
+        }
+        glyphs = captionImage(caption, font, width() / scale, height() / scale, ink)
+                     .scaled(width() / scale * scale, height() / scale * scale, Qt::IgnoreAspectRatio,
+                             Qt::FastTransformation);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -110,9 +123,11 @@ private:
 };
 
 // The thin frame of a dialog without a caption bar, drawn over its buttons,
-// which take the dialog's whole area.
+// which take the dialog's whole area; as thick as the zoom.
 class ThinFrame : public QWidget {
 public:
+    int scale = 1;
+
     explicit ThinFrame(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
@@ -121,6 +136,14 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        if (scale > 1) {
+            QColor line = palette().color(QPalette::Shadow);
+            painter.fillRect(0, 0, width(), scale, line);
+            painter.fillRect(0, height() - scale, width(), scale, line);
+            painter.fillRect(0, 0, scale, height(), line);
+            painter.fillRect(width() - scale, 0, scale, height(), line);
+            return;
+        }
         painter.setPen(palette().color(QPalette::Shadow));
         painter.drawRect(0, 0, width() - 1, height() - 1);
     }
@@ -133,6 +156,7 @@ public:
     ThinFrame* thinFrame = nullptr;
     HostFont dialogFont = nullptr;   // for buttons the procedure gave no font
     QWidget* initialFocus = nullptr; // where the keyboard focus is when it opens
+    int scale = 1;                   // the main window's zoom, where it owns the dialog
 
     explicit ModalDialog(HostDialog m) : model(m) {}
 
@@ -190,18 +214,23 @@ QRect boxOf(const Rect& r) {
     return QRect(r.left, r.top, w > 1 ? w : 1, h > 1 ? h : 1);
 }
 
-// Places the dialog and its controls where the model says, in pixels.
+QRect scaled(const QRect& r, int s) { return s == 1 ? r : QRect(r.topLeft() * s, r.size() * s); }
+
+// Places the dialog and its controls where the model says, in pixels; over
+// a zoomed main window in its pixels, where the window shows the picture.
 void applyModel(ModalDialog& box) {
     HostDialog m = box.model;
-    QRect outer = boxOf(m->outer);
+    QRect outer;
+    box.scale = desktopMapDialog(m, outer);
     // With a caption bar the controls lie in the client area, which takes
     // the model's size; the window system adds its frame around it.
     box.setFixedSize(outer.size());
     box.move(outer.topLeft());
     for (size_t i = 0; i < box.controls.size(); ++i) {
         const DialogControl& c = m->controls[i];
-        box.controls[i]->setGeometry(boxOf(c.box));
+        box.controls[i]->setGeometry(scaled(boxOf(c.box), box.scale));
         if (ChoiceButton* b = dynamic_cast<ChoiceButton*>(box.controls[i])) {
+            b->scale = box.scale;
             b->caption = c.scenarioText;
             b->font = c.font ? c.font : box.dialogFont;
             b->render();
@@ -209,6 +238,7 @@ void applyModel(ModalDialog& box) {
         }
     }
     if (box.thinFrame) {
+        box.thinFrame->scale = box.scale;
         box.thinFrame->setGeometry(0, 0, outer.width(), outer.height());
         box.thinFrame->raise();
     }
@@ -259,8 +289,10 @@ void build(ModalDialog& box) {
     }
     int baseX = 0, baseY = 0;
     textEngineDialogUnits(t ? t->fontPoints : 0, baseX, baseY);
+    QRect onScreen;
+    int scale = desktopMapDialog(m, onScreen);
     QFont font = box.font();
-    font.setPixelSize(baseY > 0 ? baseY : 12);
+    font.setPixelSize((baseY > 0 ? baseY : 12) * scale);
     box.setFont(font);
     box.dialogFont = makeDialogFont(t ? t->fontPoints : 0);
     for (const DialogControl& c : m->controls)
@@ -315,6 +347,14 @@ void desktopMoveDialog(HostDialog dialog) {
 
 void desktopMessageBox(const char* text, const char* caption) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), QString::fromUtf8(text), QMessageBox::Ok);
+    // Over a zoomed window the box is as large as the page's text around it.
+    int scale = desktopViewPlacement().scale;
+    if (scale > 1) {
+        QFont font = box.font();
+        if (font.pixelSize() > 0) font.setPixelSize(font.pixelSize() * scale);
+        else font.setPointSizeF(font.pointSizeF() * scale);
+        box.setFont(font);
+    }
     ++desktopModalDepth;
     box.exec();
     --desktopModalDepth;

@@ -2,7 +2,10 @@
 // files (the window, the dialogs) share.
 #pragma once
 
+#include <QRect>
+
 #include "platform/host_driver.h"
+#include "platform/qt/desktop_view.h"
 
 class QWidget;
 
@@ -34,3 +37,19 @@ extern int desktopModalDepth;
 void desktopRunDialog(HostDialog dialog);
 void desktopMoveDialog(HostDialog dialog);
 void desktopMessageBox(const char* text, const char* caption);
+
+// The reader's view: the View menu (zoom, Fit, fullscreen), the picture
+// scaled to the window, the mouse as keys. Off unless the front end turns it
+// on before the window is made; then zoom (1 to maxMenuZoom, or
+// fitZoomChoice) and fullscreen start the window, and remembered is what the
+// reader's own choices update, for desktopRememberedView to hand back.
+void desktopUseReaderView(int zoom, int fullscreen, const ViewSettings& remembered);
+ViewSettings desktopRememberedView();
+// The reader's view off again for the windows made from now on (tests).
+void desktopPlainWindow();
+// The main window's picture now: its scale and where it lies in the client area.
+ViewPlacement desktopViewPlacement();
+// Where a dialog owned by the main window lies on the screen, its outer
+// rectangle being in the coordinates of zoom 1; returns the scale its
+// contents are shown at (1 where the window shows the picture unscaled).
+int desktopMapDialog(HostDialog dialog, QRect& onScreen);

@@ -29,6 +29,7 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config"  # never the user's own settings
 
 # Reads the frame buffer, an XWD file: the colour at a point, or what a
 # rectangle holds. Nothing here trusts the file's header beyond its bounds.

@@ -1,0 +1,290 @@
+#!/usr/bin/env bash
+# The reader's view in a real window under a virtual 1920 x 1080 display: at
+# 2x and 3x the client area is the headless display scaled by whole blocks,
+# pixel for pixel; fullscreen shows it scaled and centred on black; the
+# mouse reads as the keys (click Down, wheel Up and Down, right click Space);
+# the choice dialog at 2x lies over the scaled text and chooses; at a device
+# pixel ratio of 2 every 2 x 2 block is one colour; the zoom is kept between
+# runs and --zoom holds for one run only.
+# Skips (exit 77; a failure under CI=true) where xvfb-run or xdotool is
+# missing or Xvfb cannot start. Settings live in the run's own directory.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
+root=$(cd "$here/../.." && pwd)
+data="$root/tests/data/desktop"
+
+for tool in xvfb-run xdotool python3; do
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/install-deps installs xvfb, xdotool and the X tools)"
+done
+if [ -z "${TVARO:-}" ] || [ ! -x "$TVARO" ]; then
+  echo "FAIL: TVARO must name the tvaro binary"
+  exit 1
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config"  # never the user's own settings
+
+# The headless player's displays, the reference for every comparison: the
+# PNG, and where the wait icon stands (masked: it blinks on its own timer).
+headless() {  # headless NAME SCENARIO KEYS
+  "$TVARO" --headless --keys "$3" --snapshot "$work/$1.png" --state "$work/$1.json" "$2" 2>/dev/null ||
+    { echo "FAIL: the headless player did not run $3 on $2"; exit 1; }
+}
+headless first "$data/x.qxt" ""
+headless down "$data/x.qxt" "D"
+headless back "$data/x.qxt" "DU"
+headless forth "$data/x.qxt" "DUD"
+headless plain "$data/x.qxt" "DUDS"
+headless question "$data/choice.qxt" "D"
+
+cat > "$work/screen.py" <<'PY'
+import json, struct, sys, zlib
+
+def load_fb(path):  # the XWD frame buffer: pixel(x, y) -> (r, g, b)
+    data = open(path, 'rb').read()
+    if len(data) < 100:
+        sys.exit('short frame buffer file')
+    f = struct.unpack('>25I', data[:100])
+    header, depth, width, height, order, bpp, stride = f[0], f[3], f[4], f[5], f[7], f[11], f[12]
+    masks, ncolors = f[14:17], f[19]
+    if bpp != 32 or depth < 24 or 0 in masks:
+        sys.exit('frame buffer of %d bits per pixel: not read here' % bpp)
+    start = header + 12 * ncolors
+    if start + stride * height > len(data) or stride < 4 * width:
+        sys.exit('frame buffer file shorter than its header says')
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    fmt = '<I' if order == 0 else '>I'
+    def pixel(x, y):
+        if not (0 <= x < width and 0 <= y < height):
+            sys.exit('point %d,%d off the screen' % (x, y))
+        v = struct.unpack_from(fmt, data, start + y * stride + 4 * x)[0]
+        return tuple((v & m) >> s for m, s in zip(masks, shifts))
+    return pixel, width, height
+
+def load_png(path):  # 8-bit RGB or RGBA, not interlaced: rows of (r, g, b)
+    data = open(path, 'rb').read()
+    pos, idat, w, h, kind = 8, b'', 0, 0, 0
+    while pos + 8 <= len(data):
+        n, tag = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if tag == b'IHDR':
+            w, h, depth, kind = struct.unpack('>IIBB', body[:10])
+            if depth != 8 or kind not in (2, 6):
+                sys.exit('PNG not 8-bit RGB')
+        elif tag == b'IDAT':
+            idat += body
+        pos += 12 + n
+    bpp = 3 if kind == 2 else 4
+    raw, rows, prev = zlib.decompress(idat), [], bytearray(w * bpp)
+    for y in range(h):
+        line = raw[y * (w * bpp + 1):(y + 1) * (w * bpp + 1)]
+        ft, cur = line[0], bytearray(line[1:])
+        for i in range(len(cur)):
+            a = cur[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if ft == 1: cur[i] = (cur[i] + a) & 255
+            elif ft == 2: cur[i] = (cur[i] + b) & 255
+            elif ft == 3: cur[i] = (cur[i] + (a + b) // 2) & 255
+            elif ft == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                cur[i] = (cur[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(cur[x * bpp:x * bpp + 3]) for x in range(w)])
+        prev = cur
+    return rows
+
+# The screen's rectangle (x0, y0) of uw x uh display pixels at scale s equals
+# the headless display there, the wait icon's square and the pointer (at
+# px, py on the screen) left out.
+def compare(fb, png, state, x0, y0, uw, uh, s, px, py):
+    pixel = load_fb(fb)[0]
+    rows = load_png(png)
+    icon = json.load(open(state))['waitIcon']
+    ix, iy = icon['x'], icon['y']
+    for y in range(uh * s):
+        for x in range(uw * s):
+            sx, sy = x // s, y // s
+            if ix - 1 <= sx < ix + 9 and iy - 1 <= sy < iy + 9:
+                continue
+            if px - 2 <= x0 + x < px + 24 and py - 2 <= y0 + y < py + 32:
+                continue
+            if pixel(x0 + x, y0 + y) != rows[sy][sx]:
+                return 'differs at %d,%d: %s on the screen, %s headless' % (x, y, pixel(x0 + x, y0 + y), rows[sy][sx])
+    return 'ok'
+
+def black_outside(fb, x0, y0, w, h):  # every screen pixel outside the rectangle is black
+    pixel, sw, sh = load_fb(fb)
+    for y in range(0, sh, 3):
+        for x in range(0, sw, 3):
+            if not (x0 <= x < x0 + w and y0 <= y < y0 + h) and pixel(x, y) != (0, 0, 0):
+                return 'not black at %d,%d: %s' % (x, y, pixel(x, y))
+    return 'ok'
+
+def blocks(fb, x0, y0, w, h):  # every 2 x 2 block from (x0, y0) one colour
+    pixel = load_fb(fb)[0]
+    for y in range(0, h - 1, 2):
+        for x in range(0, w - 1, 2):
+            p = pixel(x0 + x, y0 + y)
+            if any(pixel(x0 + x + dx, y0 + y + dy) != p for dx, dy in ((1, 0), (0, 1), (1, 1))):
+                return 'block at %d,%d is not one colour' % (x, y)
+    return 'ok'
+
+def probe(fb, x, y):
+    return '%d %d %d' % load_fb(fb)[0](x, y)
+
+a = sys.argv
+if a[1] == 'compare': print(compare(a[2], a[3], a[4], *[int(v) for v in a[5:]]))
+elif a[1] == 'black': print(black_outside(a[2], *[int(v) for v in a[3:]]))
+elif a[1] == 'blocks': print(blocks(a[2], *[int(v) for v in a[3:]]))
+else: print(probe(a[2], *[int(v) for v in a[3:]]))
+PY
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -u
+work=$1
+data=$2
+fb="$work/fb/Xvfb_screen0"
+touch "$work/started"
+note() { echo "$*" >> "$work/notes"; }
+step() { echo "desktop_zoom: $*" >&3; }
+look() { python3 "$work/screen.py" "$@"; }
+pid=""
+open_window() {  # open_window SCENARIO [OPTIONS...]: sets main, X, Y, W, H
+  local scenario=$1
+  shift
+  QT_QPA_PLATFORM=xcb "$TVARO" "$@" "$scenario" 2>>"$work/stderr" &
+  pid=$!
+  main=""
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    main=$(xdotool search --onlyvisible --name "TVARO Novel" 2>/dev/null | head -n 1)
+    [ -n "$main" ] && break
+    sleep 0.1
+  done
+  [ -n "$main" ] || { note "the main window never showed ($*)"; return 1; }
+  sleep 0.8
+  geometry "$main"
+}
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
+  W=$WIDTH H=$HEIGHT
+}
+# Where the pointer is: Xvfb draws it into the frame buffer, so it is masked.
+pointer() { xdotool getmouselocation | sed -E 's/x:([0-9]+) y:([0-9]+).*/\1 \2/'; }
+close_window() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
+# The menu bar's height from a zoomed window: H = N (240 - m) + m.
+menu_of() { echo $(( ($1 * 240 - H) / ($1 - 1) )); }
+same() {  # same WHAT SCALE REFERENCE: the client area against a headless display
+  sleep 0.4
+  local r
+  r=$(look compare "$fb" "$work/$3.png" "$work/$3.json" "$X" $((Y + m)) 640 $((240 - m)) "$2" $(pointer))
+  [ "$r" = ok ] || note "$1: $r"
+  step "$1: $r"
+}
+
+step "zoom 2 from the command line"
+open_window "$data/x.qxt" --zoom 2 || exit 0
+m=$(menu_of 2)
+[ "$W" -eq 1280 ] && [ "$m" -gt 0 ] && [ "$m" -lt 60 ] || note "at 2x the window is ${W}x$H"
+same "2x, the first page" 2 first
+cx=$((X + 640)) cy=$((Y + m + 100))
+xdotool mousemove $cx $cy click 1
+same "a left click is Down" 2 down
+xdotool click 4
+same "the wheel away from the reader enters the backlog" 2 back
+xdotool click 5
+same "the wheel towards the reader is Down" 2 forth
+xdotool click 3
+same "a right click shows the plain picture" 2 plain
+xdotool key --window "$main" ctrl+plus
+sleep 0.5
+geometry "$main"
+[ "$H" -eq $((3 * (240 - m) + m)) ] && [ "$W" -eq 1920 ] || note "Ctrl+Plus did not make 3x: ${W}x$H"
+same "3x after Ctrl+Plus" 3 plain
+before="$X $Y $W $H"
+xdotool key --window "$main" F11
+sleep 0.8
+uh=$((240 - m))
+s=$((1080 / uh)); [ $s -gt 3 ] && s=3
+top=$(( (1080 - s * uh) / 2 ))
+r=$(look compare "$fb" "$work/plain.png" "$work/plain.json" 0 $top 640 $uh $s $(pointer))
+[ "$r" = ok ] || note "fullscreen: $r"
+r=$(look black "$fb" 0 $top $((640 * s)) $((uh * s)))
+[ "$r" = ok ] || note "fullscreen around the picture: $r"
+step "fullscreen at ${s}x, centred: $r"
+xdotool key --window "$main" F11
+sleep 0.8
+geometry "$main"
+[ "$X $Y $W $H" = "$before" ] || note "leaving fullscreen: $X $Y $W $H, was $before"
+close_window
+
+step "remembered: a run without options opens at 3x"
+open_window "$data/x.qxt" || exit 0
+[ "$H" -eq $((3 * (240 - m) + m)) ] || note "the next run is not at the remembered 3x: ${W}x$H"
+close_window
+
+step "--zoom 2 for one run, on the branch: the choice dialog over the scaled text"
+open_window "$data/choice.qxt" --zoom 2 || exit 0
+[ "$H" -eq $((2 * (240 - m) + m)) ] || note "--zoom 2 did not hold: ${W}x$H"
+mx=$X my=$Y
+xdotool key --window "$main" Down
+dialog=""
+for _ in $(seq 1 50); do
+  dialog=$(xdotool search --onlyvisible --class "TAVRO Paint" 2>/dev/null | grep -vx "$main" | head -n 1)
+  [ -n "$dialog" ] && break
+  sleep 0.1
+done
+if [ -z "$dialog" ]; then
+  note "no choice dialog at 2x"
+else
+  geometry "$dialog"
+  # The headless dialog's top from the window's outer top, at zoom 1.
+  drop=$(python3 -c "import json; print(json.load(open('$work/question.json'))['dialogRect'][1])")
+  want=$((m + 2 * (drop - m)))
+  [ $((X - mx)) -eq 32 ] && [ "$W" -eq 1214 ] && [ $((Y - my)) -eq "$want" ] ||
+    note "the dialog at 2x lies at $((X - mx)),$((Y - my)) size ${W}x$H, not at 32,$want width 1214"
+  sleep 0.5
+  xdotool mousemove $((X + W / 2)) $((Y + 12)) click 1
+  sleep 0.8
+  r=$(look probe "$fb" $((mx + 1260)) $((my + H + 380)))
+  read -r red green blue <<< "$r"
+  [ "$red" -gt 120 ] && [ "$green" -lt 60 ] || note "the first button did not lead to the first choice's page: $r"
+fi
+close_window
+
+step "after the one run of --zoom 2, 3x again"
+open_window "$data/x.qxt" || exit 0
+[ "$H" -eq $((3 * (240 - m) + m)) ] || note "--zoom 2 was kept: ${W}x$H"
+close_window
+
+step "a device pixel ratio of 2: every 2 x 2 block one colour"
+QT_SCALE_FACTOR=2 open_window "$data/x.qxt" --zoom 1 || exit 0
+[ "$W" -eq 1280 ] || note "at a ratio of 2 the window is ${W}x$H"
+r=$(look blocks "$fb" "$X" $((Y + H - 300)) "$W" 300)
+[ "$r" = ok ] || note "at a ratio of 2: $r"
+step "ratio 2: $r"
+close_window
+exit 0
+INSIDE
+
+mkdir "$work/fb"
+step "starting Xvfb"
+timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24 -fbdir $work/fb" bash "$work/inside.sh" "$work" "$data" \
+  3>&1 > "$work/xvfb.log" 2>&1
+status=$?
+[ -e "$work/started" ] || skip "Xvfb could not start: $(tail -n 1 "$work/xvfb.log")"
+failed=0
+[ $status -eq 0 ] || { echo "FAIL: the run under Xvfb ended with status $status"; failed=1; }
+if [ -e "$work/notes" ]; then
+  sed 's/^/FAIL: /' "$work/notes"
+  failed=1
+fi
+if grep -qE "Sanitizer|runtime error" "$work/stderr" 2>/dev/null; then
+  echo "FAIL: a sanitizer reported:"
+  cat "$work/stderr"
+  failed=1
+fi
+[ $failed -eq 0 ] && step "ok: zoom, fullscreen, the mouse and the kept view"
+exit $failed
