@@ -94,16 +94,17 @@ static_assert(sizeof(LogFont) == 60, "LogFont keeps its 60-byte layout");
 
 // ---------------------------------------------------------------- FILES
 
-// Opens an existing regular file for reading; a directory or a missing file
-// gives null. path is host text.
+// Opens an existing regular file for reading, never waiting on a pipe or a
+// device; a directory, a pipe, a device or a missing file gives null. path
+// is host text.
 HostFile platOpenFile(const char* path);
-// Reads up to count bytes; returns the count read, 0 at the end of the file
-// (buffer then untouched).
+// Reads up to count bytes, never past the size the file had when opened;
+// returns the count read, 0 at the end of the file (buffer then untouched).
 uint32_t platReadFile(HostFile file, void* buffer, uint32_t count);
 enum SeekOrigin { seekBegin, seekCurrent };
 // Moves the position; returns 0 when the position would fall before the start.
 int platSeekFile(HostFile file, int64_t offset, SeekOrigin origin);
-// The file's size in bytes.
+// The file's size in bytes when it was opened.
 int64_t platFileSize(HostFile file);
 void platCloseFile(HostFile file);
 
@@ -126,6 +127,9 @@ int platExecutablePath(char* out, int outSize);
 HostSearch platFindFirst(const char* directory, char* name, int nameSize);
 // The next entry's name; 0 when none is left.
 int platFindNext(HostSearch search, char* name, int nameSize);
+// 1 when the entry the search gave last is a regular file (a link to one
+// counts); 0 for a directory, a pipe, a device or an entry gone since.
+int platFindIsFile(HostSearch search);
 void platFindClose(HostSearch search);
 
 // ---------------------------------------------------------------- SURFACES

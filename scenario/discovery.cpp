@@ -82,8 +82,12 @@ int selectScenario(HostWindow window) {
     int count = 0;
     do {
         // Past 255 names the rest are passed over: the table keeps its end marker.
-        if (count < maxScenarioNames - 1 && endsWith(name, ".qxt")) copyName(scenarioNames[count++], name);
-        if (count < maxScenarioNames - 1 && endsWith(name, ".qxn")) copyName(scenarioNames[count++], name);
+        // A directory or a pipe named like a scenario is no scenario: offering
+        // it would only end in a file that cannot be opened.
+        bool qxt = endsWith(name, ".qxt"), qxn = endsWith(name, ".qxn");
+        if ((qxt || qxn) && !platFindIsFile(search)) continue;
+        if (count < maxScenarioNames - 1 && qxt) copyName(scenarioNames[count++], name);
+        if (count < maxScenarioNames - 1 && qxn) copyName(scenarioNames[count++], name);
     } while (platFindNext(search, name, sizeof name));
     platFindClose(search);
     scenarioNames[count][0] = 0;

@@ -3,6 +3,7 @@
 #include "scenario/discovery.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -44,18 +45,39 @@ TEST_F(DiscoveryTest, TheFormFollowsTheLoweredEnding) {
 }
 
 TEST_F(DiscoveryTest, SeveralCandidatesAreListedSortedAndTheSelectionIsTaken) {
-    std::string dir = makeDirectory({{"b.qxt", ""}, {"A.qxn", ""}, {"c.QXT", ""}});
-    mkdir((dir + "old.qxt").c_str(), 0777);  // a directory named like a scenario is listed too
+    std::string dir = makeDirectory({{"b.qxt", ""}, {"A.qxn", ""}, {"c.QXT", ""}, {"d.qxn", ""}});
     ASSERT_EQ(select(dir, "DDR"), 1);
-    EXPECT_STREQ(scenarioFileName, "c.QXT");  // A.qxn, b.qxt, c.QXT, old.qxt: the third
+    EXPECT_STREQ(scenarioFileName, "c.QXT");  // A.qxn, b.qxt, c.QXT, d.qxn: the third
     EXPECT_EQ(compiledScenario, 0);
     EXPECT_EQ(headlessRecord.keysDelivered, 3);
     resetEngine();
     ASSERT_EQ(select(dir, "UDDDDDDR"), 1);  // the selection stays inside the list
-    EXPECT_STREQ(scenarioFileName, "old.qxt");
+    EXPECT_STREQ(scenarioFileName, "d.qxn");
     resetEngine();
     ASSERT_EQ(select(dir, "R"), 1);  // the first in sorted order is preselected
     EXPECT_STREQ(scenarioFileName, "A.qxn");
+}
+
+TEST_F(DiscoveryTest, OnlyRegularFilesAreCandidates) {
+    // A directory, a pipe and a link to nothing named like scenarios are
+    // passed over; a link to a scenario file counts. Nothing here is opened.
+    std::string dir = makeDirectory({{"real.qxt", ""}});
+    ASSERT_EQ(mkdir((dir + "folder.qxt").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((dir + "pipe.qxt").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir + "pipe.qxn").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("nowhere", (dir + "dangling.qxn").c_str()), 0);
+    ASSERT_EQ(select(dir), 1);
+    EXPECT_STREQ(scenarioFileName, "real.qxt");
+    EXPECT_EQ(headlessRecord.keysDelivered, 0);  // one candidate: no dialog
+    resetEngine();
+    ASSERT_EQ(symlink((dir + "real.qxt").c_str(), (dir + "linked.qxn").c_str()), 0);
+    ASSERT_EQ(select(dir, "R"), 1);  // linked.qxn, real.qxt
+    EXPECT_STREQ(scenarioFileName, "linked.qxn");
+    resetEngine();
+    std::string pipes = makeDirectory({});
+    ASSERT_EQ(mkfifo((pipes + "s.qxt").c_str(), 0600), 0);
+    EXPECT_EQ(select(pipes), 0);
+    EXPECT_EQ(messages(), "Error: No scenario file exists|");
 }
 
 TEST_F(DiscoveryTest, NoCandidateOrACancelledDialogEndsWithTheMessage) {
