@@ -39,6 +39,7 @@ const int maxLinesPerStep = 2000;
 // whole pictures, so it counts as many lines: twenty of them in a row end
 // the run, and the next Down goes on from there.
 const int sceneChangeLines = 100;
+const int maxFontHeight = 255;  // fontHeight is one byte
 int runningOn;       // the last step ended in a scene change that is stepped through
 int linesSinceStop;  // lines read since the reader last had something to look at
 
@@ -210,8 +211,11 @@ StepResult stepScript(HostWindow window) {
                     colourSettings.textColour[0] = hexColour(line + 4);
                     colourSettings.textColour[1] = hexColour(line + 9);
                 }
-            } else if (isDigit(line[2]) && isDigit(line[3])) {
-                setFontHeight(10 * digitValue(line[2]) + digitValue(line[3]));
+            } else if (length >= 4) {
+                // 10·d1 + d2 whatever the two bytes are ("%f1:" is 20); only a
+                // height the 8-bit fontHeight cannot hold is passed over.
+                int height = 10 * digitValue(line[2]) + digitValue(line[3]);
+                if (height >= 0 && height <= maxFontHeight) setFontHeight(height);
             }
             break;
         case 'b':
