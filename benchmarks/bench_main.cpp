@@ -5,7 +5,7 @@
 //
 //   tvaro_bench [--verbose] [--only GROUP] [--process-runs N] [--benchmark_... flags]
 //
-// GROUP is pixels, loader, jump, reading or process; --only may be repeated.
+// GROUP is pixels, loader, jump, reading, names or process; --only may be repeated.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -158,6 +158,8 @@ const std::vector<Row>& tableRows() {
         {"one Down press on a page of a novel", "reading/Down/novel", "—", "", 1e-3, "< 1 ms", seconds},
         {"pageBack to the previous page, 1,000-page script", "reading/pageBack", "one Down press", "reading/Down", 3.0,
          "≤ 3×", seconds},
+        {"drawScene, a graphic missing from a folder of 100,000 files", "names/drawScene", "—", "", 1e-3, "< 1 ms",
+         seconds},
         {"headless process: start, load, first page, exit", "process/player/wall", "bare Qt program",
          "process/bare/wall", 1.5, "≤ 1.5× wall", seconds},
         {"", "process/player/rss", "bare Qt program", "process/bare/rss", 1.3, "≤ 1.3× peak RSS", bytes},
@@ -175,6 +177,7 @@ const Group groups[] = {
     {"loader/", setupLoaderBench},
     {"jump/", setupJumpBench},
     {"reading/", setupReadingBench},
+    {"names/", setupNamesBench},
 };
 
 }  // namespace

@@ -28,3 +28,4 @@ int setupPixelBench();
 int setupLoaderBench();
 int setupJumpBench();
 int setupReadingBench();
+int setupNamesBench();
