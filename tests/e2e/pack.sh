@@ -111,6 +111,16 @@ grep -q "list.txt line 3: no comma" "$work/err" || fail "warning: $(cat "$work/e
 expect_fault "gfx.qxt" --unpack "$scenario/gfx.qxt" "$work/nothing"
 expect_fault "missing.qxt" "$work/missing.qxt" "$work/out.qxn"
 
+# A pipe to read from is a file that cannot be opened, at once.
+mkfifo "$work/pipe.qxt" "$work/pipe.qxn"
+for args in "$work/pipe.qxt $work/out.qxn" "--unpack $work/pipe.qxn $work/nothing"; do
+  status=0
+  # shellcheck disable=SC2086
+  timeout 30 "$TVARO_PACK" $args 2>"$work/err" >/dev/null || status=$?
+  [ "$status" = 1 ] || fail "tvaro-pack $args on a pipe exited $status, not 1"
+  grep -q "pipe.qx.: cannot be opened" "$work/err" || fail "tvaro-pack $args: $(cat "$work/err")"
+done
+
 # Usage errors exit 2.
 step "usage errors"
 for args in "" "--unpack $work/gfx.qxn" "--pack $work/a $work/b" "-x $work/gfx.qxn"; do
