@@ -233,7 +233,8 @@ play "list-down" "$work/many" "D"
 play "list-bottom" "$work/many" "DDDDU"
 play "list-first" "$work/many" "R"
 play "list-missing" "$work/many" "DR" 1
-play "list-directory" "$work/many" "DDR" 1
+# The directory old.QXN is no candidate: the third entry is the last one.
+play "list-directory" "$work/many" "DDR"
 play "list-japanese" "$work/many" "DDDR"
 play "list-cancel" "$work/many" "X"
 play "list-keys" "$work/many" "SFQT0X"
