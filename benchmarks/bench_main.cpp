@@ -5,7 +5,7 @@
 //
 //   tvaro_bench [--verbose] [--only GROUP] [--process-runs N] [--benchmark_... flags]
 //
-// GROUP is pixels, view, loader, jump, reading, backCircle, leaveCircle or process; --only may be repeated.
+// GROUP is pixels, view, loader, jump, reading, backCircle, leaveCircle, names or process; --only may be repeated.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -172,6 +172,8 @@ const std::vector<Row>& tableRows() {
         {"Down in the backlog over it", "leaveCircle/Down", "—", "", 0.05, "< 50 ms", seconds},
         {"Space, leaving the backlog: the rebuild goes round", "leaveCircle/Space", "—", "", 0.05, "< 50 ms",
          seconds},
+        {"drawScene, a graphic missing from a folder of 100,000 files", "names/drawScene", "—", "", 1e-3, "< 1 ms",
+         seconds},
         {"headless process: start, load, first page, exit", "process/player/wall", "bare Qt program",
          "process/bare/wall", 1.5, "≤ 1.5× wall", seconds},
         {"", "process/player/rss", "bare Qt program", "process/bare/rss", 1.3, "≤ 1.3× peak RSS", bytes},
@@ -192,6 +194,7 @@ const Group groups[] = {
     {"reading/", setupReadingBench},
     {"backCircle/", setupBackCircleBench},
     {"leaveCircle/", setupLeaveCircleBench},
+    {"names/", setupNamesBench},
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 // DIALOGS, MESSAGES.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // ---------------------------------------------------------------- TYPES
@@ -94,18 +95,24 @@ static_assert(sizeof(LogFont) == 60, "LogFont keeps its 60-byte layout");
 
 // ---------------------------------------------------------------- FILES
 
-// Opens an existing regular file for reading; a directory or a missing file
-// gives null. path is host text.
+// Opens an existing regular file for reading, never waiting on a pipe or a
+// device; a directory, a pipe, a device or a missing file gives null. path
+// is host text.
 HostFile platOpenFile(const char* path);
-// Reads up to count bytes; returns the count read, 0 at the end of the file
-// (buffer then untouched).
+// Reads up to count bytes, never past the size the file had when opened;
+// returns the count read, 0 at the end of the file (buffer then untouched).
 uint32_t platReadFile(HostFile file, void* buffer, uint32_t count);
 enum SeekOrigin { seekBegin, seekCurrent };
 // Moves the position; returns 0 when the position would fall before the start.
 int platSeekFile(HostFile file, int64_t offset, SeekOrigin origin);
-// The file's size in bytes.
+// The file's size in bytes when it was opened.
 int64_t platFileSize(HostFile file);
 void platCloseFile(HostFile file);
+// For the tools, which write what the engine only reads: creates the
+// regular file at path, or empties the one there, and writes count bytes,
+// never waiting on a pipe. 0 when path is a directory, a pipe or a device,
+// or the bytes could not all be written.
+int platWriteWholeFile(const char* path, const void* bytes, size_t count);
 
 // Builds the host path of a name written inside a scenario's files: name is
 // scenario text relative to directory (host text ending in '/'); a backslash

@@ -19,9 +19,12 @@
 
 struct HostFileRec {
     int fd;
+    int64_t size;      // bytes when opened: reads stop there
+    int64_t position;  // where the next read starts
 };
 
 struct HostSearchRec {
+    std::string directory;           // ends in '/' or is empty
     std::vector<std::string> names;  // sorted, so every run visits them alike
     size_t next;
 };
@@ -73,23 +76,37 @@ int platLastError() { return lastError; }
 // ---------------------------------------------------------------- FILES
 
 HostFile platOpenFile(const char* path) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a pipe or a device named like a scenario file
+    // would otherwise hold the open until a writer came, for ever.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         lastError = errno;
         return nullptr;
     }
     struct stat st;
     // Only regular files open, as on the systems scenarios come from: a
-    // directory named like a scenario file fails here, not in a read.
+    // directory or a pipe named like a scenario file fails here, not in a read.
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         lastError = EISDIR;
         close(fd);
         return nullptr;
     }
-    return new HostFileRec{fd};
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        lastError = errno;
+        close(fd);
+        return nullptr;
+    }
+    return new HostFileRec{fd, static_cast<int64_t>(st.st_size), 0};
 }
 
+// Reads stop at the size the file had when opened: a file that reports no
+// size (those under /proc) reads as empty, and one that keeps growing is
+// not followed.
 uint32_t platReadFile(HostFile file, void* buffer, uint32_t count) {
+    int64_t left = file->size - file->position;
+    if (left <= 0) return 0;
+    if (count > left) count = static_cast<uint32_t>(left);
     uint32_t done = 0;
     char* p = static_cast<char*>(buffer);
     while (done < count) {
@@ -98,22 +115,51 @@ uint32_t platReadFile(HostFile file, void* buffer, uint32_t count) {
         if (n <= 0) break;
         done += static_cast<uint32_t>(n);
     }
+    file->position += done;
     return done;
 }
 
 int platSeekFile(HostFile file, int64_t offset, SeekOrigin origin) {
-    return lseek(file->fd, offset, origin == seekBegin ? SEEK_SET : SEEK_CUR) >= 0;
+    off_t at = lseek(file->fd, offset, origin == seekBegin ? SEEK_SET : SEEK_CUR);
+    if (at < 0) return 0;
+    file->position = at;
+    return 1;
 }
 
-int64_t platFileSize(HostFile file) {
-    struct stat st;
-    return fstat(file->fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
-}
+int64_t platFileSize(HostFile file) { return file->size; }
 
 void platCloseFile(HostFile file) {
     if (!file) return;
     close(file->fd);
     delete file;
+}
+
+int platWriteWholeFile(const char* path, const void* bytes, size_t count) {
+    // As in platOpenFile: a pipe with no reader fails the open at once, one
+    // with a reader is refused by its kind; truncation waits for the check.
+    int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        lastError = errno;
+        return 0;
+    }
+    struct stat st;
+    int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        ftruncate(fd, 0) != 0) {
+        lastError = EISDIR;
+        close(fd);
+        return 0;
+    }
+    const char* p = static_cast<const char*>(bytes);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = write(fd, p + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    lastError = done == count ? 0 : errno;
+    return close(fd) == 0 && done == count ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- DIRECTORY
@@ -128,7 +174,7 @@ int platExecutablePath(char* out, int outSize) {
 HostSearch platFindFirst(const char* directory, char* name, int nameSize) {
     DIR* dir = opendir(directory);
     if (!dir) return nullptr;
-    HostSearch search = new HostSearchRec{{}, 0};
+    HostSearch search = new HostSearchRec{directory, {}, 0};
     while (dirent* entry = readdir(dir)) search->names.emplace_back(entry->d_name);
     closedir(dir);
     std::sort(search->names.begin(), search->names.end());

@@ -48,6 +48,8 @@ int wayMarkSet;           // 0 until the way has met its first point
 long long wayPower;       // points between two moves of the mark
 long long wayLength;      // points met since the mark last moved
 
+const int maxFontHeight = 255;  // fontHeight is one byte
+
 int hexDigitValue(char c) {
     int v = 0;
     if (c >= '0' && c <= '9') v = c - '0';
@@ -258,8 +260,11 @@ StepResult stepScript(HostWindow window) {
                     colourSettings.textColour[0] = hexColour(line + 4);
                     colourSettings.textColour[1] = hexColour(line + 9);
                 }
-            } else if (isDigit(line[2]) && isDigit(line[3])) {
-                setFontHeight(10 * digitValue(line[2]) + digitValue(line[3]));
+            } else if (length >= 4) {
+                // 10·d1 + d2 whatever the two bytes are ("%f1:" is 20); only a
+                // height the 8-bit fontHeight cannot hold is passed over.
+                int height = 10 * digitValue(line[2]) + digitValue(line[3]);
+                if (height >= 0 && height <= maxFontHeight) setFontHeight(height);
             }
             break;
         case 'b':

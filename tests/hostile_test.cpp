@@ -45,6 +45,7 @@
 //   BacklogTest.LeavingReturnsToTheLivePage
 // - Down pressed at the end of the script 3000 times: StartupTest.KeysAtTheEndOfTheScriptDoNotGrowTheHistory
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -75,8 +77,25 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
-// A file's content that makes a directory of that name instead.
+// A file's content that makes a directory of that name instead, or a pipe
+// (a FIFO) with no writer.
 const char* const aDirectory = "<directory>";
+const char* const aPipe = "<pipe>";
+
+// A pipe opened for reading waits for a writer that never comes: should the
+// player wait on one again, the test ends with a failure instead of holding
+// the suite.
+struct Watchdog {
+    explicit Watchdog(unsigned seconds) {
+        signal(SIGALRM, [](int) {
+            const char said[] = "watchdog: the test waited on a pipe\n";
+            (void)!write(2, said, sizeof said - 1);
+            _exit(1);
+        });
+        alarm(seconds);
+    }
+    ~Watchdog() { alarm(0); }
+};
 
 // Messages as "caption: text|", with the scenario directory written as "$".
 std::string messagesIn(const std::string& dir) {
@@ -92,10 +111,14 @@ std::string messagesIn(const std::string& dir) {
 std::string scenarioDirectory(const std::map<std::string, std::string>& files) {
     std::map<std::string, std::string> plain;
     for (const auto& [name, bytes] : files)
-        if (bytes != aDirectory) plain[name] = bytes;
+        if (bytes != aDirectory && bytes != aPipe) plain[name] = bytes;
     std::string dir = makeDirectory(plain);
-    for (const auto& [name, bytes] : files)
+    for (const auto& [name, bytes] : files) {
         if (bytes == aDirectory) mkdir((dir + name).c_str(), 0700);
+        if (bytes == aPipe) {
+            EXPECT_EQ(mkfifo((dir + name).c_str(), 0600), 0) << name;
+        }
+    }
     return dir;
 }
 
@@ -184,11 +207,23 @@ const ScenarioRow scenarioRows[] = {
     {"a graphic that is a directory",
      {{"s.qxt", config}, {"s.txt", "%g01\r\n%w\r\n"}, {"g.txt", "#01 pic,0,0\r\n%01 1\r\n"}, {"pic", aDirectory}},
      "File not Open: $pic|", 1, nullptr},
+    // Pipes say what a missing file says, at once: nothing waits for a writer.
+    {"a .qxt that is a pipe", {{"s.qxt", aPipe}}, "File not Open (config): $s.qxt|", 0, nullptr},
+    {"a script that is a pipe",
+     {{"s.qxt", config}, {"s.txt", aPipe}, {"g.txt", "*\r\n"}},
+     "File not Open: $s.txt|", 0, nullptr},
+    {"a graphic list that is a pipe: reading goes on without graphics",
+     {{"s.qxt", config}, {"s.txt", "x\r\n%w\r\n"}, {"g.txt", aPipe}},
+     "File not Open (graphic): $g.txt|", 1, [] { EXPECT_EQ(lastStepResult, keyWait); }},
+    {"a graphic that is a pipe",
+     {{"s.qxt", config}, {"s.txt", "%g01\r\n%w\r\n"}, {"g.txt", "#01 pic,0,0\r\n%01 1\r\n"}, {"pic", aPipe}},
+     "File not Open: $pic|", 1, nullptr},
 };
 
 class HostileTest : public EngineTest {};
 
 TEST_F(HostileTest, TextScenarios) {
+    Watchdog watchdog(60);
     for (const ScenarioRow& row : scenarioRows) {
         SCOPED_TRACE(row.hazard);
         resetEngine();
@@ -326,6 +361,7 @@ const PackageRow packageRows[] = {
 };
 
 TEST_F(HostileTest, Packages) {
+    Watchdog watchdog(60);
     for (const PackageRow& row : packageRows) {
         SCOPED_TRACE(row.hazard);
         resetEngine();
@@ -339,6 +375,59 @@ TEST_F(HostileTest, Packages) {
     std::string dir = scenarioDirectory({{"s.qxn", aDirectory}});
     startEngine(dir + "s.qxn");
     EXPECT_EQ(messagesIn(dir), "File not Open (config): $s.qxn|") << "a .qxn that is a directory";
+    resetEngine();
+    dir = scenarioDirectory({{"s.qxn", aPipe}});
+    startEngine(dir + "s.qxn");
+    EXPECT_EQ(messagesIn(dir), "File not Open (config): $s.qxn|") << "a .qxn that is a pipe";
+}
+
+// ---------------------------------------------------------------- FILES
+
+TEST_F(HostileTest, FilesReadNoFurtherThanTheSizeTheyReport) {
+    // The kernel's files report size 0 and hold text all the same: they read
+    // as empty, so a read never waits on what the kernel has yet to say.
+    HostFile file = platOpenFile("/proc/self/status");
+    ASSERT_NE(file, nullptr);
+    char buffer[64];
+    EXPECT_EQ(platFileSize(file), 0);
+    EXPECT_EQ(platReadFile(file, buffer, sizeof buffer), 0u);
+    platCloseFile(file);
+    // A file that grows after it was opened reads as it was.
+    std::string dir = makeDirectory({{"f", "abc"}});
+    file = platOpenFile((dir + "f").c_str());
+    ASSERT_NE(file, nullptr);
+    {
+        std::ofstream more(dir + "f", std::ios::binary | std::ios::app);
+        more << "def";
+    }
+    EXPECT_EQ(platReadFile(file, buffer, sizeof buffer), 3u);
+    ASSERT_EQ(platSeekFile(file, 1, seekBegin), 1);
+    EXPECT_EQ(platReadFile(file, buffer, sizeof buffer), 2u);
+    EXPECT_EQ(std::string(buffer, 2), "bc");
+    EXPECT_EQ(platReadFile(file, buffer, sizeof buffer), 0u);
+    platCloseFile(file);
+}
+
+TEST_F(HostileTest, WritingAWholeFileRefusesWhatIsNoFile) {
+    Watchdog watchdog(60);
+    std::string dir = scenarioDirectory({{"old", "a longer text than the new"}, {"folder", aDirectory}, {"pipe", aPipe}});
+    EXPECT_EQ(platWriteWholeFile((dir + "old").c_str(), "new", 3), 1);
+    EXPECT_EQ(platWriteWholeFile((dir + "made").c_str(), "", 0), 1);
+    EXPECT_EQ(platWriteWholeFile((dir + "folder").c_str(), "x", 1), 0);
+    EXPECT_EQ(platWriteWholeFile((dir + "pipe").c_str(), "x", 1), 0) << "a pipe nobody reads";
+    // A pipe with a reader is refused by its kind, and nothing goes into it.
+    int reader = open((dir + "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(platWriteWholeFile((dir + "pipe").c_str(), "x", 1), 0) << "a pipe with a reader";
+    char byte;
+    EXPECT_LE(read(reader, &byte, 1), 0);
+    close(reader);
+    std::ifstream in(dir + "old", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+    struct stat made;
+    ASSERT_EQ(stat((dir + "made").c_str(), &made), 0);
+    EXPECT_TRUE(S_ISREG(made.st_mode));
+    EXPECT_EQ(made.st_size, 0);
 }
 
 // ---------------------------------------------------------------- SCRIPTS

@@ -129,6 +129,35 @@ TEST_F(InterpreterTest, SlotsEmptyTheirChoiceAndBadOperandsPassOver) {
     EXPECT_EQ(textPixels(0, 0, 800, 600), 0);  // nothing was drawn as text
 }
 
+TEST_F(InterpreterTest, FontHeightTakesItsTwoBytesAsTheyStand) {
+    // Each byte is its value less "0", digit or not; a height below 0 or
+    // past 255, or a line too short for both bytes, leaves 16 as it was.
+    struct {
+        std::string command;
+        int height;
+    } cases[] = {
+        {"%f12", 12},
+        {"%f00", 0},
+        {"%f1:", 20},                // ':' is 10
+        {"%f0a", 49},                // 'a' is 49
+        {"%f:0", 100},
+        {"%fI5", 255},               // 'I' is 25: the largest height there is
+        {"%fI6", 16},                // 256
+        {"%f/0", 16},                // '/' is -1: -10
+        {"%f0/", 16},                // -1
+        {"%f\xff\xff", 16},          // bytes past 0x7F count below "0"
+        {"%f5", 16},                 // too short
+        {"%f", 16},
+        {"%f12345", 12},             // the bytes after the two are not read
+    };
+    for (const auto& c : cases) {
+        resetEngine();
+        runRaw("%f16\r\n" + c.command + "\r\nx\r\n%w\r\n");
+        EXPECT_EQ(fontHeight, c.height) << c.command;
+        EXPECT_EQ(logFont.height, c.height) << c.command;
+    }
+}
+
 TEST_F(InterpreterTest, ChoiceTextsAreCutAt254Bytes) {
     run("%s0 " + std::string(300, 'c') + ",lab\n%w\n");
     EXPECT_EQ(std::strlen(choiceText[0]), 254u);

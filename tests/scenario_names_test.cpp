@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/host_driver.h"
@@ -63,6 +65,62 @@ TEST_F(ScenarioNames, ResolvesAgainstTheFiles) {
         {"parent and current folders stay", "Data\\..\\.\\data\\pic.bmp", "Data/.././Data/Pic.BMP"},
     };
     for (auto c : cases) EXPECT_EQ(resolve(c.name), root + c.path) << c.what;
+}
+
+// Sets the folder's modification time to an hour ago, as for a scenario
+// copied in long before it is played.
+void makeOld(const std::string& folder) {
+    struct timespec past[2];
+    clock_gettime(CLOCK_REALTIME, &past[0]);
+    past[0].tv_sec -= 3600;
+    past[1] = past[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), past, 0), 0) << folder;
+}
+
+TEST_F(ScenarioNames, AFolderThatChangesIsListedAgain) {
+    // Each lookup of a missing name follows the folder as it is now, though
+    // its names are kept between lookups.
+    makeOld(root + "Data");
+    EXPECT_EQ(resolve("data\\pic.bmp"), root + "Data/Pic.BMP");
+    EXPECT_EQ(resolve("data\\NEW.bmp"), root + "Data/NEW.bmp");
+    FILE* added = fopen((root + "Data/New.Bmp").c_str(), "w");
+    ASSERT_NE(added, nullptr);
+    fclose(added);
+    EXPECT_EQ(resolve("data\\NEW.bmp"), root + "Data/New.Bmp") << "a file added after a lookup";
+    makeOld(root + "Data");
+    EXPECT_EQ(resolve("data\\NEW.bmp"), root + "Data/New.Bmp");
+    ASSERT_EQ(unlink((root + "Data/New.Bmp").c_str()), 0);
+    EXPECT_EQ(resolve("data\\NEW.bmp"), root + "Data/NEW.bmp") << "a file removed after a lookup";
+
+    // A folder put in place of another with the very same time is another
+    // folder all the same.
+    struct stat before;
+    ASSERT_EQ(stat((root + "twice").c_str(), &before), 0);
+    EXPECT_EQ(resolve("TWICE\\aB"), root + "twice/AB");
+    ASSERT_EQ(rename((root + "twice").c_str(), (root + "gone").c_str()), 0);
+    ASSERT_EQ(mkdir((root + "twice").c_str(), 0755), 0);
+    FILE* other = fopen((root + "twice/Ab").c_str(), "w");
+    ASSERT_NE(other, nullptr);
+    fclose(other);
+    struct timespec same[2] = {before.st_mtim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, (root + "twice").c_str(), same, 0), 0);
+    EXPECT_EQ(resolve("TWICE\\aB"), root + "twice/Ab");
+}
+
+TEST_F(ScenarioNames, ManyFoldersInTurnEachResolve) {
+    // More folders than are kept: each lookup still answers for its own.
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 12; ++i) {
+            std::string folder = root + "f" + std::to_string(i);
+            mkdir(folder.c_str(), 0755);
+            std::string name = folder + "/Name" + std::to_string(i);
+            FILE* out = fopen(name.c_str(), "w");
+            ASSERT_NE(out, nullptr);
+            fclose(out);
+            makeOld(folder);
+            std::string wanted = "F" + std::to_string(i) + "\\NAME" + std::to_string(i);
+            EXPECT_EQ(resolve(wanted.c_str()), name);
+        }
 }
 
 TEST_F(ScenarioNames, NeverTruncatesSilently) {

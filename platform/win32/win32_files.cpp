@@ -9,6 +9,7 @@
 
 struct HostFileRec {
     HANDLE handle;
+    int64_t size;  // bytes when opened: reads stop there
 };
 
 struct HostSearchRec {
@@ -126,10 +127,18 @@ HostFile platOpenFile(const char* path) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    return new HostFileRec{h};
+    int64_t size = (static_cast<int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    return new HostFileRec{h, size};
 }
 
+// Reads stop at the size the file had when opened: one that keeps growing
+// is not followed.
 uint32_t platReadFile(HostFile file, void* buffer, uint32_t count) {
+    LARGE_INTEGER zero = {}, at = {};
+    if (!SetFilePointerEx(file->handle, zero, &at, FILE_CURRENT)) return 0;
+    int64_t left = file->size - at.QuadPart;
+    if (left <= 0) return 0;
+    if (count > left) count = static_cast<uint32_t>(left);
     uint32_t done = 0;
     char* p = static_cast<char*>(buffer);
     while (done < count) {
@@ -150,18 +159,32 @@ int platSeekFile(HostFile file, int64_t offset, SeekOrigin origin) {
     return !(low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
 }
 
-int64_t platFileSize(HostFile file) {
-    DWORD high = 0;
-    SetLastError(NO_ERROR);
-    DWORD low = GetFileSize(file->handle, &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return 0;
-    return (static_cast<int64_t>(high) << 32) | low;
-}
+int64_t platFileSize(HostFile file) { return file->size; }
 
 void platCloseFile(HostFile file) {
     if (!file) return;
     CloseHandle(file->handle);
     delete file;
+}
+
+int platWriteWholeFile(const char* path, const void* bytes, size_t count) {
+    // Opened as it stands and emptied only once it shows to be a file on disk.
+    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    if (GetFileType(h) != FILE_TYPE_DISK || !SetEndOfFile(h)) {
+        CloseHandle(h);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    }
+    const char* p = static_cast<const char*>(bytes);
+    size_t done = 0;
+    while (done < count) {
+        DWORD step = count - done > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count - done);
+        DWORD wrote = 0;
+        if (!WriteFile(h, p + done, step, &wrote, nullptr) || wrote == 0) break;
+        done += wrote;
+    }
+    return CloseHandle(h) && done == count ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- NAMES
@@ -218,7 +241,7 @@ HostSearch platFindFirst(const char* directory, char* name, int nameSize) {
     HANDLE h = FindFirstFileA(pattern.c_str(), &entry);
     if (h == INVALID_HANDLE_VALUE) return nullptr;
     copyWhole(entry.cFileName, CP_ACP, name, nameSize);
-    return new HostSearchRec{h};
+    return new HostSearchRec{h, entry.dwFileAttributes};
 }
 
 int platFindNext(HostSearch search, char* name, int nameSize) {
@@ -227,6 +250,9 @@ int platFindNext(HostSearch search, char* name, int nameSize) {
     copyWhole(entry.cFileName, CP_ACP, name, nameSize);
     return 1;
 }
+
+// A folder has no pipes or devices among its entries; what is no directory
+// is a file.
 
 void platFindClose(HostSearch search) {
     if (!search) return;

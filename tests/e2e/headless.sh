@@ -72,6 +72,28 @@ for args in "--keys Z $work/one/Story.QXT" "--bogus" "$work/one/story.txt" "--ke
   [ -s "$work/err" ] || fail "usage error for '$args' gave no reason"
 done
 
+# Pipes named like scenario files: the message a missing file gives, at
+# once. Should the player wait on a pipe again, timeout ends it and this fails.
+step "pipes in place of files"
+mkdir -p "$work/pipes" "$work/pipescript"
+mkfifo "$work/pipes/p.qxt" "$work/pipes/q.qxn"
+status=0
+timeout 30 "$TVARO" --headless --state "$work/p.json" "$work/pipes/p.qxt" 2>"$work/err" || status=$?
+[ "$status" = 1 ] || fail "a .qxt that is a pipe: status $status"
+grep -q "^File not Open (config): .*/pipes/p.qxt$" "$work/err" || fail "a .qxt that is a pipe: $(cat "$work/err")"
+# Found in a searched folder, a pipe is a candidate like any name; taking
+# it ends in the message, not in a wait.
+status=0
+timeout 30 "$TVARO" --headless --keys DR --state "$work/q.json" "$work/pipes" 2>"$work/err" || status=$?
+[ "$status" = 1 ] || fail "a folder of pipes: status $status"
+grep -q "^File not Open (config): .*/pipes/q.qxn$" "$work/err" || fail "a folder of pipes: $(cat "$work/err")"
+cp "$work/one/Story.QXT" "$work/pipescript/s.qxt"
+mkfifo "$work/pipescript/story.txt"
+status=0
+timeout 30 "$TVARO" --headless "$work/pipescript/s.qxt" 2>"$work/err" || status=$?
+[ "$status" = 1 ] || fail "a script that is a pipe: status $status"
+grep -q "^File not Open: .*/pipescript/story.txt$" "$work/err" || fail "a script that is a pipe: $(cat "$work/err")"
+
 # The state on standard output.
 step "the state on standard output"
 "$TVARO" --headless --state - "$work/one/Story.QXT" | python3 -c "import json,sys; assert json.load(sys.stdin)['pageCount'] == 1"

@@ -233,6 +233,15 @@ gfx.txt|n.txt|link.bmp|$nest/n.txt line 2: the name link.bmp
 gfx.txt|n.txt|../story/SUB/..\\sun.bmp|inside
 sub\\..\\gfx.txt|n.txt|sun.bmp|inside
 NAMES
+# A pipe to read from is a file that cannot be opened, at once.
+mkfifo "$work/pipe.qxt" "$work/pipe.qxn"
+for args in "$work/pipe.qxt $work/out.qxn" "--unpack $work/pipe.qxn $work/nothing"; do
+  status=0
+  # shellcheck disable=SC2086
+  timeout 30 "$TVARO_PACK" $args 2>"$work/err" >/dev/null || status=$?
+  [ "$status" = 1 ] || fail "tvaro-pack $args on a pipe exited $status, not 1"
+  grep -q "pipe.qx.: cannot be opened" "$work/err" || fail "tvaro-pack $args: $(cat "$work/err")"
+done
 
 # Usage errors exit 2.
 step "usage errors"
