@@ -108,11 +108,6 @@ int platSeekFile(HostFile file, int64_t offset, SeekOrigin origin);
 // The file's size in bytes when it was opened.
 int64_t platFileSize(HostFile file);
 void platCloseFile(HostFile file);
-// For the tools, which write what the engine only reads: creates the
-// regular file at path, or empties the one there, and writes count bytes,
-// never waiting on a pipe. 0 when path is a directory, a pipe or a device,
-// or the bytes could not all be written.
-int platWriteWholeFile(const char* path, const void* bytes, size_t count);
 
 // Builds the host path of a name written inside a scenario's files: name is
 // scenario text relative to directory (host text ending in '/'); a backslash

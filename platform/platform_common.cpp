@@ -134,34 +134,6 @@ void platCloseFile(HostFile file) {
     delete file;
 }
 
-int platWriteWholeFile(const char* path, const void* bytes, size_t count) {
-    // As in platOpenFile: a pipe with no reader fails the open at once, one
-    // with a reader is refused by its kind; truncation waits for the check.
-    int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) {
-        lastError = errno;
-        return 0;
-    }
-    struct stat st;
-    int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
-        ftruncate(fd, 0) != 0) {
-        lastError = EISDIR;
-        close(fd);
-        return 0;
-    }
-    const char* p = static_cast<const char*>(bytes);
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = write(fd, p + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    lastError = done == count ? 0 : errno;
-    return close(fd) == 0 && done == count ? 1 : 0;
-}
-
 // ---------------------------------------------------------------- DIRECTORY
 
 int platExecutablePath(char* out, int outSize) {

@@ -408,28 +408,6 @@ TEST_F(HostileTest, FilesReadNoFurtherThanTheSizeTheyReport) {
     platCloseFile(file);
 }
 
-TEST_F(HostileTest, WritingAWholeFileRefusesWhatIsNoFile) {
-    Watchdog watchdog(60);
-    std::string dir = scenarioDirectory({{"old", "a longer text than the new"}, {"folder", aDirectory}, {"pipe", aPipe}});
-    EXPECT_EQ(platWriteWholeFile((dir + "old").c_str(), "new", 3), 1);
-    EXPECT_EQ(platWriteWholeFile((dir + "made").c_str(), "", 0), 1);
-    EXPECT_EQ(platWriteWholeFile((dir + "folder").c_str(), "x", 1), 0);
-    EXPECT_EQ(platWriteWholeFile((dir + "pipe").c_str(), "x", 1), 0) << "a pipe nobody reads";
-    // A pipe with a reader is refused by its kind, and nothing goes into it.
-    int reader = open((dir + "pipe").c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    EXPECT_EQ(platWriteWholeFile((dir + "pipe").c_str(), "x", 1), 0) << "a pipe with a reader";
-    char byte;
-    EXPECT_LE(read(reader, &byte, 1), 0);
-    close(reader);
-    std::ifstream in(dir + "old", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
-    struct stat made;
-    ASSERT_EQ(stat((dir + "made").c_str(), &made), 0);
-    EXPECT_TRUE(S_ISREG(made.st_mode));
-    EXPECT_EQ(made.st_size, 0);
-}
-
 // ---------------------------------------------------------------- SCRIPTS
 
 struct ScriptRow {

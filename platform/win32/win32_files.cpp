@@ -167,26 +167,6 @@ void platCloseFile(HostFile file) {
     delete file;
 }
 
-int platWriteWholeFile(const char* path, const void* bytes, size_t count) {
-    // Opened as it stands and emptied only once it shows to be a file on disk.
-    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return 0;
-    if (GetFileType(h) != FILE_TYPE_DISK || !SetEndOfFile(h)) {
-        CloseHandle(h);
-        SetLastError(ERROR_ACCESS_DENIED);
-        return 0;
-    }
-    const char* p = static_cast<const char*>(bytes);
-    size_t done = 0;
-    while (done < count) {
-        DWORD step = count - done > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count - done);
-        DWORD wrote = 0;
-        if (!WriteFile(h, p + done, step, &wrote, nullptr) || wrote == 0) break;
-        done += wrote;
-    }
-    return CloseHandle(h) && done == count ? 1 : 0;
-}
-
 // ---------------------------------------------------------------- NAMES
 
 // Components of a name written in a scenario: split at '\' and '/' where

@@ -242,6 +242,16 @@ for args in "$work/pipe.qxt $work/out.qxn" "--unpack $work/pipe.qxn $work/nothin
   [ "$status" = 1 ] || fail "tvaro-pack $args on a pipe exited $status, not 1"
   grep -q "pipe.qx.: cannot be opened" "$work/err" || fail "tvaro-pack $args: $(cat "$work/err")"
 done
+# A pipe where the package goes is replaced by the package, never written
+# into; one where unpacking writes is an existing name, refused.
+mkfifo "$work/pipe-out.qxn"
+timeout 30 "$TVARO_PACK" "$scenario/gfx.qxt" "$work/pipe-out.qxn" || fail "packing over a pipe"
+[ -f "$work/pipe-out.qxn" ] && cmp -s "$work/gfx.qxn" "$work/pipe-out.qxn" || fail "the pipe was not replaced by the package"
+mkdir "$work/pipe-dir"
+mkfifo "$work/pipe-dir/script.txt"
+status=0
+timeout 30 "$TVARO_PACK" --unpack "$work/gfx.qxn" "$work/pipe-dir" 2>"$work/err" || status=$?
+[ "$status" = 1 ] && grep -q "script.txt: exists already" "$work/err" || fail "unpacking onto a pipe: $status $(cat "$work/err")"
 
 # Usage errors exit 2.
 step "usage errors"
