@@ -221,7 +221,7 @@ HostSearch platFindFirst(const char* directory, char* name, int nameSize) {
     HANDLE h = FindFirstFileA(pattern.c_str(), &entry);
     if (h == INVALID_HANDLE_VALUE) return nullptr;
     copyWhole(entry.cFileName, CP_ACP, name, nameSize);
-    return new HostSearchRec{h, entry.dwFileAttributes};
+    return new HostSearchRec{h};
 }
 
 int platFindNext(HostSearch search, char* name, int nameSize) {
