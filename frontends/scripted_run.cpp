@@ -63,6 +63,7 @@ void writeSnapshot(const std::string& file) {
 // The report on standard output: a pipe that closed or a full disk shows
 // only once the buffer is flushed.
 void writeStateToStdout(const std::string& report) {
+    errno = 0;  // the reason must be this write's, not an older call's
     std::fwrite(report.data(), 1, report.size(), stdout);
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
     int error = errno;
