@@ -11,6 +11,9 @@
 #include "resources/dialogs.h"
 #include "scenario/discovery.h"
 
+// The report lists what the record keeps.
+static_assert(headlessMessagesKept == reportedMessagesKept, "one cap on kept messages");
+
 namespace {
 
 std::string scenarioToUtf8(const char* bytes, int length) {
@@ -28,6 +31,7 @@ void describeHost(ReportedHost& host, ReportedDialog& dialog) {
     host.scenarioFileName = scenarioFileName;
     host.scenarioToUtf8 = scenarioToUtf8;
     for (const HeadlessMessage& m : r.messages) host.messages.push_back({m.caption, m.text});
+    host.messagesDropped = r.messagesDropped;
     HostDialog d = r.openDialog;
     if (!d) return;
     dialog.isList = d->source->id == scenarioListDialogId;

@@ -2,9 +2,11 @@
 // snapshots and their names, the state report and where it goes.
 #include "frontends/scripted_run.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "app/main_window.h"
@@ -18,17 +20,27 @@ ScriptedOptions scriptedOptions;
 namespace {
 
 const int usageStatus = 2;
+const int outputFailureStatus = 3;
 const int snapshotWidth = 800;   // the whole display surface
 const int snapshotHeight = 600;
 
 const ScriptedProgram* program;  // the program parsing and running
+int outputFailed;                // an output could not be written: the run's status says so
+int snapshotsReady;              // the snapshots directory is there to write into
 
 int usage(const char* reason) {
     std::fprintf(stderr,
-                 "tvaro: %s\nusage: %s [--keys KEYS] [--snapshot FILE.png] [--snapshots DIR] [--state FILE.json] [PATH]\n"
-                 "  KEYS: D Down, U Up, S Space, F F23, X Esc, R Enter, Q End, T timer tick, 0-3 choice buttons\n",
+                 "tvaro: %s\nusage: %s [--keys KEYS] [--keys-file FILE] [--snapshot FILE.png] [--snapshots DIR]"
+                 " [--state FILE.json] [PATH]\n"
+                 "  KEYS: D Down, U Up, S Space, F F23, X Esc, R Enter, Q End, T timer tick, 0-3 choice buttons\n"
+                 "  --keys-file FILE: the file's bytes are KEYS; --keys and --keys-file add to the keys in order\n",
                  reason, program ? program->name : "tvaro");
     return usageStatus;
+}
+
+void outputFailure(const std::string& what, const std::string& reason) {
+    std::fprintf(stderr, "tvaro: cannot write %s: %s\n", what.c_str(), reason.c_str());
+    outputFailed = 1;
 }
 
 void writeSnapshot(const std::string& file) {
@@ -44,9 +56,25 @@ void writeSnapshot(const std::string& file) {
                 out[2] = static_cast<uint8_t>(b);
             }
     }
-    if (!hostWritePng(file, rgb.data(), snapshotWidth, snapshotHeight))
-        std::fprintf(stderr, "tvaro: cannot write %s\n", file.c_str());
+    std::string reason;
+    if (!hostWritePng(file, rgb.data(), snapshotWidth, snapshotHeight, reason)) outputFailure(file, reason);
 }
+
+// The report on standard output: a pipe that closed or a full disk shows
+// only once the buffer is flushed.
+void writeStateToStdout(const std::string& report) {
+    errno = 0;  // the reason must be this write's, not an older call's
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
+    int error = errno;
+    outputFailure("standard output", error ? std::strerror(error) : "the write failed");
+}
+
+// An output that could not be written outranks the run's own status, a
+// scenario that could not be loaded included: whoever reads the status
+// would otherwise take a missing or stale file for this run's result. The
+// load failure is still on standard error.
+int scriptedExitStatus(int runStatus) { return outputFailed ? outputFailureStatus : runStatus; }
 
 std::string stateReportNow() {
     ReportedHost host = {};
@@ -62,6 +90,9 @@ int scriptedUsage(const char* reason) { return usage(reason); }
 
 int parseScriptedArguments(const ScriptedProgram& run, int argc, char** argv) {
     program = &run;
+    scriptedOptions = ScriptedOptions{};
+    outputFailed = 0;
+    snapshotsReady = 0;
     ScriptedOptions& o = scriptedOptions;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -71,8 +102,19 @@ int parseScriptedArguments(const ScriptedProgram& run, int argc, char** argv) {
             o.scripted = 1;
             return true;
         };
+        std::string given;
         if (run.ownOption && a == run.ownOption) continue;
-        if (a == "--keys") { if (!value(o.keys)) return usage("--keys needs KEYS"); }
+        // Keys add up: one argument holds only so much, and a long script
+        // comes from a file.
+        if (a == "--keys") {
+            if (!value(given)) return usage("--keys needs KEYS");
+            o.keys += given;
+        } else if (a == "--keys-file") {
+            if (!value(given)) return usage("--keys-file needs FILE");
+            std::string bytes, reason;
+            if (!hostReadFile(given, bytes, reason)) return usage(("cannot read " + given + ": " + reason).c_str());
+            o.keys += bytes;
+        }
         else if (a == "--snapshot") { if (!value(o.snapshot)) return usage("--snapshot needs FILE.png"); }
         else if (a == "--snapshots") { if (!value(o.snapshotsDir)) return usage("--snapshots needs DIR"); }
         else if (a == "--state") { if (!value(o.stateFile)) return usage("--state needs FILE.json"); }
@@ -92,7 +134,7 @@ int settleScriptedRun() {
 }
 
 void snapshotAfterKey(int keyNumber) {
-    if (scriptedOptions.snapshotsDir.empty()) return;
+    if (!snapshotsReady) return;
     char name[32];
     std::snprintf(name, sizeof name, "/%04d.png", keyNumber);
     writeSnapshot(scriptedOptions.snapshotsDir + name);
@@ -104,33 +146,30 @@ void writeScriptedOutputs() {
     if (o.stateFile.empty()) return;
     std::string report = stateReportNow();
     if (o.stateFile == "-") {
-        std::fputs(report.c_str(), stdout);
-        std::fflush(stdout);
+        writeStateToStdout(report);
         return;
     }
-    FILE* f = std::fopen(o.stateFile.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "tvaro: cannot write %s\n", o.stateFile.c_str());
-        return;
-    }
-    std::fputs(report.c_str(), f);
-    std::fclose(f);
+    std::string reason;
+    if (!hostWriteFile(o.stateFile, report.data(), report.size(), reason)) outputFailure(o.stateFile, reason);
 }
 
 void endInOpenDialog() {
     writeScriptedOutputs();
     std::fflush(stdout);
-    std::exit(0);
+    std::exit(scriptedExitStatus(0));
 }
 
 int runScriptedPlayer() {
     const std::string& dir = scriptedOptions.snapshotsDir;
-    if (!dir.empty()) hostMakeDirectory(dir);
+    std::string reason;
+    // A directory that cannot be had is said once, not once for every key.
+    if (!dir.empty() && hostMakeDirectory(dir, reason)) snapshotsReady = 1;
+    else if (!dir.empty()) outputFailure(dir, reason);
     HostWindow window = platCreateMainWindow(mainWindowProc);
     snapshotAfterKey(0);
     platShowWindow(window);
     int status = window ? platRunMessageLoop() : 0;
     writeScriptedOutputs();
-    if (!dir.empty()) std::fprintf(stderr, "tvaro: snapshots in %s\n", dir.c_str());
-    return status;
+    if (snapshotsReady) std::fprintf(stderr, "tvaro: snapshots in %s\n", dir.c_str());
+    return scriptedExitStatus(status);
 }

@@ -8,7 +8,7 @@
 #include "frontends/state_report.h"
 
 struct ScriptedOptions {
-    std::string keys;          // the key script as given
+    std::string keys;          // the key script: every --keys and --keys-file, in order
     std::string snapshot;      // --snapshot FILE.png: the display when the keys are done
     std::string snapshotsDir;  // --snapshots DIR: one PNG after start-up and after every key
     std::string stateFile;     // --state FILE.json, "-" for standard output
@@ -26,7 +26,8 @@ struct ScriptedProgram {
     void (*describeHost)(ReportedHost& host, ReportedDialog& dialog);
 };
 
-// Parses argv into scriptedOptions; 0, or the usage error's exit status.
+// Parses argv into fresh scriptedOptions, reading any --keys-file; 0, or
+// the usage error's exit status.
 int parseScriptedArguments(const ScriptedProgram& program, int argc, char** argv);
 // Prints reason and the usage; returns the usage error's exit status.
 int scriptedUsage(const char* reason);
@@ -35,12 +36,15 @@ int settleScriptedRun();
 
 // The snapshot of key keyNumber (1, 2, ...) into the snapshots directory, if one was asked for.
 void snapshotAfterKey(int keyNumber);
-// The snapshot and the state report the options ask for.
+// The snapshot and the state report the options ask for. One that cannot
+// be written is said on standard error as "tvaro: cannot write FILE: REASON"
+// and makes the run end with the output failure's status (3).
 void writeScriptedOutputs();
 // The keys ran out inside a modal dialog: the outputs with the dialog
-// reported open, then the program ends.
+// reported open, then the program ends (0, or 3 when an output failed).
 [[noreturn]] void endInOpenDialog();
 
 // The run itself, with the driver installed: the main window made, the
-// start-up snapshot, the message loop, the outputs. Returns the exit status.
+// start-up snapshot, the message loop, the outputs. Returns the exit
+// status: the message loop's, or 3 when an output could not be written.
 int runScriptedPlayer();

@@ -104,6 +104,6 @@ std::string stateReport(const ReportedHost& host) {
     for (size_t i = 0; i < host.messages.size(); ++i)
         s += std::string(i ? ", " : "") + "{\"caption\": " + jsonString(host.messages[i].caption) +
              ", \"text\": " + jsonString(host.messages[i].text) + "}";
-    s += "]\n}\n";
+    s += "],\n  \"messagesDropped\": " + std::to_string(host.messagesDropped) + "\n}\n";
     return s;
 }

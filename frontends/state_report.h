@@ -16,6 +16,10 @@ struct ReportedDialog {
     int selection;                     // list selection, -1 none
 };
 
+// Message boxes a report lists, the first ones; the rest are only counted,
+// so that a report stays small whatever the story shows.
+const size_t reportedMessagesKept = 1000;
+
 struct ReportedMessage {
     std::string caption;
     std::string text;
@@ -28,7 +32,8 @@ struct ReportedHost {
     std::string programDirectory;      // host paths, already UTF-8
     std::string scenarioFileName;
     const ReportedDialog* dialog;      // null: none open
-    std::vector<ReportedMessage> messages;
+    std::vector<ReportedMessage> messages;  // at most reportedMessagesKept
+    long messagesDropped;              // message boxes shown after those
     // Scenario text (code page 932) of at most length bytes, to its NUL, as UTF-8.
     std::string (*scenarioToUtf8)(const char* bytes, int length);
 };

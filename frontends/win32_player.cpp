@@ -1,7 +1,7 @@
 // win32_player.cpp -- the Windows program's entry: the player, or a scripted run through the real window.
 //
 //   tvaro.exe [PATH]
-//   tvaro.exe [--keys KEYS] [--snapshot FILE.png] [--snapshots DIR] [--state FILE.json] [PATH]
+//   tvaro.exe [--keys KEYS] [--keys-file FILE] [--snapshot FILE.png] [--snapshots DIR] [--state FILE.json] [PATH]
 //
 // A scripted run plays the keys of the headless player's contract, posted
 // to the real window and its dialogs as key messages whenever the message
@@ -35,7 +35,8 @@ struct ShownMessage {
     std::string caption;  // host text
     std::string text;
 };
-std::vector<ShownMessage> messages;
+std::vector<ShownMessage> messages;  // the first reportedMessagesKept
+long messagesDropped;                 // shown after those, counted only
 
 std::string utf8OfHost(const std::string& s) {
     std::vector<char> out(s.size() * 3 + 1);
@@ -85,6 +86,7 @@ void describeHost(ReportedHost& host, ReportedDialog& dialog) {
     host.scenarioFileName = utf8OfHost(scenarioFileName);
     host.scenarioToUtf8 = scenarioToUtf8;
     for (const ShownMessage& m : messages) host.messages.push_back({utf8OfHost(m.caption), utf8OfHost(m.text)});
+    host.messagesDropped = messagesDropped;
     if (win32OpenDialog && win32OpenDialog->hwnd) {
         describeDialog(win32OpenDialog, dialog);
         host.dialog = &dialog;
@@ -93,9 +95,11 @@ void describeHost(ReportedHost& host, ReportedDialog& dialog) {
 
 const ScriptedProgram win32Program = {"tvaro.exe", nullptr, describeHost};
 
-// Line breaks are shown as \n so that one message stays one line.
+// Line breaks are shown as \n so that one message stays one line; every
+// message is printed, the first ones kept for the report.
 void messageShown(const char* text, const char* caption) {
-    messages.push_back({caption, text});
+    if (messages.size() < reportedMessagesKept) messages.push_back({caption, text});
+    else ++messagesDropped;
     std::string shown;
     for (char ch : utf8OfHost(text)) shown += ch == '\n' ? std::string("\\n") : std::string(1, ch);
     std::fprintf(stderr, "%s: %s\n", utf8OfHost(caption).c_str(), shown.c_str());

@@ -150,7 +150,8 @@ void moveDialog(HostDialog) {}
 
 // Line breaks are shown as \n so that one message stays one line.
 void messageBox(const char* text, const char* caption) {
-    headlessRecord.messages.push_back({caption, text});
+    if (headlessRecord.messages.size() < headlessMessagesKept) headlessRecord.messages.push_back({caption, text});
+    else ++headlessRecord.messagesDropped;
     if (!headlessEchoMessages) return;
     std::string shown;
     for (const char* p = text; *p; ++p) shown += *p == '\n' ? std::string("\\n") : std::string(1, *p);

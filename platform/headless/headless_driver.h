@@ -7,6 +7,10 @@
 
 #include "platform/host_driver.h"
 
+// Message boxes the record keeps, the first ones; later ones are counted.
+// A scene redrawn for ever can show a message every time.
+const size_t headlessMessagesKept = 1000;
+
 struct HeadlessMessage {
     std::string caption;
     std::string text;
@@ -25,7 +29,8 @@ struct HeadlessRecord {
     std::vector<Rect> recentInvalidations;  // the latest ones, oldest first (bounded)
     int invalidPending;                // a repaint is due
     long paints;
-    std::vector<HeadlessMessage> messages;
+    std::vector<HeadlessMessage> messages;  // the first headlessMessagesKept
+    long messagesDropped;              // shown after those, counted only
     int beeps;
     HostDialog openDialog;             // the dialog being run, null none
     int keysDelivered;                 // keys taken from the script so far

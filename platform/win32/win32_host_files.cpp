@@ -1,16 +1,78 @@
-// win32_host_files.cpp -- full paths, directories and PNG files over Win32;
-// the PNG is written by hand, as no image library is linked here.
+// win32_host_files.cpp -- full paths, directories, whole files and PNG
+// files over Win32; the PNG is encoded by hand, as no image library is
+// linked here.
 #include "platform/host_files.h"
 
 #include <windows.h>
 
-#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/win32/win32_driver.h"
 #include "scenario/discovery.h"
 
 namespace {
+
+const int temporaryNameTries = 100;       // names taken already by other runs writing the same file
+const DWORD largestWrite = 1u << 30;      // WriteFile counts in 32 bits
+
+// ---- The system's reasons, and writes checked to the last byte.
+
+// The system's message for error on one line, without its full stop, as
+// the POSIX build gives strerror's.
+std::string systemReason(DWORD error) {
+    char text[512] = "";
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                             sizeof text, nullptr);
+    std::string s(text, n < sizeof text ? n : 0);
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '.')) s.pop_back();
+    return s.empty() ? "system error " + std::to_string(error) : s;
+}
+
+int fail(DWORD error, std::string& reason) {
+    reason = systemReason(error);
+    return 0;
+}
+
+// Every byte to file; 0 or the system's error.
+DWORD writeAll(HANDLE file, const char* p, size_t n) {
+    while (n > 0) {
+        DWORD chunk = n > largestWrite ? largestWrite : static_cast<DWORD>(n);
+        DWORD written = 0;
+        if (!WriteFile(file, p, chunk, &written, nullptr)) return GetLastError();
+        if (written == 0) return ERROR_WRITE_FAULT;  // a write that takes nothing would loop for ever
+        p += written;
+        n -= written;
+    }
+    return 0;
+}
+
+// Where the folder part of path ends: after its last separator, either
+// kind; a '\' that is the second byte of a double-byte character is none.
+size_t folderLength(const std::string& path) {
+    size_t end = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) ++i;
+        else if (path[i] == '/' || path[i] == '\\' || path[i] == ':') end = i + 1;
+    }
+    return end;
+}
+
+// A device (NUL, CON) or a pipe takes the bytes where it is: a file moved
+// over its name would not reach it. 1 when path is one and was written (or
+// failed, said in error); 0 when path is no such thing.
+int writeToDevice(const std::string& path, const char* data, size_t size, DWORD& error) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    if (GetFileType(file) == FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return 0;
+    }
+    error = writeAll(file, data, size);
+    if (!CloseHandle(file) && !error) error = GetLastError();
+    return 1;
+}
 
 // ---- PNG: 8-bit RGB rows with no filter, in a zlib stream of stored
 // blocks, which every reader takes.
@@ -99,12 +161,61 @@ int hostIsDirectory(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
 }
 
-void hostMakeDirectory(const std::string& path) { CreateDirectoryA(path.c_str(), nullptr); }
+int hostMakeDirectory(const std::string& path, std::string& reason) {
+    if (CreateDirectoryA(path.c_str(), nullptr)) return 1;
+    DWORD error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS) return fail(error, reason);
+    return hostIsDirectory(path) ? 1 : fail(ERROR_DIRECTORY, reason);
+}
 
-int hostWritePng(const std::string& path, const uint8_t* rgb, int width, int height) {
+int hostReadFile(const std::string& path, std::string& bytes, std::string& reason) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return fail(GetLastError(), reason);
+    bytes.clear();
+    char buffer[65536];
+    DWORD error = 0;
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
+            error = GetLastError();
+            break;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, n);
+    }
+    CloseHandle(file);
+    // A pipe whose writer is done ends so.
+    return error && error != ERROR_BROKEN_PIPE ? fail(error, reason) : 1;
+}
+
+int hostWriteFile(const std::string& path, const void* data, size_t size, std::string& reason) {
+    const char* bytes = static_cast<const char*>(data);
+    DWORD error = 0;
+    if (writeToDevice(path, bytes, size, error)) return error ? fail(error, reason) : 1;
+    std::string folder = path.substr(0, folderLength(path));
+    std::string name = path.substr(folder.size());
+    std::string temporary;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int i = 0; i < temporaryNameTries && file == INVALID_HANDLE_VALUE; ++i) {
+        temporary = folder + "." + name + ".tvaro-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(i);
+        file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        error = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+        if (error && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+    if (file == INVALID_HANDLE_VALUE) return fail(error, reason);
+    error = writeAll(file, bytes, size);
+    // What the system only finds while storing the bytes shows here, not later.
+    if (!error && !FlushFileBuffers(file)) error = GetLastError();
+    if (!CloseHandle(file) && !error) error = GetLastError();
+    if (!error && !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        error = GetLastError();
+    if (!error) return 1;
+    DeleteFileA(temporary.c_str());
+    return fail(error, reason);
+}
+
+int hostWritePng(const std::string& path, const uint8_t* rgb, int width, int height, std::string& reason) {
     std::vector<uint8_t> png = encodePng(rgb, width, height);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    int written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    return std::fclose(f) == 0 && written ? 1 : 0;
+    return hostWriteFile(path, png.data(), png.size(), reason);
 }
