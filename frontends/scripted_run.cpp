@@ -14,6 +14,7 @@
 #include "render/surfaces.h"
 
 ScriptedOptions scriptedOptions;
+WindowProc scriptedWindowProc = mainWindowProc;
 
 namespace {
 
@@ -25,8 +26,9 @@ const ScriptedProgram* program;  // the program parsing and running
 
 int usage(const char* reason) {
     std::fprintf(stderr,
-                 "tvaro: %s\nusage: %s [--keys KEYS] [--snapshot FILE.png] [--snapshots DIR] [--state FILE.json] [PATH]\n"
-                 "  KEYS: D Down, U Up, S Space, F F23, X Esc, R Enter, Q End, T timer tick, 0-3 choice buttons\n",
+                 "tvaro: %s\nusage: %s [--keys KEYS] [--snapshot FILE.png] [--snapshots DIR] [--state FILE.json] [--data-dir DIR] [PATH]\n"
+                 "  KEYS: D Down, U Up, S Space, F F23, X Esc, R Enter, Q End, T timer tick, 0-3 choice buttons,\n"
+                 "        V save to bookmark slot 1, L load it\n",
                  reason, program ? program->name : "tvaro");
     return usageStatus;
 }
@@ -76,6 +78,7 @@ int parseScriptedArguments(const ScriptedProgram& run, int argc, char** argv) {
         else if (a == "--snapshot") { if (!value(o.snapshot)) return usage("--snapshot needs FILE.png"); }
         else if (a == "--snapshots") { if (!value(o.snapshotsDir)) return usage("--snapshots needs DIR"); }
         else if (a == "--state") { if (!value(o.stateFile)) return usage("--state needs FILE.json"); }
+        else if (a == "--data-dir") { if (!value(o.dataDir)) return usage("--data-dir needs DIR"); }
         else if (a.size() > 1 && a[0] == '-') return usage(("unknown option " + a).c_str());
         else if (o.path.empty()) o.path = a;
         else return usage("only one PATH may be given");
@@ -126,7 +129,7 @@ void endInOpenDialog() {
 int runScriptedPlayer() {
     const std::string& dir = scriptedOptions.snapshotsDir;
     if (!dir.empty()) hostMakeDirectory(dir);
-    HostWindow window = platCreateMainWindow(mainWindowProc);
+    HostWindow window = platCreateMainWindow(scriptedWindowProc);
     snapshotAfterKey(0);
     platShowWindow(window);
     int status = window ? platRunMessageLoop() : 0;
