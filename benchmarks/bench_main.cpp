@@ -172,6 +172,8 @@ const std::vector<Row>& tableRows() {
         {"Down in the backlog over it", "leaveCircle/Down", "—", "", 0.05, "< 50 ms", seconds},
         {"Space, leaving the backlog: the rebuild goes round", "leaveCircle/Space", "—", "", 0.05, "< 50 ms",
          seconds},
+        {"bookmark restore, 2,000-page story, backlog full", "bookmark/restore", "—", "", 0.2, "< 200 ms", seconds},
+        {"File > Load of it: key, file read and checked, restore", "bookmark/load", "—", "", 0.2, "< 200 ms", seconds},
         {"headless process: start, load, first page, exit", "process/player/wall", "bare Qt program",
          "process/bare/wall", 1.5, "≤ 1.5× wall", seconds},
         {"", "process/player/rss", "bare Qt program", "process/bare/rss", 1.3, "≤ 1.3× peak RSS", bytes},
@@ -192,6 +194,7 @@ const Group groups[] = {
     {"reading/", setupReadingBench},
     {"backCircle/", setupBackCircleBench},
     {"leaveCircle/", setupLeaveCircleBench},
+    {"bookmark/", setupBookmarkBench},
 };
 
 }  // namespace

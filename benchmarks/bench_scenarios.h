@@ -28,3 +28,4 @@ int setupJumpBench();
 int setupReadingBench();
 int setupBackCircleBench();
 int setupLeaveCircleBench();
+int setupBookmarkBench();
