@@ -174,6 +174,8 @@ const std::vector<Row>& tableRows() {
          seconds},
         {"drawScene, a graphic missing from a folder of 100,000 files", "names/drawScene", "—", "", 1e-3, "< 1 ms",
          seconds},
+        {"bookmark restore, 2,000-page story, backlog full", "bookmark/restore", "—", "", 0.2, "< 200 ms", seconds},
+        {"File > Load of it: key, file read and checked, restore", "bookmark/load", "—", "", 0.2, "< 200 ms", seconds},
         {"headless process: start, load, first page, exit", "process/player/wall", "bare Qt program",
          "process/bare/wall", 1.5, "≤ 1.5× wall", seconds},
         {"", "process/player/rss", "bare Qt program", "process/bare/rss", 1.3, "≤ 1.3× peak RSS", bytes},
@@ -195,6 +197,7 @@ const Group groups[] = {
     {"backCircle/", setupBackCircleBench},
     {"leaveCircle/", setupLeaveCircleBench},
     {"names/", setupNamesBench},
+    {"bookmark/", setupBookmarkBench},
 };
 
 }  // namespace

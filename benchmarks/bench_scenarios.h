@@ -29,3 +29,4 @@ int setupReadingBench();
 int setupBackCircleBench();
 int setupLeaveCircleBench();
 int setupNamesBench();
+int setupBookmarkBench();

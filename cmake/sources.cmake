@@ -19,6 +19,7 @@ set(TVARO_ENGINE_SOURCES
   script/backlog.cpp
   app/startup.cpp
   app/main_window.cpp
+  app/bookmark.cpp
 )
 # What the Qt-based drivers share: files, names, surfaces, fonts and text;
 # and the new files the packing tool writes (new_file.cpp; the player has no use for it).
@@ -28,6 +29,7 @@ set(TVARO_PLATFORM_SOURCES
   platform/text_engine.cpp
   platform/host_files.cpp
   platform/new_file.cpp
+  platform/host_store.cpp
 )
 set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp)
 set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp platform/qt/desktop_view.cpp)
@@ -45,6 +47,8 @@ set(TVARO_SHARED_FRONTEND_SOURCES
 set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/headless_player.cpp
   frontends/desktop_player.cpp
+  frontends/bookmark_file.cpp
+  frontends/bookmark_commands.cpp
 )
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)
 set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp)

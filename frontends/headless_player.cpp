@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "frontends/bookmark_commands.h"
 #include "frontends/scripted_run.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/text_engine.h"
@@ -56,6 +57,11 @@ const ScriptedProgram headlessProgram = {"tvaro --headless", "--headless", descr
 int runHeadlessPlayer(int argc, char** argv) {
     if (int status = parseScriptedArguments(headlessProgram, argc, argv)) return status;
     if (int status = settleScriptedRun()) return status;
+    // Bookmarks: the keys V and L; closing writes the automatic one only
+    // into a folder the run was given, never into the reader's own.
+    bookmarkFolder = scriptedOptions.dataDir;
+    automaticBookmark = !bookmarkFolder.empty();
+    scriptedWindowProc = bookmarkWindowProc;
     headlessReset();
     headlessQueueKeys(scriptedOptions.keys.c_str());
     headlessAfterKey = snapshotAfterKey;

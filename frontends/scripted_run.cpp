@@ -16,6 +16,7 @@
 #include "render/surfaces.h"
 
 ScriptedOptions scriptedOptions;
+WindowProc scriptedWindowProc = mainWindowProc;
 
 namespace {
 
@@ -31,8 +32,9 @@ int snapshotsReady;              // the snapshots directory is there to write in
 int usage(const char* reason) {
     std::fprintf(stderr,
                  "tvaro: %s\nusage: %s [--keys KEYS] [--keys-file FILE] [--snapshot FILE.png] [--snapshots DIR]"
-                 " [--state FILE.json] [PATH]\n"
-                 "  KEYS: D Down, U Up, S Space, F F23, X Esc, R Enter, Q End, T timer tick, 0-3 choice buttons\n"
+                 " [--state FILE.json] [--data-dir DIR] [PATH]\n"
+                 "  KEYS: D Down, U Up, S Space, F F23, X Esc, R Enter, Q End, T timer tick, 0-3 choice buttons,\n"
+                 "        V save to bookmark slot 1, L load it\n"
                  "  --keys-file FILE: the file's bytes are KEYS; --keys and --keys-file add to the keys in order\n",
                  reason, program ? program->name : "tvaro");
     return usageStatus;
@@ -118,6 +120,7 @@ int parseScriptedArguments(const ScriptedProgram& run, int argc, char** argv) {
         else if (a == "--snapshot") { if (!value(o.snapshot)) return usage("--snapshot needs FILE.png"); }
         else if (a == "--snapshots") { if (!value(o.snapshotsDir)) return usage("--snapshots needs DIR"); }
         else if (a == "--state") { if (!value(o.stateFile)) return usage("--state needs FILE.json"); }
+        else if (a == "--data-dir") { if (!value(o.dataDir)) return usage("--data-dir needs DIR"); }
         else if (a.size() > 1 && a[0] == '-') return usage(("unknown option " + a).c_str());
         else if (o.path.empty()) o.path = a;
         else return usage("only one PATH may be given");
@@ -165,7 +168,7 @@ int runScriptedPlayer() {
     // A directory that cannot be had is said once, not once for every key.
     if (!dir.empty() && hostMakeDirectory(dir, reason)) snapshotsReady = 1;
     else if (!dir.empty()) outputFailure(dir, reason);
-    HostWindow window = platCreateMainWindow(mainWindowProc);
+    HostWindow window = platCreateMainWindow(scriptedWindowProc);
     snapshotAfterKey(0);
     platShowWindow(window);
     int status = window ? platRunMessageLoop() : 0;

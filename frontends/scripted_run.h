@@ -13,9 +13,13 @@ struct ScriptedOptions {
     std::string snapshotsDir;  // --snapshots DIR: one PNG after start-up and after every key
     std::string stateFile;     // --state FILE.json, "-" for standard output
     std::string path;          // the scenario or directory to play
+    std::string dataDir;       // --data-dir DIR: where bookmarks are kept
     int scripted;              // any of the scripted run's options was given
 };
 extern ScriptedOptions scriptedOptions;
+// The main window's procedure for the run; a front end may put one in
+// front of mainWindowProc (the bookmarks).
+extern WindowProc scriptedWindowProc;
 
 // What differs between the programs running a script.
 struct ScriptedProgram {

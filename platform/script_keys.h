@@ -12,6 +12,8 @@ enum ScriptKeyKind {
     scriptKeyMenuEnd, // the menu's End
     scriptKeyTick,    // one message of a running blink timer
     scriptKeyChoice,  // button `key` (0-3) of an open choice dialog
+    scriptKeyMenuSave, // the menu's Save, straight into bookmark slot `key`
+    scriptKeyMenuLoad, // the menu's Load, straight from bookmark slot `key`
 };
 
 struct ScriptKey {
@@ -33,10 +35,12 @@ const ScriptKey scriptKeys[] = {
     {'1', scriptKeyChoice, 1},
     {'2', scriptKeyChoice, 2},
     {'3', scriptKeyChoice, 3},
+    {'V', scriptKeyMenuSave, 1},
+    {'L', scriptKeyMenuLoad, 1},
 };
-static_assert(std::size(scriptKeys) == 12, "D U S F X R Q T 0-3");
+static_assert(std::size(scriptKeys) == 14, "D U S F X R Q T 0-3 V L");
 
-const char scriptKeysRefused[] = "KEYS may hold only D U S F X R Q T 0 1 2 3 and blanks";
+const char scriptKeysRefused[] = "KEYS may hold only D U S F X R Q T 0 1 2 3 V L and blanks";
 
 // The entry of a letter; null when it is no key.
 inline const ScriptKey* findScriptKey(char letter) {

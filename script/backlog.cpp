@@ -17,12 +17,12 @@ int pageCount;
 int currentPage;
 int resumePos;
 
-namespace {
-
 // Where the wait icon stood when the backlog was entered. A live page
 // without text before its stop shows the icon where the page before left
 // it, which its replay alone cannot find again.
 int liveIconX, liveIconY;
+
+namespace {
 
 // What a restart (%z) met inside a replayed page resets; kept so that
 // paging back across a restart leaves the live story as it was.

@@ -14,6 +14,7 @@ extern uint8_t pageFontHeight[maxPages]; // fontHeight in force there
 extern int pageCount;    // newest recorded page; 0 before the first
 extern int currentPage;  // page being shown
 extern int resumePos;    // live position while the backlog is shown
+extern int liveIconX, liveIconY;  // wait icon position when the backlog was entered
 
 // No page recorded, as at program start.
 void resetBacklog();

@@ -1,0 +1,163 @@
+// bookmark_commands.cpp -- Save and Load over the story's bookmark file:
+// which file, which slot, what the reader is told when it cannot be done.
+#include "frontends/bookmark_commands.h"
+
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "app/bookmark.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "platform/host_store.h"
+#include "resources/dialogs.h"
+#include "scenario/discovery.h"
+#include "scenario/text_scenario.h"
+
+std::string bookmarkFolder;
+int automaticBookmark;
+int (*bookmarkAskSlot)(HostWindow window, int saving, const BookmarkFile& file);
+
+namespace {
+
+const char fileSuffix[] = ".tvbm";
+const int firstLineBytes = 120;
+
+// What the reader is told for each fault of a file; %s is its path.
+const char* const faultTexts[] = {
+    "",                                                                   // bookmarkFine
+    "The bookmark file %s is damaged. It was left as it is.",             // bookmarkDamaged
+    "The bookmark file %s is truncated. It was left as it is.",           // bookmarkTruncated
+    "The bookmark file %s is from another version of tvaro. It was left as it is.",  // bookmarkOtherVersion
+    "The bookmark file %s is for another story. It was left as it is.",  // bookmarkOtherStory
+};
+static_assert(sizeof faultTexts / sizeof faultTexts[0] == bookmarkOtherStory + 1, "one text per fault");
+const char textUnreadable[] = "The bookmark file %s cannot be read. It was left as it is.";
+const char textNoBookmarks[] =
+    "There are no bookmarks for this story. Bookmarks saved before it was changed do not fit it.";
+const char textEmptySlot[] = "Slot %d holds no bookmark.";
+const char textSlotDamaged[] = "The bookmark in slot %d of %s is damaged. Nothing was changed.";
+const char textNotWritten[] = "The bookmarks could not be saved to %s (%s). Those saved before are kept.";
+const char textNoFolder[] = "There is no folder to keep bookmarks in.";
+
+void tell(const char* format, const char* path, int slot = 0, const char* reason = "") {
+    char text[4096 + 256];
+    if (slot) std::snprintf(text, sizeof text, format, slot, path);
+    else std::snprintf(text, sizeof text, format, path, reason);
+    platMessageBox(text, bookmarkCaption);
+}
+
+uint64_t fnv(uint64_t h, const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+    return h;
+}
+
+// The file as it stands: 1 read (or missing: an empty file of this story),
+// 0 after telling the reader why it cannot be used.
+int takeFile(const std::string& path, BookmarkFile& file, int* missing) {
+    std::vector<uint8_t> bytes;
+    int got = hostReadWholeFile(path, bytes);
+    uint64_t key = storyKey();
+    if (got < 0) return tell(textUnreadable, path.c_str()), 0;
+    if (got == 0) {
+        file = BookmarkFile{};
+        file.storyKey = key;
+        if (missing) *missing = 1;
+        return 1;
+    }
+    BookmarkFault fault = readBookmarkFile(bytes.data(), bytes.size(), key, file);
+    if (fault != bookmarkFine) return tell(faultTexts[fault], path.c_str()), 0;
+    return 1;
+}
+
+void writeAutomaticBookmark(HostWindow window) {
+    if (automaticBookmark && engineReady) saveBookmark(window, 0);
+}
+
+void bookmarkCommand(HostWindow window, int saving, int slot) {
+    if (!engineReady) return;
+    if (slot < 1 || slot >= bookmarkSlotCount) {
+        if (!bookmarkAskSlot) return;
+        std::string path = bookmarkPath();
+        BookmarkFile file;
+        if (path.empty()) return tell(textNoFolder, "");
+        int missing = 0;
+        if (!takeFile(path, file, &missing)) return;
+        if (!saving && missing) return tell(textNoBookmarks, "");
+        slot = bookmarkAskSlot(window, saving, file);
+        if (slot < 0 || slot >= bookmarkSlotCount) return;
+    }
+    if (saving) saveBookmark(window, slot);
+    else loadBookmark(window, slot);
+}
+
+}  // namespace
+
+uint64_t storyKey() {
+    uint64_t h = 0xCBF29CE484222325ull;
+    std::vector<uint8_t> bytes;
+    std::string path = std::string(programDirectory) + scenarioFileName;
+    if (hostReadWholeFile(path, bytes) > 0) h = fnv(h, bytes.data(), bytes.size());
+    if (scriptData) h = fnv(h, scriptData, static_cast<size_t>(scriptSize));
+    return h;
+}
+
+std::string bookmarkPath() {
+    std::string folder = bookmarkFolder.empty() ? hostBookmarkDirectory() : bookmarkFolder;
+    if (folder.empty()) return folder;
+    char name[32];
+    std::snprintf(name, sizeof name, "/%016llx", static_cast<unsigned long long>(storyKey()));
+    return folder + name + fileSuffix;
+}
+
+int saveBookmark(HostWindow window, int slot) {
+    (void)window;
+    std::string path = bookmarkPath();
+    if (path.empty()) return tell(textNoFolder, ""), 0;
+    if (!bookmarkFolder.empty()) hostMakeDirectories(bookmarkFolder);
+    BookmarkFile file;
+    // A file that cannot be read is never written over: it may hold the
+    // reader's other bookmarks.
+    if (!takeFile(path, file, nullptr)) return 0;
+    BookmarkSlot& s = file.slots[slot];
+    s.used = 1;
+    s.savedAt = static_cast<int64_t>(std::time(nullptr));
+    char line[firstLineBytes];
+    readingPageFirstLine(line, firstLineBytes);
+    s.firstLine = line;
+    s.state.clear();
+    captureReadingState(s.state);
+    std::vector<uint8_t> bytes;
+    writeBookmarkFile(file, bytes);
+    std::string reason;
+    if (!hostReplaceFile(path, bytes, reason)) return tell(textNotWritten, path.c_str(), 0, reason.c_str()), 0;
+    return 1;
+}
+
+int loadBookmark(HostWindow window, int slot) {
+    std::string path = bookmarkPath();
+    if (path.empty()) return tell(textNoFolder, ""), 0;
+    BookmarkFile file;
+    int missing = 0;
+    if (!takeFile(path, file, &missing)) return 0;
+    if (missing) return tell(textNoBookmarks, ""), 0;
+    const BookmarkSlot& s = file.slots[slot];
+    if (!s.used) return tell(textEmptySlot, "", slot), 0;
+    if (!restoreReadingState(window, s.state.data(), s.state.size()))
+        return tell(textSlotDamaged, path.c_str(), slot), 0;
+    return 1;
+}
+
+long bookmarkWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
+    if (message == msgCommand) {
+        int command = static_cast<int>(wParam & 0xFFFF);
+        if (command == menuSave || command == menuLoad) {
+            bookmarkCommand(window, command == menuSave, static_cast<int>(lParam));
+            return 0;
+        }
+        if (command == menuEnd) writeAutomaticBookmark(window);
+    } else if (message == msgClose) {
+        writeAutomaticBookmark(window);
+    }
+    return mainWindowProc(window, message, wParam, lParam);
+}

@@ -1,0 +1,34 @@
+// bookmark_commands.h -- File > Save and File > Load: the story's key, its
+// bookmark file, the slots and their messages, and the window procedure
+// that takes the two commands (and the automatic bookmark at closing)
+// before the main window's own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "frontends/bookmark_file.h"
+#include "platform/platform.h"
+
+const char bookmarkCaption[] = "Bookmarks";
+
+extern std::string bookmarkFolder;  // where bookmark files go; empty: the per-user data folder
+extern int automaticBookmark;       // 1: closing the window and End write slot 0
+// Lets the reader pick a slot from the list of file (fault: why the file
+// could not be read, bookmarkFine when it was or is missing); returns the
+// slot, or -1 for none. Null: a command that names no slot does nothing.
+extern int (*bookmarkAskSlot)(HostWindow window, int saving, const BookmarkFile& file);
+
+// FNV-1a over the configuration or package file and the script: the same
+// for a renamed copy, different for an edited story.
+uint64_t storyKey();
+// The story's bookmark file; empty when there is no folder for it.
+std::string bookmarkPath();
+// 1 when the reading state went into slot (0-10), else 0 after a message.
+int saveBookmark(HostWindow window, int slot);
+// 1 when slot's reading state was restored, else 0 after a message.
+int loadBookmark(HostWindow window, int slot);
+// msgCommand menuSave or menuLoad with lParam 1-10 saves or loads that slot
+// straight away (the headless keys); with 0 the reader picks one. Every
+// other message goes to mainWindowProc unchanged.
+long bookmarkWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);

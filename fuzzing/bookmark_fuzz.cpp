@@ -1,0 +1,66 @@
+// bookmark_fuzz.cpp -- fuzzes the bookmark file: the input is the file.
+// The reader checks it; every slot it accepts is restored into an engine
+// holding the story the seeds were saved from, whose surfaces the restore
+// decodes into. The seeds (corpus/bookmark/) are files the headless player
+// saved (keys V, and D D U V Q for the automatic slot) for a story of this
+// script alone, one cut short.
+#include <cstring>
+
+#include "app/bookmark.h"
+#include "frontends/bookmark_file.h"
+#include "fuzzing/fuzz_engine.h"
+#include "render/surfaces.h"
+#include "scenario/text_scenario.h"
+#include "script/backlog.h"
+#include "script/interpreter.h"
+
+namespace {
+
+// The script of the seeds' story, byte for byte: a restore checks that the
+// state fits its size.
+const char story[] = "First page.\r\n%w\r\nStill the first.\r\n%n\r\nSecond page.\r\n%n\r\n";
+uint8_t storyBytes[sizeof story];
+uint8_t* keptText;
+
+uint64_t keyField(const uint8_t* data, size_t size) {
+    uint64_t key = 0;
+    for (int i = 0; i < 8 && 20 + static_cast<size_t>(i) < size; ++i) key |= static_cast<uint64_t>(data[20 + i]) << (8 * i);
+    return key;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzResetEngine();
+    BookmarkFile file;
+    // The file's own key stands for the story's, so the fuzzer reaches the
+    // slots; another story's key is a plain comparison.
+    BookmarkFault fault = readBookmarkFile(data, size, keyField(data, size), file);
+    if (fault != bookmarkFine) {
+        for (const BookmarkSlot& slot : file.slots) fuzzCheck(!slot.used, "a refused file yields no slot");
+        return 0;
+    }
+    std::memcpy(storyBytes, story, sizeof story - 1);
+    scriptData = storyBytes;
+    scriptSize = static_cast<int>(sizeof story - 1);
+    fuzzUsePictureSurfaces(255);
+    if (!keptText) keptText = new uint8_t[surfaceBytes];
+    textBits = keptText;
+    for (const BookmarkSlot& slot : file.slots) {
+        if (!slot.used) continue;
+        fuzzCheck(slot.firstLine.size() <= maxFirstLineBytes, "a first line within its bound");
+        if (!restoreReadingState(nullptr, slot.state.data(), slot.state.size())) continue;
+        fuzzCheck(scriptPos >= 0 && scriptPos <= scriptSize, "a restored position lies in the script");
+        fuzzCheck(pageCount >= 0 && pageCount < maxPages, "a restored history fits its table");
+        // Whatever runs the file held, what the engine now captures
+        // restores and captures again byte for byte.
+        std::vector<uint8_t> first, second;
+        captureReadingState(first);
+        fuzzCheck(restoreReadingState(nullptr, first.data(), first.size()) == 1, "a capture restores");
+        captureReadingState(second);
+        fuzzCheck(first == second, "a restored capture captures the same");
+    }
+    scriptData = nullptr;  // the story is this file's, not the loader's to release
+    scriptSize = 0;
+    return 0;
+}
