@@ -147,6 +147,8 @@ const std::vector<Row>& tableRows() {
          seconds},
         {"overlayText over 800 × 600, a full page of text", "pixels/overlayText", "the same memcpy", "pixels/memcpy", 2.0,
          "≤ 2×", seconds},
+        {"fillRgb, one colour over 800 × 600", "pixels/fillRgb", "the same memcpy", "pixels/memcpy", 1.0, "≤ 1×",
+         seconds},
         {"loadGraphic, 640 × 240 at 24 bits, from a file", "loader/loadGraphic/24", "stb_image", "loader/stb_image/24",
          1.0, "≤ 1×", seconds},
         {"", "loader/loadGraphic/24", "QImage", "loader/QImage/24", 1.0, "≤ 1×", seconds},
