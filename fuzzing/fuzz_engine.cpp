@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "render/composition.h"
 #include "render/surfaces.h"
 #include "scenario/text_scenario.h"
@@ -24,10 +25,47 @@ std::string scratch;
 uint8_t* keptPicture;  // the picture targets' buffers, made once
 uint8_t* keptDisplay;
 
+// The five surfaces the engine's start-up made, kept from one input to the
+// next: start-up takes them again when all are there (createSurfaces), so an
+// input costs no fresh 4 MB of pages, each faulted in on first touch.
+struct EngineSurfaces {
+    HostBitmap baseBmp, textBmp;
+    HostContext baseDC, textDC;
+    uint8_t *baseBits, *textBits, *picBuf;
+};
+EngineSurfaces keptSurfaces;
+
 void makeApplication() {
     if (application) return;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     application = new QGuiApplication(applicationArgc, applicationArgv);
+}
+
+// Out of the engine's hands before the reset, which would release them.
+void keepEngineSurfaces() {
+    if (!baseBmp || !baseDC || !textBmp || !textDC || !picBuf) return;
+    keptSurfaces = {baseBmp, textBmp, baseDC, textDC, baseBits, textBits, picBuf};
+    baseBmp = textBmp = nullptr;
+    baseDC = textDC = nullptr;
+    baseBits = textBits = picBuf = nullptr;
+}
+
+// Back for the next start, as start-up makes them: every byte 0 and no font
+// in the text surface's context.
+void handOverEngineSurfaces() {
+    const EngineSurfaces& k = keptSurfaces;
+    if (!k.baseBmp) return;
+    if (HostFont font = platSelectFont(k.textDC, nullptr)) platDeleteFont(font);
+    std::memset(k.baseBits, 0, surfaceBytes);
+    std::memset(k.textBits, 0, surfaceBytes);
+    std::memset(k.picBuf, 0, surfaceBytes);
+    baseBmp = k.baseBmp;
+    textBmp = k.textBmp;
+    baseDC = k.baseDC;
+    textDC = k.textDC;
+    baseBits = k.baseBits;
+    textBits = k.textBits;
+    picBuf = k.picBuf;
 }
 
 }  // namespace
@@ -44,7 +82,9 @@ void fuzzResetEngine() {
     // engine made itself is released with the rest.
     if (picBuf == keptPicture) picBuf = nullptr;
     if (baseBits == keptDisplay) baseBits = nullptr;
+    keepEngineSurfaces();
     resetEngine();
+    handOverEngineSurfaces();
     if (!scratch.empty()) emptyDirectory(scratch);
 }
 

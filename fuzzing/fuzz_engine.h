@@ -10,9 +10,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 // Every engine module back to its program-start state, the headless driver
-// installed and quiet; releases what an earlier input made. The first call
-// also makes the Qt Gui application the text engine needs. The scratch
-// directory is emptied.
+// installed and quiet; releases what an earlier input made, but for the
+// surfaces an engine start made: those are cleared and handed to the next
+// start, which takes them as its own. The first call also makes the Qt Gui
+// application the text engine needs. The scratch directory is emptied.
 void fuzzResetEngine();
 
 // A scratch directory of this process, ending in '/'; fuzzResetEngine empties
