@@ -5,8 +5,8 @@
 //
 // Input: the script, a NUL byte, the keys. The keys are the bytes after the
 // last NUL; each of D U S F T 0 1 2 3 X R stands for itself and any other
-// byte for one of them by its value. Without a NUL the whole input is the
-// script and no key is pressed after start-up's own Down.
+// byte for one of them by its value; at most 64 keys. Without a NUL the
+// whole input is the script and no key is pressed after start-up's own Down.
 #include <string>
 
 #include "fuzzing/fuzz_engine.h"
@@ -16,7 +16,10 @@
 
 namespace {
 
-const size_t maxKeys = 256;  // enough to page far through and back, few enough to stay fast
+// Enough to page through a few dozen pages and back. Every page turn clears
+// and composes whole surfaces (some 0.1 ms), so the cap sets the speed: at
+// 64 a minute's run reached more coverage than at 256.
+const size_t maxKeys = 64;
 
 }  // namespace
 

@@ -254,8 +254,9 @@ def interpreter_seeds():
     seed("choice-text-over-254.txt", "%s0 " + "c" * 400 + ",lab\r\n%s1 x\r\n%js1\r\n%tlab\r\n", "0")
     seed("short-commands.txt", crlf("%d1\n%fc 1\n%bc\n%gc 0\n%s\n%s0\n%s0 x,\n%v\n%v1\n%j\n%js\n%jt\n%jv\n%jvx\n"
                                     "%js9\n%jsx\n%mg\n%m\n%g\n%g0\n%f\n%f1\n%\n%w\n"), "DD")
-    seed("many-pages.txt", crlf("page\n%n\n" * 40), "D" * 60 + "U" * 30 + "S")
-    seed("keys-at-end.txt", crlf("only page\n%n\n"), "D" * 200 + "UUS" + "D" * 40)
+    # The target presses at most 64 keys.
+    seed("many-pages.txt", crlf("page\n%n\n" * 40), "D" * 44 + "U" * 18 + "S")
+    seed("keys-at-end.txt", crlf("only page\n%n\n"), "D" * 40 + "UUS" + "D" * 20)
     seed("empty-lines.txt", crlf("\n" * 300 + "%w\n"), "DD")
     seed("nul-in-script.txt", "a\0b\r\n%w\r\n", "DD")
     seed("double-byte-backslash.txt", sjis("表示\\n能力\n%w\n"), "D")
