@@ -35,8 +35,8 @@ const size_t paddingLineBytes = sizeof paddingLine - 1;
 // Few keys: on a big script one key may read thousands of lines.
 const size_t maxKeys = 32;
 
-// Label names: the jumps' targets, and one defined by no line unless a
-// label line names it.
+// The label names lines use; no seed defines "zzz", so a jump to it
+// searches the whole script.
 const char* const labels[] = {"abc", "def", "nxt", "cir", "ci2", "zzz"};
 const int labelCount = sizeof labels / sizeof labels[0];
 
@@ -48,7 +48,7 @@ const int textCount = sizeof texts / sizeof texts[0];
 
 std::string digit(int value) { return std::string(1, static_cast<char>('0' + value)); }
 
-// One row per kind of line: what it is made of, from the argument a.
+// The kinds of line; lineOf makes each from its argument a.
 enum LineKind { labelLine, labelJump, slotJump, slotSet, choiceSet, choiceJump, textLine, waitLine, pageLine,
                 sceneLine, modeLine, kindCount };
 
