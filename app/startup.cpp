@@ -49,8 +49,12 @@ void closeNotReady(HostWindow window) {
 }
 
 // Steps 3-11 of start-up; 0 after the message of the surface that failed.
+// The program starts once; a process that starts the engine for every input
+// (a fuzz target) may hand in all five surfaces of its last start, cleared
+// as they are made, and they are taken again instead of 4 MB of fresh pages.
 int createSurfaces() {
     fillBitmapHeader();
+    if (baseBmp && baseDC && picBuf && textBmp && textDC) return 1;
     baseBmp = platCreateBitmap(bufferWidth, bufferHeight, &baseBits);
     if (!baseBmp) return surfaceError("baseBmp error (%d)"), 0;
     baseDC = platCreateContext();

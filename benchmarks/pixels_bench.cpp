@@ -1,5 +1,5 @@
 // pixels_bench.cpp -- the passes over whole surfaces beside memcpy of one
-// surface: the tint pass, the plain copy and the text overlay.
+// surface: the tint pass, the plain copy, the text overlay and the fill.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -51,10 +51,19 @@ void overlayWholeSurface(benchmark::State& state) {
     }
 }
 
+// A colour whose three bytes differ, so the fill cannot be one byte's memset.
+void fillSurface(benchmark::State& state) {
+    for (auto _ : state) {
+        fillRgb(picBuf, 0x12, 0x34, 0x56);
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(memcpySurface)->Name("pixels/memcpy");
 BENCHMARK(composeDisplayTinted)->Name("pixels/composeDisplay");
 BENCHMARK(copyPicture)->Name("pixels/copyPictureToDisplay");
 BENCHMARK(overlayWholeSurface)->Name("pixels/overlayText");
+BENCHMARK(fillSurface)->Name("pixels/fillRgb");
 
 }  // namespace
 

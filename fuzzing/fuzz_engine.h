@@ -1,6 +1,8 @@
 // fuzz_engine.h -- what every fuzz target shares: the engine reset between
 // inputs, a scratch directory for the files an input becomes, the surfaces
-// the graphic targets draw into and the scenes they draw.
+// the graphic targets draw into and the scenes they draw, and for the
+// reading targets the scenario around a script, the keys and the checks
+// after each key.
 #pragma once
 
 #include <cstddef>
@@ -10,9 +12,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 // Every engine module back to its program-start state, the headless driver
-// installed and quiet; releases what an earlier input made. The first call
-// also makes the Qt Gui application the text engine needs. The scratch
-// directory is emptied.
+// installed and quiet; releases what an earlier input made, but for the
+// surfaces an engine start made: those are cleared and handed to the next
+// start, which takes them as its own. The first call also makes the Qt Gui
+// application the text engine needs. The scratch directory is emptied.
 void fuzzResetEngine();
 
 // A scratch directory of this process, ending in '/'; fuzzResetEngine empties
@@ -40,3 +43,20 @@ int fuzzSplit(const uint8_t* data, size_t size, const char* separator, std::stri
 // Aborts with a message when an invariant of the engine does not hold, so
 // the fuzzer keeps the input as a crash.
 void fuzzCheck(bool holds, const char* what);
+
+// ---- The reading targets (interpreter, interpreter_circle)
+
+// Writes a text scenario with the script (bytes as they are) into the
+// scratch directory: configuration s.qxt at 640 x 240, and a graphic list of
+// three scenes over two small bitmaps, a missing graphic and a directory.
+// Returns the configuration's path.
+std::string fuzzWriteReadingScenario(const std::string& script);
+
+// Keys for the headless driver from input bytes, at most maxKeys: each of
+// D U S F T 0 1 2 3 X R stands for itself, any other byte for one of them by
+// its value.
+std::string fuzzKeys(const std::string& bytes, size_t maxKeys);
+
+// What holds after every key, as a headlessAfterKey hook: the reading
+// position stays inside the script and the page history inside its table.
+void fuzzCheckReading(int keysDelivered);

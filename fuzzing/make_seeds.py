@@ -254,11 +254,78 @@ def interpreter_seeds():
     seed("choice-text-over-254.txt", "%s0 " + "c" * 400 + ",lab\r\n%s1 x\r\n%js1\r\n%tlab\r\n", "0")
     seed("short-commands.txt", crlf("%d1\n%fc 1\n%bc\n%gc 0\n%s\n%s0\n%s0 x,\n%v\n%v1\n%j\n%js\n%jt\n%jv\n%jvx\n"
                                     "%js9\n%jsx\n%mg\n%m\n%g\n%g0\n%f\n%f1\n%\n%w\n"), "DD")
-    seed("many-pages.txt", crlf("page\n%n\n" * 40), "D" * 60 + "U" * 30 + "S")
-    seed("keys-at-end.txt", crlf("only page\n%n\n"), "D" * 200 + "UUS" + "D" * 40)
+    # The target presses at most 64 keys.
+    seed("many-pages.txt", crlf("page\n%n\n" * 40), "D" * 44 + "U" * 18 + "S")
+    seed("keys-at-end.txt", crlf("only page\n%n\n"), "D" * 40 + "UUS" + "D" * 20)
     seed("empty-lines.txt", crlf("\n" * 300 + "%w\n"), "DD")
     seed("nul-in-script.txt", "a\0b\r\n%w\r\n", "DD")
     seed("double-byte-backslash.txt", sjis("表示\\n能力\n%w\n"), "D")
+
+
+# ---------------------------------------------------------------- interpreter_circle
+
+# The target's tables, as in interpreter_circle_fuzz.cpp: a line is a kind
+# and an argument.
+CIRCLE_LABELS = ["abc", "def", "nxt", "cir", "ci2", "zzz"]
+CIRCLE_TEXTS = ["hello", "world", "page one", "page two", "text A", "circle", "round", "\x95\x5c\x8e\xa6"]
+
+
+def circle_line_of(kind, a):
+    label = CIRCLE_LABELS[a % 6]
+    return [
+        "%t" + label,
+        "%jt" + label,
+        "%%jv%d" % (a % 10),
+        "%%v%d %s" % (a // 6 % 10, label),
+        "%%s%d %s,%s" % (a // 6 % 4, CIRCLE_TEXTS[a // 24 % 8], label),
+        "%%js%d" % (1 + a % 3),
+        CIRCLE_TEXTS[a % 8] if a < 0xF0 else "x" * 300,
+        "%w",
+        "%n",
+        "%%g0%d" % (a % 5),
+        "%%mg%d" % (a % 2),
+    ][kind]
+
+
+def circle_line(text):
+    for kind in range(11):
+        for a in range(256):
+            if circle_line_of(kind, a) == text:
+                return bytes((kind, a))
+    raise ValueError("no line of the circle target reads " + text)
+
+
+def circle_input(lines, keys, repeats=1, padding=0, where=0):
+    """padding in units of 16 KiB; where: 0 before, 1 after, 2 inside, 3 around."""
+    head = bytes((len(lines) - 1, repeats - 1, padding, where))
+    return head + b"".join(circle_line(l) for l in lines) + keys.encode("latin-1")
+
+
+def interpreter_circle_seeds():
+    t = "interpreter_circle"
+    # A slot jump back to a label that a later line moves on: two pages
+    # that lead into each other, and Up back into the circle.
+    slot_circle = ["%v0 nxt", "%tabc", "hello", "%w", "%jv0", "%tdef", "world", "%w", "%jtabc", "%tnxt", "%n",
+                   "%v0 def", "page two", "%w"]
+    # Two labels that jump to each other with text between: a ring read
+    # for ever once entered.
+    ring = ["page one", "%n", "%jv1", "%v1 cir", "text A", "%w", "%tcir", "circle", "%w", "%jtci2", "%tci2", "round",
+            "%w", "%jtcir"]
+    # Padding after a circle is what its keys read through; before it, a
+    # few keys page through padding only.
+    write(t, "slot-circle-16k-after.bin", circle_input(slot_circle, "DDU", padding=1, where=1))
+    write(t, "slot-circle-1mb-inside.bin", circle_input(slot_circle, "DDU", padding=64, where=2))
+    write(t, "slot-circle-1mb-before.bin", circle_input(slot_circle, "DDU", padding=64, where=0))
+    write(t, "ring-16k-after.bin", circle_input(ring, "DUS", padding=1, where=1))
+    write(t, "ring-1mb-around.bin", circle_input(ring, "DUS", padding=64, where=3))
+    write(t, "ring-repeated-8-times.bin", circle_input(ring, "DUSDDU", repeats=8, padding=1, where=1))
+    write(t, "jump-to-no-label-after-1mb.bin", circle_input(["text A", "%jtzzz", "%w"], "DDUS", padding=64, where=0))
+    write(t, "scene-circle-graphic-mode-1.bin", circle_input(["%mg1", "%tabc", "%g01", "%jtabc"], "DDUS", padding=4))
+    write(t, "choice-back-to-label.bin",
+          circle_input(["%tabc", "%s0 hello,abc", "%s1 world,def", "%js2", "%tdef", "round", "%w", "%jtabc"],
+                       "D0D1DUS", padding=8, where=1))
+    write(t, "header-only.bin", bytes((0, 0, 0, 0)))
+    write(t, "empty.bin", b"")
 
 
 def main():
@@ -266,6 +333,7 @@ def main():
     config_seeds()
     package_seeds()
     interpreter_seeds()
+    interpreter_circle_seeds()
     for target in sorted(os.listdir(CORPUS)):
         print(target, len(os.listdir(os.path.join(CORPUS, target))))
 

@@ -123,12 +123,33 @@ inline void overlayRow(const uint8_t* __restrict text, uint8_t* __restrict to, i
         uint8_t* d = to + 3 * done;
         // Every byte is written, the ones that stay with what they hold, so
         // the loop has no branch.
+#ifdef __clang__
+        // clang unrolls the byte loop whole and leaves it a byte at a time,
+        // some twenty times slower; worked sixteen bytes at once it is vector
+        // code. gcc vectorises the byte loop itself, wider than 16 bytes where
+        // the pass is built for AVX2, and faster so than this form.
+        typedef uint8_t ByteVector __attribute__((vector_size(16)));
+        static_assert(runBytes % sizeof(ByteVector) == 0, "a run is whole vectors");
+        auto load = [](const uint8_t* p) {
+            ByteVector v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
+        for (int k = 0; k < runBytes; k += static_cast<int>(sizeof(ByteVector))) {
+            ByteVector red = (load(t + k) | load(elsewhere[0] + k)) & (load(t + k + 1) | load(elsewhere[1] + k)) &
+                             (load(t + k + 2) | load(elsewhere[2] + k));
+            ByteVector ink = reinterpret_cast<ByteVector>(red == 0);  // 0xFF where red is 0
+            ByteVector out = (load(d + k) & ~ink) | (load(colourRun + k) & ink);
+            std::memcpy(d + k, &out, sizeof out);
+        }
+#else
         for (int k = 0; k < runBytes; ++k) {
             uint8_t red = static_cast<uint8_t>((t[k] | elsewhere[0][k]) & (t[k + 1] | elsewhere[1][k]) &
                                                (t[k + 2] | elsewhere[2][k]));
             uint8_t ink = red == 0 ? 0xFF : 0;
             d[k] = static_cast<uint8_t>((d[k] & ~ink) | (colourRun[k] & ink));
         }
+#endif
     }
     for (int x = done; x < pixels; ++x) {
         if (text[3 * x + 2] != 0) continue;

@@ -2,6 +2,8 @@
 // and fills a whole surface; pixel access is inline in surfaces.h.
 #include "render/surfaces.h"
 
+#include <cstring>
+
 int bufferWidth;   // set by start-up
 int bufferHeight;
 
@@ -23,17 +25,24 @@ void resetSurfaces() {
     baseBits = picBuf = textBits = nullptr;
 }
 
-// Every pixel of every row lies on the surface, so rows are filled without
-// the per-pixel check, which would keep the compiler from vectorising.
+// Rows lie one after another from the bottom row up, so the surface is one
+// run of bytes starting at the bottom row, filled without the per-pixel
+// check. It is filled 48 bytes (16 pixels) at a time from one run of the
+// colour: a copy of a fixed size that every compiler turns into vector
+// stores, where a loop of 3-byte pixels is left a byte at a time by some.
 SURFACE_PASS void fillRgb(uint8_t* surface, int red, int green, int blue) {
     const int width = bufferWidth, height = bufferHeight;
-    const uint8_t b = static_cast<uint8_t>(blue), g = static_cast<uint8_t>(green), r = static_cast<uint8_t>(red);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* p = surface + pixelOffset(0, y);
-        for (int x = 0; x < width; ++x) {
-            p[3 * x] = b;
-            p[3 * x + 1] = g;
-            p[3 * x + 2] = r;
-        }
+    if (width <= 0 || height <= 0) return;
+    const int runBytes = 48;
+    uint8_t run[runBytes];
+    for (int k = 0; k < runBytes; k += 3) {
+        run[k] = static_cast<uint8_t>(blue);
+        run[k + 1] = static_cast<uint8_t>(green);
+        run[k + 2] = static_cast<uint8_t>(red);
     }
+    uint8_t* p = surface + pixelOffset(0, height - 1);
+    const size_t bytes = static_cast<size_t>(width) * height * 3;
+    size_t done = 0;
+    for (; done + runBytes <= bytes; done += runBytes) std::memcpy(p + done, run, runBytes);
+    std::memcpy(p + done, run, bytes - done);
 }
