@@ -3,7 +3,9 @@
 # 2x and 3x the client area is the headless display scaled by whole blocks,
 # pixel for pixel; fullscreen shows it scaled and centred on black; the
 # mouse reads as the keys (click Down, wheel Up and Down, right click Space);
-# the choice dialog at 2x lies over the scaled text and chooses; at a device
+# the choice dialog at 2x lies over the scaled text and chooses; a window
+# resized to the whole screen (as a window manager maximizes; Xvfb has none)
+# keeps that size and shows the largest whole zoom, centred; at a device
 # pixel ratio of 2 every 2 x 2 block is one colour; the zoom is kept between
 # runs and --zoom holds for one run only.
 # Skips (exit 77; a failure under CI=true) where xvfb-run or xdotool is
@@ -114,10 +116,13 @@ def compare(fb, png, state, x0, y0, uw, uh, s, px, py):
                 return 'differs at %d,%d: %s on the screen, %s headless' % (x, y, pixel(x0 + x, y0 + y), rows[sy][sx])
     return 'ok'
 
-def black_outside(fb, x0, y0, w, h):  # every screen pixel outside the rectangle is black
+# Every pixel outside the rectangle is black, over the screen or over the
+# area (ax, ay, aw, ah) where one is given.
+def black_outside(fb, x0, y0, w, h, ax=0, ay=0, aw=None, ah=None):
     pixel, sw, sh = load_fb(fb)
-    for y in range(0, sh, 3):
-        for x in range(0, sw, 3):
+    aw, ah = aw or sw, ah or sh
+    for y in range(ay, ay + ah, 3):
+        for x in range(ax, ax + aw, 3):
             if not (x0 <= x < x0 + w and y0 <= y < y0 + h) and pixel(x, y) != (0, 0, 0):
                 return 'not black at %d,%d: %s' % (x, y, pixel(x, y))
     return 'ok'
@@ -257,6 +262,22 @@ close_window
 step "after the one run of --zoom 2, 3x again"
 open_window "$data/x.qxt" || exit 0
 [ "$H" -eq $((3 * (240 - m) + m)) ] || note "--zoom 2 was kept: ${W}x$H"
+close_window
+
+step "resized to the screen as a window manager maximizes: 3x, centred, the size kept"
+open_window "$data/x.qxt" --zoom 2 || exit 0
+xdotool windowmove "$main" 0 0 windowsize "$main" 1920 1080
+sleep 0.8
+geometry "$main"
+[ "$X $Y $W $H" = "0 0 1920 1080" ] || note "the resized window went back to $X,$Y ${W}x$H"
+uh=$((240 - m))
+s=$(( (1080 - m) / uh )); [ $s -gt 3 ] && s=3
+top=$(( m + (1080 - m - s * uh) / 2 ))
+r=$(look compare "$fb" "$work/first.png" "$work/first.json" 0 $top 640 $uh $s $(pointer))
+[ "$r" = ok ] || note "resized to the screen: $r"
+b=$(look black "$fb" 0 $top $((640 * s)) $((uh * s)) 0 "$m" 1920 $((1080 - m)))
+[ "$b" = ok ] || note "resized to the screen, around the picture: $b"
+step "resized to the screen at ${s}x: $r, around it: $b"
 close_window
 
 step "a device pixel ratio of 2: every 2 x 2 block one colour"
