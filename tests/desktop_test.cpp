@@ -738,6 +738,78 @@ TEST_F(DesktopTest, ReaderViewZoomsPaintsBlocksAndReadsTheMouse) {
     desktopPlainWindow();
 }
 
+// Maximized, the frame takes the screen's available area and keeps it (the
+// view must not size it back to the zoom asked for); the picture takes the
+// largest whole zoom the client area holds, centred on black. A page of
+// 320 x 120 at zoom 1 on the offscreen platform's 800 x 600 screen: zoom 2.
+TEST_F(DesktopTest, MaximizedWindowShowsTheLargestWholeZoomCentredAndKeepsItsSize) {
+    const std::string smallStory = std::string(TVARO_TESTS) + "/data/desktop/small.qxt";
+    platUseDriver(&headlessDriver);
+    startEngine(smallStory);
+    press("DSS");  // the text with the blank wait icon: nothing blinks while the window is grabbed
+    const QImage expected = displaySurfaceImage();
+    resetEngine();
+    platUseDriver(&desktopDriver);
+
+    ViewSettings kept = {1, 0, 0, 0, 0};
+    desktopUseReaderView(1, 0, kept);
+    start(smallStory);
+    show();
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Space, Qt::Key_Space}) QTest::keyClick(client(), k);
+    QMainWindow* frame = qobject_cast<QMainWindow*>(desktopFrame());
+    ASSERT_NE(frame, nullptr);
+    const QSize unit = client()->size();
+    ASSERT_EQ(desktopViewPlacement().scale, 1);
+    const QPoint normalAt = frame->frameGeometry().topLeft();
+
+    const QRect available = frame->screen()->availableGeometry();
+    frame->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isMaximized() && frame->frameGeometry() == available; }))
+        << "the offscreen platform maximizes to the available area";
+    QTest::qWait(50);  // the window system's events after the state change
+    EXPECT_EQ(frame->frameGeometry(), available) << "sized back after maximizing";
+    const QSize area = client()->size();
+    const int fit = std::min(area.width() / unit.width(), area.height() / unit.height());
+    ASSERT_GE(fit, 2) << "the screen holds the page at least twice";
+    ViewPlacement p = desktopViewPlacement();
+    EXPECT_EQ(p.scale, fit);
+    EXPECT_EQ(p.left, (area.width() - fit * unit.width()) / 2);
+    EXPECT_EQ(p.top, (area.height() - fit * unit.height()) / 2);
+
+    QImage shown = client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int wrong = 0, black = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            int ux = x - p.left, uy = y - p.top;
+            bool inside = ux >= 0 && uy >= 0 && ux < fit * unit.width() && uy < fit * unit.height();
+            QRgb want = inside ? expected.pixel(ux / fit, uy / fit) : qRgb(0, 0, 0);
+            if ((shown.pixel(x, y) & 0xFFFFFF) != (want & 0xFFFFFF)) ++wrong;
+            black += !inside;
+        }
+    EXPECT_EQ(wrong, 0) << "every display pixel a block of " << fit << ", black around the picture";
+    EXPECT_GT(black, 0);
+    EXPECT_EQ(window->outer.right - window->outer.left, 320) << "the engine still sees the window of zoom 1";
+    ViewSettings seen = desktopRememberedView();
+    EXPECT_EQ(QPoint(seen.x, seen.y), normalAt) << "a maximized frame's place is not the one to reopen at";
+
+    // Fullscreen and out again: maximized as before, the same picture.
+    QTest::keyClick(client(), Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isFullScreen(); }));
+    QTest::keyClick(client(), Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isFullScreen(); }));
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_EQ(frame->frameGeometry(), available);
+    EXPECT_EQ(desktopViewPlacement().scale, fit);
+
+    // Back to normal: the window of zoom 1 again, the surface at the top-left.
+    frame->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isMaximized() && client()->size() == unit; }));
+    p = desktopViewPlacement();
+    EXPECT_EQ(p.scale + p.left + p.top, 1);
+    finishWindow();
+    desktopPlainWindow();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -1,5 +1,5 @@
 // desktop_driver.h -- the desktop window driver's table, and what its
-// files (the window, the dialogs) share.
+// files (the window, the reader's view, the dialogs) share.
 #pragma once
 
 #include <QRect>

@@ -1,17 +1,31 @@
-// desktop_view.cpp -- the arithmetic of the reader's view (zoom steps, Fit,
-// placement), the mouse as keys, the nearest-neighbour scaler and the kept
-// settings.
+// desktop_view.cpp -- the reader's view of the main window: zoom, Fit and
+// fullscreen on the frame, the View menu, the scaled paint, the pointer hidden
+// in fullscreen, the settings kept between runs, and the arithmetic under them.
 //
-// Sections: ZOOM, MOUSE, SCALER, SETTINGS.
+// Sections: ZOOM, MOUSE, SCALER, SETTINGS (no window state), then STATE,
+// FRAME, FULLSCREEN, MENU, PAINT, DRIVER (the view on the main window).
 #include "platform/qt/desktop_view.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
 #include "platform/platform.h"
+#include "platform/qt/desktop_driver.h"
+#include "platform/qt/desktop_view_internal.h"
 
 // ---------------------------------------------------------------- ZOOM
 
@@ -173,4 +187,366 @@ void saveViewSettings(const ViewSettings& v) {
         s.setValue(QStringLiteral("window/y"), v.y);
     }
     s.sync();
+}
+
+// ---------------------------------------------------------------- STATE
+
+namespace {
+
+// The reader's view; none of it is used unless the front end turns it on.
+const int pointerHideMs = 3000;    // the pointer goes after this long still, in fullscreen
+const int fullscreenCommand = -1;  // View menu entries that are not a zoom
+const int zoomInCommand = -2;
+const int zoomOutCommand = -3;
+const int actualSizeCommand = -4;
+const QRect noScreen(0, 0, 800, 600);  // the area taken where no screen is known: a new window's size
+
+int readerView;           // 1: the View menu, the scaled picture and the mouse are on
+int zoomChoice = 1;       // 1 to maxMenuZoom, or fitZoomChoice
+int startFullscreen;      // the next window shown goes fullscreen
+int fullscreenOn;         // the frame is fullscreen
+ViewSettings remembered;  // what the reader chose, to keep for the next run
+QSize unitClient;         // the client area of zoom 1: the part of the display that shows
+QPoint unitOffset;        // its top-left from the outer top-left at zoom 1
+ViewPlacement placement = {1, 0, 0};  // the picture in the client area now
+QRect normalGeometry;     // the frame's geometry before fullscreen
+int normalMaximized;      // it was maximized then
+int wheelRemainder;       // part of a wheel notch not yet turned
+QImage scaledRows;        // the scaled paint's rows, kept between paints
+QTimer* pointerTimer;     // hides the pointer in fullscreen; child of the frame
+QAction* fullscreenAction;
+QAction* zoomActions[maxMenuZoom + 1];  // index fitZoomChoice is Fit
+
+// ---------------------------------------------------------------- FRAME
+
+QRect availableArea(const QWidget* w) {
+    QScreen* s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : noScreen;
+}
+
+int menuHeight(QMainWindow* w, int width) {
+    QMenuBar* bar = w->menuBar();
+    if (!bar || bar->isHidden()) return 0;
+    int h = bar->heightForWidth(width);
+    return h > 0 ? h : bar->sizeHint().height();
+}
+
+// The zoom the window is made at: Fit as the screen's available area holds it.
+int effectiveZoom(QMainWindow* w) {
+    if (zoomChoice != fitZoomChoice) return zoomChoice;
+    QRect area = availableArea(w);
+    QMargins m = desktopFrameMargins(w);
+    int extra = m.top() + m.bottom() + menuHeight(w, unitClient.width());
+    return fitZoom(area.width() - m.left() - m.right(), area.height() - extra, unitClient.width(), unitClient.height());
+}
+
+void updatePlacement() {
+    QWidget* client = desktopClientArea();
+    if (!client) return;
+    ViewPlacement was = placement;
+    placement = readerView ? placeView(client->width(), client->height(), unitClient.width(), unitClient.height())
+                           : ViewPlacement{1, 0, 0};
+    // Around a scaled or centred picture black, as a screen shows nothing.
+    QPalette p = client->palette();
+    p.setColor(QPalette::Window, viewPlain() ? Qt::white : Qt::black);
+    client->setPalette(p);
+    if (was.scale != placement.scale || was.left != placement.left || was.top != placement.top) client->update();
+}
+
+// ---------------------------------------------------------------- FULLSCREEN
+
+bool menuShown(QMainWindow* w) { return !w->menuBar()->isHidden(); }
+
+void setFullscreen(QMainWindow* w, int on) {
+    QWidget* client = desktopClientArea();
+    if (!w || !client || on == fullscreenOn) return;
+    if (on) {
+        normalGeometry = w->geometry();
+        normalMaximized = w->isMaximized();
+        fullscreenOn = 1;
+        w->menuBar()->hide();
+        w->showFullScreen();
+        // Where no window manager takes the fullscreen state the frame takes the screen itself.
+        if (QScreen* screen = w->screen()) w->setGeometry(screen->geometry());
+        client->setMouseTracking(true);
+        if (pointerTimer) pointerTimer->start();
+    } else {
+        fullscreenOn = 0;
+        w->menuBar()->show();
+        if (normalMaximized) w->showMaximized();
+        else {
+            w->showNormal();
+            w->setGeometry(normalGeometry);
+        }
+        client->setMouseTracking(false);
+        if (pointerTimer) pointerTimer->stop();
+        client->unsetCursor();
+    }
+    if (fullscreenAction) fullscreenAction->setChecked(on != 0);
+    updatePlacement();
+}
+
+// A zoom the reader chose: kept for the next run, and the window takes it
+// now unless it is fullscreen, where the screen decides the scale.
+void chooseZoom(QMainWindow* w, int choice) {
+    if (choice < fitZoomChoice || choice > maxMenuZoom) return;
+    zoomChoice = choice;
+    remembered.zoom = choice;
+    saveViewSettings(remembered);
+    if (zoomActions[choice]) zoomActions[choice]->setChecked(true);
+    if (fullscreenOn) return;
+    if (w->isMaximized()) w->showNormal();
+    desktopApplyRequested(w);
+}
+
+void viewCommand(QMainWindow* w, int command) {
+    if (!w || !desktopClientArea()) return;
+    if (command >= fitZoomChoice && command <= maxMenuZoom) return chooseZoom(w, command);
+    int now = effectiveZoom(w);
+    QRect area = availableArea(w);
+    int fit = fitZoom(area.width(), area.height(), unitClient.width(), unitClient.height());
+    switch (command) {
+    case fullscreenCommand:
+        setFullscreen(w, !fullscreenOn);
+        remembered.fullscreen = fullscreenOn;
+        saveViewSettings(remembered);
+        break;
+    case zoomInCommand: chooseZoom(w, std::min(stepZoom(now, 1, fit), maxMenuZoom)); break;
+    case zoomOutCommand: chooseZoom(w, std::min(stepZoom(now, -1, fit), maxMenuZoom)); break;
+    case actualSizeCommand: chooseZoom(w, 1); break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------- MENU
+
+struct ViewItem {
+    const char* text;  // null: a separator
+    int command;       // a zoom, fitZoomChoice or one of the view commands
+    const char* keys;  // shortcuts, separated by "; "
+};
+
+// The View menu, after File; every shortcut also works with the menu hidden.
+const ViewItem viewMenu[] = {
+    {"1\u00D7", 1, nullptr},
+    {"2\u00D7", 2, nullptr},
+    {"3\u00D7", 3, nullptr},
+    {"4\u00D7", 4, nullptr},
+    {"Fit", fitZoomChoice, nullptr},
+    {nullptr, 0, nullptr},
+    {"Zoom In", zoomInCommand, "Ctrl++; Ctrl+="},
+    {"Zoom Out", zoomOutCommand, "Ctrl+-"},
+    {"Actual Size", actualSizeCommand, "Ctrl+0"},
+    {nullptr, 0, nullptr},
+    {"Fullscreen", fullscreenCommand, "F11; Alt+Return; Alt+Enter"},
+};
+static_assert(std::size(viewMenu) == 11, "four zooms, Fit, three steps, fullscreen and two separators");
+
+void buildViewMenu(QMainWindow* w) {
+    QMenu* view = w->menuBar()->addMenu(QStringLiteral("View"));
+    QActionGroup* zooms = new QActionGroup(view);
+    for (const ViewItem& item : viewMenu) {
+        if (!item.text) {
+            view->addSeparator();
+            continue;
+        }
+        QAction* action = view->addAction(QString::fromUtf8(item.text));
+        int command = item.command;
+        if (item.keys) action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(item.keys)));
+        if (command >= fitZoomChoice && command <= maxMenuZoom) {
+            action->setCheckable(true);
+            action->setChecked(command == zoomChoice);
+            zooms->addAction(action);
+            zoomActions[command] = action;
+        }
+        if (command == fullscreenCommand) {
+            action->setCheckable(true);
+            fullscreenAction = action;
+        }
+        w->addAction(action);
+        QObject::connect(action, &QAction::triggered, [command] {
+            if (QWidget* frame = desktopFrame()) viewCommand(static_cast<QMainWindow*>(frame), command);
+        });
+    }
+}
+
+// ---------------------------------------------------------------- PAINT
+
+// A screen of a whole device pixel ratio gets whole blocks of device pixels,
+// drawn 1:1; a fractional ratio is left to the painter, unsmoothed.
+int deviceScale(const QWidget* client) {
+    qreal ratio = client ? client->devicePixelRatioF() : 1;
+    int whole = static_cast<int>(ratio + 0.5);
+    return whole >= 2 && ratio == whole ? whole : 1;
+}
+
+// The part of the display that shows (the client area of zoom 1), scaled and
+// placed; only the source pixels under the repainted area are scaled, into
+// rows kept between paints.
+void paintScaled(QWidget* client, const QRect& paintRect, const uint8_t* bits, int width, int height) {
+    const int s = placement.scale, d = deviceScale(client);
+    QRect picture(placement.left, placement.top, s * unitClient.width(), s * unitClient.height());
+    QRect area = paintRect.intersected(picture);
+    if (area.isEmpty()) return;
+    int x0 = (area.left() - placement.left) / s, y0 = (area.top() - placement.top) / s;
+    int x1 = (area.right() + 1 - placement.left + s - 1) / s, y1 = (area.bottom() + 1 - placement.top + s - 1) / s;
+    x1 = std::min({x1, width, unitClient.width()});
+    y1 = std::min({y1, height, unitClient.height()});
+    if (x1 <= x0 || y1 <= y0) return;
+    QSize need(s * d * (x1 - x0), s * d * (y1 - y0));
+    if (scaledRows.width() < need.width() || scaledRows.height() < need.height()) {
+        scaledRows = QImage((picture.size() * d).expandedTo(need), QImage::Format_RGB32);
+        if (scaledRows.isNull()) return;
+    }
+    scaledRows.setDevicePixelRatio(d);
+    scaleSurface(bits, width, height, x0, y0, x1 - x0, y1 - y0, s * d, reinterpret_cast<uint32_t*>(scaledRows.bits()),
+                 scaledRows.bytesPerLine());
+    QPainter painter(client);
+    painter.setClipRect(area);
+    painter.drawImage(QPoint(placement.left + s * x0, placement.top + s * y0), scaledRows, QRect(QPoint(0, 0), need));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- DRIVER
+
+int viewOn() { return readerView; }
+
+int viewPlain() { return placement.scale == 1 && placement.left == 0 && placement.top == 0 && !fullscreenOn; }
+
+void viewWindowMade(QMainWindow* w) {
+    fullscreenOn = 0;
+    placement = {1, 0, 0};
+    wheelRemainder = 0;
+    viewWindowGone();
+    if (!readerView) return;
+    buildViewMenu(w);
+    pointerTimer = new QTimer(w);
+    pointerTimer->setSingleShot(true);
+    pointerTimer->setInterval(pointerHideMs);
+    QObject::connect(pointerTimer, &QTimer::timeout, [] {
+        QWidget* client = desktopClientArea();
+        if (client && fullscreenOn) client->setCursor(Qt::BlankCursor);
+    });
+}
+
+void viewWindowGone() {
+    pointerTimer = nullptr;
+    fullscreenAction = nullptr;
+    for (QAction*& a : zoomActions) a = nullptr;
+}
+
+void viewWindowShown(QMainWindow* w) {
+    if (!readerView || !startFullscreen) return;
+    startFullscreen = 0;
+    setFullscreen(w, 1);
+}
+
+void viewStartPlace(int& left, int& top) {
+    if (!readerView || !remembered.havePosition || !QGuiApplication::screenAt(QPoint(remembered.x, remembered.y)))
+        return;
+    left = remembered.x;
+    top = remembered.y;
+}
+
+// The client area becomes that of zoom 1 times the zoom, the menu and frame
+// around it as they are.
+int viewApplyRequested(QMainWindow* w, const Rect& requested, QMargins& applied) {
+    if (!readerView) return 0;
+    if (!viewFrameNormal(w)) return 1;
+    QMargins m = desktopFrameMargins(w);
+    int width = requested.right - requested.left - m.left() - m.right();
+    int menu = menuHeight(w, width);
+    int height = requested.bottom - requested.top - m.top() - m.bottom() - menu;
+    unitClient = QSize(width > 1 ? width : 1, height > 1 ? height : 1);
+    unitOffset = QPoint(m.left(), m.top() + menu);
+    int zoom = effectiveZoom(w);
+    if (zoom <= 1) return 0;
+    QSize inner(zoom * unitClient.width(), zoom * unitClient.height());
+    inner.setHeight(inner.height() + menuHeight(w, inner.width()));
+    QSize outer = inner.grownBy(m);
+    // A zoomed window that would run off the screen is pulled back onto it.
+    QRect area = availableArea(w);
+    int left = requested.left, top = requested.top;
+    if (left + outer.width() > area.right() + 1) left = area.right() + 1 - outer.width();
+    if (top + outer.height() > area.bottom() + 1) top = area.bottom() + 1 - outer.height();
+    if (left < area.left()) left = area.left();
+    if (top < area.top()) top = area.top();
+    applied = m;
+    w->move(left, top);
+    w->resize(inner);
+    return 1;
+}
+
+int viewFrameNormal(const QMainWindow* w) { return !fullscreenOn && !w->isMaximized() && !w->isFullScreen(); }
+
+void viewFramedAt(const QMainWindow* w, int x, int y) {
+    if (!viewFrameNormal(w)) return;
+    remembered.havePosition = 1;
+    remembered.x = x;
+    remembered.y = y;
+}
+
+void viewClientResized() {
+    if (readerView) updatePlacement();
+}
+
+// Esc in fullscreen shows the hidden menu, and hides it again; a dialog
+// open over the window takes its Esc itself.
+void viewKeyPressed(QMainWindow* w, int key, int autoRepeat) {
+    if (readerView && fullscreenOn && key == keyEscape && w && !autoRepeat) w->menuBar()->setVisible(!menuShown(w));
+}
+
+int viewMouseKey(int button) { return readerView ? mouseButtonKey(button) : 0; }
+
+int viewWheelNotches(int delta) { return wheelNotches(wheelRemainder, delta); }
+
+void viewPointerMoved(QWidget* client) {
+    if (!fullscreenOn || !pointerTimer) return;
+    client->unsetCursor();
+    pointerTimer->start();
+}
+
+void viewInvalidate(QWidget* client, const Rect& rect) {
+    if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+    const int s = placement.scale;
+    client->update(QRect(placement.left + s * rect.left, placement.top + s * rect.top, s * (rect.right - rect.left),
+                         s * (rect.bottom - rect.top)));
+}
+
+int viewPaint(QWidget* client, const QRect& area, const uint8_t* bits, int width, int height) {
+    if (viewPlain() && !(readerView && deviceScale(client) > 1)) return 0;
+    if (bits) paintScaled(client, area, bits, width, height);
+    return 1;
+}
+
+void desktopUseReaderView(int zoom, int fullscreen, const ViewSettings& kept) {
+    readerView = 1;
+    zoomChoice = zoom >= fitZoomChoice && zoom <= maxMenuZoom ? zoom : 1;
+    startFullscreen = fullscreen ? 1 : 0;
+    remembered = kept;
+}
+
+void desktopPlainWindow() {
+    readerView = 0;
+    zoomChoice = 1;
+    startFullscreen = 0;
+}
+
+ViewSettings desktopRememberedView() { return remembered; }
+ViewPlacement desktopViewPlacement() { return placement; }
+
+int desktopMapDialog(HostDialog dialog, QRect& onScreen) {
+    const Rect& r = dialog->outer;
+    onScreen = QRect(r.left, r.top, std::max(r.right - r.left, 1), std::max(r.bottom - r.top, 1));
+    HostWindow main = desktopWindow();
+    QWidget* client = desktopClientArea();
+    if (!readerView || !main || main->destroyed || !desktopFrame() || !client || dialog->owner != main || viewPlain())
+        return 1;
+    // The dialog's place in the client area of zoom 1, onto the picture as shown.
+    const int s = placement.scale;
+    QPoint inUnit = onScreen.topLeft() - QPoint(main->outer.left, main->outer.top) - unitOffset;
+    QPoint origin = client->mapToGlobal(QPoint(placement.left, placement.top));
+    onScreen = QRect(origin + inUnit * s, onScreen.size() * s);
+    return s;
 }

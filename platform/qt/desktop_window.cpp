@@ -1,9 +1,8 @@
-// desktop_window.cpp -- the desktop window driver (Qt Widgets): the main
-// window with its menu, painting, keys and the mouse, the reader's view
-// (zoom, fullscreen), the timers and the message loop.
+// desktop_window.cpp -- the desktop main window (Qt Widgets): its frame and
+// menu, painting, keys and the mouse, the timers and the message loop; the
+// reader's view on it lives in desktop_view.cpp.
 //
-// Sections: STATE, KEYS, VIEW, WIDGETS, MENU, DRIVER.
-#include <QActionGroup>
+// Sections: STATE, KEYS, FRAME, WIDGETS, MENU, DRIVER.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -19,7 +18,6 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -28,6 +26,7 @@
 #include "resources/dialogs.h"
 #include "resources/names.h"
 #include "platform/qt/desktop_driver.h"
+#include "platform/qt/desktop_view_internal.h"
 
 int desktopModalDepth;
 
@@ -65,29 +64,6 @@ QRect paintRect;          // the area that paint event repaints
 int quitPosted;           // the quit message is waiting
 int quitCode;
 int loopRunning;          // the main message loop runs
-
-// The reader's view; none of it is used unless the front end turns it on.
-const int pointerHideMs = 3000;  // the pointer goes after this long still, in fullscreen
-const int fullscreenCommand = -1;  // View menu entries that are not a zoom
-const int zoomInCommand = -2;
-const int zoomOutCommand = -3;
-const int actualSizeCommand = -4;
-
-int readerView;           // 1: the View menu, the scaled picture and the mouse are on
-int zoomChoice = 1;       // 1 to maxMenuZoom, or fitZoomChoice
-int startFullscreen;      // the next window shown goes fullscreen
-int fullscreenOn;         // the frame is fullscreen
-ViewSettings remembered;  // what the reader chose, to keep for the next run
-QSize unitClient;         // the client area of zoom 1: the part of the display that shows
-QPoint unitOffset;        // its top-left from the outer top-left at zoom 1
-ViewPlacement placement = {1, 0, 0};  // the picture in the client area now
-QRect normalGeometry;     // the frame's geometry before fullscreen
-int normalMaximized;      // it was maximized then
-int wheelRemainder;       // part of a wheel notch not yet turned
-QImage scaledRows;        // the scaled paint's rows, kept between paints
-QTimer* pointerTimer;     // hides the pointer in fullscreen; child of the frame
-QAction* fullscreenAction;
-QAction* zoomActions[maxMenuZoom + 1];  // index fitZoomChoice is Fit
 
 // ---------------------------------------------------------------- KEYS
 
@@ -137,7 +113,7 @@ void send(int message, uintptr_t wParam, intptr_t lParam) {
     if (windowLive()) platSendMessage(mainHost, message, wParam, lParam);
 }
 
-// ---------------------------------------------------------------- VIEW
+// ---------------------------------------------------------------- FRAME
 
 // Counts the frame's event handlers that are running, so that a window
 // closed from inside one is deleted only once the handler is done.
@@ -146,15 +122,10 @@ struct FrameEvent {
     ~FrameEvent() { --frameEventDepth; }
 };
 
-QMargins frameMargins(const QWidget* w) {
-    QRect f = w->frameGeometry(), g = w->geometry();
-    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-}
-
 // The outer rectangle holds frame, caption and menu bar; the frame's
 // margins are known only once the window system has framed the window.
 void applyOuter(QWidget* w, const Rect& outer) {
-    QMargins m = frameMargins(w);
+    QMargins m = desktopFrameMargins(w);
     int width = outer.right - outer.left - m.left() - m.right();
     int height = outer.bottom - outer.top - m.top() - m.bottom();
     appliedMargins = m;
@@ -162,140 +133,11 @@ void applyOuter(QWidget* w, const Rect& outer) {
     w->resize(width > 1 ? width : 1, height > 1 ? height : 1);
 }
 
-
-// The plain window of today: the surface unscaled at the top-left.
-bool plainView() { return placement.scale == 1 && placement.left == 0 && placement.top == 0 && !fullscreenOn; }
-
-QRect availableArea(const QWidget* w) {
-    QScreen* s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect(0, 0, defaultWidth, defaultHeight);
-}
-
-int menuHeight(QMainWindow* w, int width) {
-    QMenuBar* bar = w->menuBar();
-    if (!bar || bar->isHidden()) return 0;
-    int h = bar->heightForWidth(width);
-    return h > 0 ? h : bar->sizeHint().height();
-}
-
-// The zoom the window is made at: Fit as the screen's available area holds it.
-int effectiveZoom(QMainWindow* w) {
-    if (zoomChoice != fitZoomChoice) return zoomChoice;
-    QRect area = availableArea(w);
-    QMargins m = frameMargins(w);
-    int extra = m.top() + m.bottom() + menuHeight(w, unitClient.width());
-    return fitZoom(area.width() - m.left() - m.right(), area.height() - extra, unitClient.width(), unitClient.height());
-}
-
-void updatePlacement() {
-    if (!client) return;
-    ViewPlacement was = placement;
-    placement = readerView ? placeView(client->width(), client->height(), unitClient.width(), unitClient.height())
-                           : ViewPlacement{1, 0, 0};
-    // Around a scaled or centred picture black, as a screen shows nothing.
-    QPalette p = client->palette();
-    p.setColor(QPalette::Window, plainView() ? Qt::white : Qt::black);
-    client->setPalette(p);
-    if (was.scale != placement.scale || was.left != placement.left || was.top != placement.top) client->update();
-}
-
-// The requested outer rectangle, at zoom 1, applied at the zoom chosen: the
-// client area becomes that of zoom 1 times the zoom, the menu and frame
-// around it as they are. A fullscreen or maximized frame keeps its size.
-void applyRequested(QMainWindow* w) {
-    if (!readerView) return applyOuter(w, requestedOuter);
-    if (fullscreenOn || w->isMaximized() || w->isFullScreen()) return;
-    QMargins m = frameMargins(w);
-    int width = requestedOuter.right - requestedOuter.left - m.left() - m.right();
-    int menu = menuHeight(w, width);
-    int height = requestedOuter.bottom - requestedOuter.top - m.top() - m.bottom() - menu;
-    unitClient = QSize(width > 1 ? width : 1, height > 1 ? height : 1);
-    unitOffset = QPoint(m.left(), m.top() + menu);
-    int zoom = effectiveZoom(w);
-    if (zoom <= 1) return applyOuter(w, requestedOuter);
-    QSize inner(zoom * unitClient.width(), zoom * unitClient.height());
-    inner.setHeight(inner.height() + menuHeight(w, inner.width()));
-    QSize outer = inner.grownBy(m);
-    // A zoomed window that would run off the screen is pulled back onto it.
-    QRect area = availableArea(w);
-    int left = requestedOuter.left, top = requestedOuter.top;
-    if (left + outer.width() > area.right() + 1) left = area.right() + 1 - outer.width();
-    if (top + outer.height() > area.bottom() + 1) top = area.bottom() + 1 - outer.height();
-    if (left < area.left()) left = area.left();
-    if (top < area.top()) top = area.top();
-    appliedMargins = m;
-    w->move(left, top);
-    w->resize(inner);
-}
-
-void setFullscreen(QMainWindow* w, int on) {
-    if (!w || on == fullscreenOn) return;
-    if (on) {
-        normalGeometry = w->geometry();
-        normalMaximized = w->isMaximized();
-        fullscreenOn = 1;
-        w->menuBar()->hide();
-        w->showFullScreen();
-        // Where no window manager takes the fullscreen state the frame takes the screen itself.
-        if (QScreen* screen = w->screen()) w->setGeometry(screen->geometry());
-        client->setMouseTracking(true);
-        if (pointerTimer) pointerTimer->start();
-    } else {
-        fullscreenOn = 0;
-        w->menuBar()->show();
-        if (normalMaximized) w->showMaximized();
-        else {
-            w->showNormal();
-            w->setGeometry(normalGeometry);
-        }
-        client->setMouseTracking(false);
-        if (pointerTimer) pointerTimer->stop();
-        client->unsetCursor();
-    }
-    if (fullscreenAction) fullscreenAction->setChecked(on != 0);
-    updatePlacement();
-}
-
-// A zoom the reader chose: kept for the next run, and the window takes it
-// now unless it is fullscreen, where the screen decides the scale.
-void chooseZoom(QMainWindow* w, int choice) {
-    if (choice < fitZoomChoice || choice > maxMenuZoom) return;
-    zoomChoice = choice;
-    remembered.zoom = choice;
-    saveViewSettings(remembered);
-    if (zoomActions[choice]) zoomActions[choice]->setChecked(true);
-    if (fullscreenOn) return;
-    if (w->isMaximized()) w->showNormal();
-    applyRequested(w);
-}
-
-void viewCommand(QMainWindow* w, int command) {
-    if (!w || !client) return;
-    if (command >= fitZoomChoice && command <= maxMenuZoom) return chooseZoom(w, command);
-    int now = effectiveZoom(w);
-    QRect area = availableArea(w);
-    int fit = fitZoom(area.width(), area.height(), unitClient.width(), unitClient.height());
-    switch (command) {
-    case fullscreenCommand:
-        setFullscreen(w, !fullscreenOn);
-        remembered.fullscreen = fullscreenOn;
-        saveViewSettings(remembered);
-        break;
-    case zoomInCommand: chooseZoom(w, std::min(stepZoom(now, 1, fit), maxMenuZoom)); break;
-    case zoomOutCommand: chooseZoom(w, std::min(stepZoom(now, -1, fit), maxMenuZoom)); break;
-    case actualSizeCommand: chooseZoom(w, 1); break;
-    default: break;
-    }
-}
-
 // One press of key: down and up, as the keyboard sends it.
 void pressKey(int key) {
     send(msgKeyDown, static_cast<uintptr_t>(key), keyDownFlags);
     send(msgKeyUp, static_cast<uintptr_t>(key), keyUpFlags);
 }
-
-bool menuShown();
-void setMenuShown(bool shown);
 
 // ---------------------------------------------------------------- WIDGETS
 
@@ -323,10 +165,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         FrameEvent inside;
         int key = virtualKeyOf(event->key());
-        // Esc in fullscreen shows the hidden menu, and hides it again; a
-        // dialog open over the window takes its Esc itself.
-        if (readerView && fullscreenOn && key == keyEscape && frame && !event->isAutoRepeat())
-            setMenuShown(!menuShown());
+        viewKeyPressed(static_cast<QMainWindow*>(desktopFrame()), key, event->isAutoRepeat());
         if (!key || !windowLive()) return QWidget::keyPressEvent(event);
         // An auto-repeated key-down is one more press.
         send(msgKeyDown, static_cast<uintptr_t>(key), keyDownFlags | (event->isAutoRepeat() ? keyRepeatFlag : 0));
@@ -343,30 +182,27 @@ protected:
     // The mouse reads as the keys do: the engine sees key presses only.
     void mousePressEvent(QMouseEvent* event) override {
         FrameEvent inside;
-        int key = readerView ? mouseButtonKey(static_cast<int>(event->button())) : 0;
+        int key = viewMouseKey(static_cast<int>(event->button()));
         if (!key || !windowLive()) return QWidget::mousePressEvent(event);
         pressKey(key);
     }
 
     void wheelEvent(QWheelEvent* event) override {
         FrameEvent inside;
-        if (!readerView || !windowLive()) return QWidget::wheelEvent(event);
-        int notches = wheelNotches(wheelRemainder, event->angleDelta().y());
+        if (!viewOn() || !windowLive()) return QWidget::wheelEvent(event);
+        int notches = viewWheelNotches(event->angleDelta().y());
         for (; notches > 0 && windowLive(); --notches) pressKey(keyUp);
         for (; notches < 0 && windowLive(); ++notches) pressKey(keyDown);
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
-        if (fullscreenOn && pointerTimer) {
-            unsetCursor();
-            pointerTimer->start();
-        }
+        viewPointerMoved(this);
         QWidget::mouseMoveEvent(event);
     }
 
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        if (readerView) updatePlacement();
+        viewClientResized();
     }
 };
 
@@ -402,7 +238,7 @@ public:
     // asked for, with the frame inside it, and the engine's outer rectangle.
     void followWindowSystem() {
         if (!isVisible() || !windowLive() || frame != this) return;
-        QMargins m = frameMargins(this);
+        QMargins m = desktopFrameMargins(this);
         if (m != appliedMargins) {
             Rect wanted = requestedOuter;
             QRect f = frameGeometry();
@@ -410,14 +246,14 @@ public:
             wanted.bottom = f.top() + (wanted.bottom - wanted.top);
             wanted.left = f.left();
             wanted.top = f.top();
-            if (!readerView) return applyOuter(this, wanted);
-            if (!fullscreenOn && !isMaximized() && !isFullScreen()) {
+            if (!viewOn()) return applyOuter(this, wanted);
+            if (viewFrameNormal(this)) {
                 requestedOuter = wanted;
-                return applyRequested(this);
+                return desktopApplyRequested(this);
             }
         }
         QRect f = frameGeometry();
-        if (!readerView) {
+        if (!viewOn()) {
             mainHost->outer = {f.left(), f.top(), f.left() + f.width(), f.top() + f.height()};
             return;
         }
@@ -425,18 +261,9 @@ public:
         // driver maps them onto the picture as it is shown.
         int width = requestedOuter.right - requestedOuter.left, height = requestedOuter.bottom - requestedOuter.top;
         mainHost->outer = {f.left(), f.top(), f.left() + width, f.top() + height};
-        if (!fullscreenOn && !isMaximized() && !isFullScreen()) {
-            remembered.havePosition = 1;
-            remembered.x = f.left();
-            remembered.y = f.top();
-        }
+        viewFramedAt(this, f.left(), f.top());
     }
 };
-
-bool menuShown() { return frame && !static_cast<QMainWindow*>(frame)->menuBar()->isHidden(); }
-void setMenuShown(bool shown) {
-    if (frame) static_cast<QMainWindow*>(frame)->menuBar()->setVisible(shown);
-}
 
 // ---------------------------------------------------------------- MENU
 
@@ -462,57 +289,6 @@ void buildMenu(QMenuBar* bar) {
         QAction* action = in ? in->addAction(text) : bar->addAction(text);
         int command = item.command;
         QObject::connect(action, &QAction::triggered, [command] { send(msgCommand, static_cast<uintptr_t>(command), 0); });
-    }
-}
-
-struct ViewItem {
-    const char* text;  // null: a separator
-    int command;       // a zoom, fitZoomChoice or one of the view commands
-    const char* keys;  // shortcuts, separated by "; "
-};
-
-// The View menu, after File; every shortcut also works with the menu hidden.
-const ViewItem viewMenu[] = {
-    {"1\u00D7", 1, nullptr},
-    {"2\u00D7", 2, nullptr},
-    {"3\u00D7", 3, nullptr},
-    {"4\u00D7", 4, nullptr},
-    {"Fit", fitZoomChoice, nullptr},
-    {nullptr, 0, nullptr},
-    {"Zoom In", zoomInCommand, "Ctrl++; Ctrl+="},
-    {"Zoom Out", zoomOutCommand, "Ctrl+-"},
-    {"Actual Size", actualSizeCommand, "Ctrl+0"},
-    {nullptr, 0, nullptr},
-    {"Fullscreen", fullscreenCommand, "F11; Alt+Return; Alt+Enter"},
-};
-static_assert(std::size(viewMenu) == 11, "four zooms, Fit, three steps, fullscreen and two separators");
-
-void buildViewMenu(QMainWindow* w) {
-    QMenu* view = w->menuBar()->addMenu(QStringLiteral("View"));
-    QActionGroup* zooms = new QActionGroup(view);
-    for (QAction*& a : zoomActions) a = nullptr;
-    for (const ViewItem& item : viewMenu) {
-        if (!item.text) {
-            view->addSeparator();
-            continue;
-        }
-        QAction* action = view->addAction(QString::fromUtf8(item.text));
-        int command = item.command;
-        if (item.keys) action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(item.keys)));
-        if (command >= fitZoomChoice && command <= maxMenuZoom) {
-            action->setCheckable(true);
-            action->setChecked(command == zoomChoice);
-            zooms->addAction(action);
-            zoomActions[command] = action;
-        }
-        if (command == fullscreenCommand) {
-            action->setCheckable(true);
-            fullscreenAction = action;
-        }
-        w->addAction(action);
-        QObject::connect(action, &QAction::triggered, [command] {
-            if (frame) viewCommand(frame, command);
-        });
     }
 }
 
@@ -542,19 +318,7 @@ void createWindow(HostWindow window) {
     frame->setObjectName(QString::fromLatin1(windowClassName));
     frame->setWindowTitle(QString::fromLatin1(windowTitle));
     buildMenu(frame->menuBar());
-    fullscreenOn = 0;
-    fullscreenAction = nullptr;
-    placement = {1, 0, 0};
-    wheelRemainder = 0;
-    if (readerView) {
-        buildViewMenu(frame);
-        pointerTimer = new QTimer(frame);
-        pointerTimer->setSingleShot(true);
-        pointerTimer->setInterval(pointerHideMs);
-        QObject::connect(pointerTimer, &QTimer::timeout, [] {
-            if (client && fullscreenOn) client->setCursor(Qt::BlankCursor);
-        });
-    }
+    viewWindowMade(frame);
     client = new ClientArea;
     frame->setCentralWidget(client);
     client->setFocus();
@@ -564,13 +328,10 @@ void createWindow(HostWindow window) {
     if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry();
     int left = screen.left() + (screen.width() > defaultWidth ? (screen.width() - defaultWidth) / 2 : 0);
     int top = screen.top() + (screen.height() > defaultHeight ? (screen.height() - defaultHeight) / 2 : 0);
-    if (readerView && remembered.havePosition && QGuiApplication::screenAt(QPoint(remembered.x, remembered.y))) {
-        left = remembered.x;
-        top = remembered.y;
-    }
+    viewStartPlace(left, top);
     window->outer = {left, top, left + defaultWidth, top + defaultHeight};
     requestedOuter = window->outer;
-    applyRequested(frame);
+    desktopApplyRequested(frame);
     window->driverData = frame;
 }
 
@@ -580,10 +341,7 @@ void showWindow(HostWindow window) {
     frame->raise();
     frame->activateWindow();
     frame->followWindowSystem();
-    if (readerView && startFullscreen) {
-        startFullscreen = 0;
-        setFullscreen(frame, 1);
-    }
+    viewWindowShown(frame);
 }
 
 void destroyWindow(HostWindow window) {
@@ -593,8 +351,7 @@ void destroyWindow(HostWindow window) {
     MainFrame* gone = frame;
     frame = nullptr;
     client = nullptr;
-    pointerTimer = nullptr;
-    fullscreenAction = nullptr;
+    viewWindowGone();
     gone->hide();
     // Inside one of its own event handlers the widget must outlive the handler.
     if (frameEventDepth > 0) gone->deleteLater();
@@ -625,7 +382,7 @@ void postQuit(int code) {
 void moveWindow(HostWindow window, int x, int y, int width, int height) {
     if (window != mainHost || !frame) return;
     requestedOuter = {x, y, x + width, y + height};
-    applyRequested(frame);
+    desktopApplyRequested(frame);
 }
 
 void setForeground(HostWindow window) {
@@ -636,53 +393,11 @@ void setForeground(HostWindow window) {
 
 void invalidate(HostWindow window, const Rect* rect) {
     if (window != mainHost || !client) return;
-    if (!rect || !plainView()) {
-        if (rect && rect->right > rect->left && rect->bottom > rect->top) {
-            // The same display pixels where the picture shows them now.
-            int s = placement.scale;
-            client->update(QRect(placement.left + s * rect->left, placement.top + s * rect->top,
-                                 s * (rect->right - rect->left), s * (rect->bottom - rect->top)));
-        } else if (!rect) {
-            client->update();
-        }
-        return;
-    }
+    if (!rect) return client->update();
+    // A scaled or placed picture: the same display pixels where it shows them now.
+    if (!viewPlain()) return viewInvalidate(client, *rect);
     if (rect->right > rect->left && rect->bottom > rect->top)
         client->update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
-}
-
-// The part of the display that shows (the client area of zoom 1), scaled and
-// placed; only the source pixels under the repainted area are scaled, into
-// rows kept between paints.
-// A screen of a whole device pixel ratio gets whole blocks of device pixels,
-// drawn 1:1; a fractional ratio is left to the painter, unsmoothed.
-int deviceScale() {
-    qreal ratio = client ? client->devicePixelRatioF() : 1;
-    int whole = static_cast<int>(ratio + 0.5);
-    return whole >= 2 && ratio == whole ? whole : 1;
-}
-
-void paintScaled(const uint8_t* bits, int width, int height) {
-    const int s = placement.scale, d = deviceScale();
-    QRect picture(placement.left, placement.top, s * unitClient.width(), s * unitClient.height());
-    QRect area = paintRect.intersected(picture);
-    if (area.isEmpty()) return;
-    int x0 = (area.left() - placement.left) / s, y0 = (area.top() - placement.top) / s;
-    int x1 = (area.right() + 1 - placement.left + s - 1) / s, y1 = (area.bottom() + 1 - placement.top + s - 1) / s;
-    x1 = std::min({x1, width, unitClient.width()});
-    y1 = std::min({y1, height, unitClient.height()});
-    if (x1 <= x0 || y1 <= y0) return;
-    QSize need(s * d * (x1 - x0), s * d * (y1 - y0));
-    if (scaledRows.width() < need.width() || scaledRows.height() < need.height()) {
-        scaledRows = QImage((picture.size() * d).expandedTo(need), QImage::Format_RGB32);
-        if (scaledRows.isNull()) return;
-    }
-    scaledRows.setDevicePixelRatio(d);
-    scaleSurface(bits, width, height, x0, y0, x1 - x0, y1 - y0, s * d, reinterpret_cast<uint32_t*>(scaledRows.bits()),
-                 scaledRows.bytesPerLine());
-    QPainter painter(client);
-    painter.setClipRect(area);
-    painter.drawImage(QPoint(placement.left + s * x0, placement.top + s * y0), scaledRows, QRect(QPoint(0, 0), need));
 }
 
 // Copies the bottom-up BGR surface unshifted to the client area's top-left;
@@ -693,10 +408,7 @@ void paint(HostWindow window, const uint8_t* bits, int width, int height) {
         client->update();  // outside a paint event nothing can be drawn: ask for one
         return;
     }
-    if (!plainView() || (readerView && deviceScale() > 1)) {
-        if (bits) paintScaled(bits, width, height);
-        return;
-    }
+    if (viewPaint(client, paintRect, bits, width, height)) return;
     QRect area = paintRect.intersected(QRect(0, 0, width, height));
     if (area.isEmpty() || !bits) return;
     QImage image(area.size(), QImage::Format_RGB32);
@@ -748,32 +460,13 @@ QWidget* desktopClientArea() { return client; }
 HostWindow desktopWindow() { return mainHost; }
 int desktopQuitPosted() { return quitPosted; }
 
-void desktopUseReaderView(int zoom, int fullscreen, const ViewSettings& kept) {
-    readerView = 1;
-    zoomChoice = zoom >= fitZoomChoice && zoom <= maxMenuZoom ? zoom : 1;
-    startFullscreen = fullscreen ? 1 : 0;
-    remembered = kept;
+QMargins desktopFrameMargins(const QWidget* w) {
+    QRect f = w->frameGeometry(), g = w->geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
 }
 
-void desktopPlainWindow() {
-    readerView = 0;
-    zoomChoice = 1;
-    startFullscreen = 0;
-}
-
-ViewSettings desktopRememberedView() { return remembered; }
-ViewPlacement desktopViewPlacement() { return placement; }
-
-int desktopMapDialog(HostDialog dialog, QRect& onScreen) {
-    const Rect& r = dialog->outer;
-    onScreen = QRect(r.left, r.top, std::max(r.right - r.left, 1), std::max(r.bottom - r.top, 1));
-    if (!readerView || !windowLive() || !client || dialog->owner != mainHost || plainView()) return 1;
-    // The dialog's place in the client area of zoom 1, onto the picture as shown.
-    const int s = placement.scale;
-    QPoint inUnit = onScreen.topLeft() - QPoint(mainHost->outer.left, mainHost->outer.top) - unitOffset;
-    QPoint origin = client->mapToGlobal(QPoint(placement.left, placement.top));
-    onScreen = QRect(origin + inUnit * s, onScreen.size() * s);
-    return s;
+void desktopApplyRequested(QMainWindow* w) {
+    if (!viewApplyRequested(w, requestedOuter, appliedMargins)) applyOuter(w, requestedOuter);
 }
 
 void desktopReleaseWindow() {
@@ -784,6 +477,7 @@ void desktopReleaseWindow() {
     }
     frame = nullptr;
     client = nullptr;
+    viewWindowGone();
     // Windows closed from their own handlers are still waiting to be deleted.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -3,7 +3,9 @@
 # 2x and 3x the client area is the headless display scaled by whole blocks,
 # pixel for pixel; fullscreen shows it scaled and centred on black; the
 # mouse reads as the keys (click Down, wheel Up and Down, right click Space);
-# the choice dialog at 2x lies over the scaled text and chooses; at a device
+# the choice dialog at 2x lies over the scaled text and chooses; a window
+# resized to the whole screen (as a window manager maximizes; Xvfb has none)
+# keeps that size and shows the largest whole zoom, centred; at a device
 # pixel ratio of 2 every 2 x 2 block is one colour; the zoom is kept between
 # runs and --zoom holds for one run only.
 # Skips (exit 77; a failure under CI=true) where xvfb-run or xdotool is
@@ -114,10 +116,13 @@ def compare(fb, png, state, x0, y0, uw, uh, s, px, py):
                 return 'differs at %d,%d: %s on the screen, %s headless' % (x, y, pixel(x0 + x, y0 + y), rows[sy][sx])
     return 'ok'
 
-def black_outside(fb, x0, y0, w, h):  # every screen pixel outside the rectangle is black
+# Every pixel outside the rectangle is black, over the screen or over the
+# area (ax, ay, aw, ah) where one is given.
+def black_outside(fb, x0, y0, w, h, ax=0, ay=0, aw=None, ah=None):
     pixel, sw, sh = load_fb(fb)
-    for y in range(0, sh, 3):
-        for x in range(0, sw, 3):
+    aw, ah = aw or sw, ah or sh
+    for y in range(ay, ay + ah, 3):
+        for x in range(ax, ax + aw, 3):
             if not (x0 <= x < x0 + w and y0 <= y < y0 + h) and pixel(x, y) != (0, 0, 0):
                 return 'not black at %d,%d: %s' % (x, y, pixel(x, y))
     return 'ok'
@@ -157,7 +162,7 @@ open_window() {  # open_window SCENARIO [OPTIONS...]: sets main, X, Y, W, H
   QT_QPA_PLATFORM=xcb "$TVARO" "$@" "$scenario" 2>>"$work/stderr" &
   pid=$!
   main=""
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     kill -0 "$pid" 2>/dev/null || break
     main=$(xdotool search --onlyvisible --name "TVARO Novel" 2>/dev/null | head -n 1)
     [ -n "$main" ] && break
@@ -176,10 +181,29 @@ pointer() { xdotool getmouselocation | sed -E 's/x:([0-9]+) y:([0-9]+).*/\1 \2/'
 close_window() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
 # The menu bar's height from a zoomed window: H = N (240 - m) + m.
 menu_of() { echo $(( ($1 * 240 - H) / ($1 - 1) )); }
-same() {  # same WHAT SCALE REFERENCE: the client area against a headless display
-  sleep 0.4
+# A loaded machine (the sanitizers, tests in parallel) may take a while to
+# repaint: a look is taken again until it says ok, for up to ten seconds.
+settle() {  # settle COMMAND...: its last answer
   local r
-  r=$(look compare "$fb" "$work/$3.png" "$work/$3.json" "$X" $((Y + m)) 640 $((240 - m)) "$2" $(pointer))
+  for _ in $(seq 1 40); do
+    r=$("$@")
+    [ "$r" = ok ] && break
+    sleep 0.25
+  done
+  echo "$r"
+}
+# holds CONDITION: waits up to ten seconds for it, the window's geometry read afresh.
+holds() {
+  for _ in $(seq 1 40); do
+    geometry "$main"
+    eval "$1" && return 0
+    sleep 0.25
+  done
+  return 1
+}
+same() {  # same WHAT SCALE REFERENCE: the client area against a headless display
+  local r
+  r=$(settle look compare "$fb" "$work/$3.png" "$work/$3.json" "$X" $((Y + m)) 640 $((240 - m)) "$2" $(pointer))
   [ "$r" = ok ] || note "$1: $r"
   step "$1: $r"
 }
@@ -199,25 +223,20 @@ same "the wheel towards the reader is Down" 2 forth
 xdotool click 3
 same "a right click shows the plain picture" 2 plain
 xdotool key --window "$main" ctrl+plus
-sleep 0.5
-geometry "$main"
-[ "$H" -eq $((3 * (240 - m) + m)) ] && [ "$W" -eq 1920 ] || note "Ctrl+Plus did not make 3x: ${W}x$H"
+holds '[ "$H" -eq $((3 * (240 - m) + m)) ] && [ "$W" -eq 1920 ]' || note "Ctrl+Plus did not make 3x: ${W}x$H"
 same "3x after Ctrl+Plus" 3 plain
 before="$X $Y $W $H"
 xdotool key --window "$main" F11
-sleep 0.8
 uh=$((240 - m))
 s=$((1080 / uh)); [ $s -gt 3 ] && s=3
 top=$(( (1080 - s * uh) / 2 ))
-r=$(look compare "$fb" "$work/plain.png" "$work/plain.json" 0 $top 640 $uh $s $(pointer))
+r=$(settle look compare "$fb" "$work/plain.png" "$work/plain.json" 0 $top 640 $uh $s $(pointer))
 [ "$r" = ok ] || note "fullscreen: $r"
-r=$(look black "$fb" 0 $top $((640 * s)) $((uh * s)))
+r=$(settle look black "$fb" 0 $top $((640 * s)) $((uh * s)))
 [ "$r" = ok ] || note "fullscreen around the picture: $r"
 step "fullscreen at ${s}x, centred: $r"
 xdotool key --window "$main" F11
-sleep 0.8
-geometry "$main"
-[ "$X $Y $W $H" = "$before" ] || note "leaving fullscreen: $X $Y $W $H, was $before"
+holds '[ "$X $Y $W $H" = "$before" ]' || note "leaving fullscreen: $X $Y $W $H, was $before"
 close_window
 
 step "remembered: a run without options opens at 3x"
@@ -231,7 +250,7 @@ open_window "$data/choice.qxt" --zoom 2 || exit 0
 mx=$X my=$Y
 xdotool key --window "$main" Down
 dialog=""
-for _ in $(seq 1 50); do
+for _ in $(seq 1 200); do
   dialog=$(xdotool search --onlyvisible --class "TAVRO Paint" 2>/dev/null | grep -vx "$main" | head -n 1)
   [ -n "$dialog" ] && break
   sleep 0.1
@@ -247,9 +266,12 @@ else
     note "the dialog at 2x lies at $((X - mx)),$((Y - my)) size ${W}x$H, not at 32,$want width 1214"
   sleep 0.5
   xdotool mousemove $((X + W / 2)) $((Y + 12)) click 1
-  sleep 0.8
-  r=$(look probe "$fb" $((mx + 1260)) $((my + H + 380)))
-  read -r red green blue <<< "$r"
+  for _ in $(seq 1 40); do
+    r=$(look probe "$fb" $((mx + 1260)) $((my + H + 380)))
+    read -r red green blue <<< "$r"
+    [ "$red" -gt 120 ] && [ "$green" -lt 60 ] && break
+    sleep 0.25
+  done
   [ "$red" -gt 120 ] && [ "$green" -lt 60 ] || note "the first button did not lead to the first choice's page: $r"
 fi
 close_window
@@ -259,10 +281,27 @@ open_window "$data/x.qxt" || exit 0
 [ "$H" -eq $((3 * (240 - m) + m)) ] || note "--zoom 2 was kept: ${W}x$H"
 close_window
 
+step "resized to the screen as a window manager maximizes: 3x, centred, the size kept"
+open_window "$data/x.qxt" --zoom 2 || exit 0
+xdotool windowmove "$main" 0 0 windowsize "$main" 1920 1080
+holds '[ "$X $Y $W $H" = "0 0 1920 1080" ]' || note "the resized window went back to $X,$Y ${W}x$H"
+sleep 0.8
+geometry "$main"
+[ "$X $Y $W $H" = "0 0 1920 1080" ] || note "the resized window went back to $X,$Y ${W}x$H"
+uh=$((240 - m))
+s=$(( (1080 - m) / uh )); [ $s -gt 3 ] && s=3
+top=$(( m + (1080 - m - s * uh) / 2 ))
+r=$(settle look compare "$fb" "$work/first.png" "$work/first.json" 0 $top 640 $uh $s $(pointer))
+[ "$r" = ok ] || note "resized to the screen: $r"
+b=$(settle look black "$fb" 0 $top $((640 * s)) $((uh * s)) 0 "$m" 1920 $((1080 - m)))
+[ "$b" = ok ] || note "resized to the screen, around the picture: $b"
+step "resized to the screen at ${s}x: $r, around it: $b"
+close_window
+
 step "a device pixel ratio of 2: every 2 x 2 block one colour"
 QT_SCALE_FACTOR=2 open_window "$data/x.qxt" --zoom 1 || exit 0
 [ "$W" -eq 1280 ] || note "at a ratio of 2 the window is ${W}x$H"
-r=$(look blocks "$fb" "$X" $((Y + H - 300)) "$W" 300)
+r=$(settle look blocks "$fb" "$X" $((Y + H - 300)) "$W" 300)
 [ "$r" = ok ] || note "at a ratio of 2: $r"
 step "ratio 2: $r"
 close_window
@@ -271,7 +310,7 @@ INSIDE
 
 mkdir "$work/fb"
 step "starting Xvfb"
-timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24 -fbdir $work/fb" bash "$work/inside.sh" "$work" "$data" \
+timeout 600 xvfb-run -a -s "-screen 0 1920x1080x24 -fbdir $work/fb" bash "$work/inside.sh" "$work" "$data" \
   3>&1 > "$work/xvfb.log" 2>&1
 status=$?
 [ -e "$work/started" ] || skip "Xvfb could not start: $(tail -n 1 "$work/xvfb.log")"

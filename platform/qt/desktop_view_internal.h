@@ -1,0 +1,67 @@
+// desktop_view_internal.h -- what the main window (desktop_window.cpp) and
+// the reader's view on it (desktop_view.cpp) call of each other; nothing
+// outside the driver includes it.
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+class QMainWindow;
+class QWidget;
+
+// ---------------------------------------------------------------- the window's side
+
+// The frame's margins as the window system drew them (zero until it framed the window).
+QMargins desktopFrameMargins(const QWidget* w);
+// The outer rectangle last asked for (at zoom 1), applied to the frame again:
+// through the view where it is on.
+void desktopApplyRequested(QMainWindow* w);
+
+// ---------------------------------------------------------------- the view's side
+
+// 1 where the front end turned the reader's view on for this window.
+int viewOn();
+// 1 where the window shows the surface as the plain window does: unscaled,
+// at the top-left, not fullscreen.
+int viewPlain();
+
+// The frame was made (before its client area): the View menu and the
+// pointer's timer where the view is on, everything else as a new window has it.
+void viewWindowMade(QMainWindow* w);
+// The frame is going: nothing of the view points into it any more.
+void viewWindowGone();
+// The frame was shown: it goes fullscreen if the run starts so.
+void viewWindowShown(QMainWindow* w);
+// Where a new window opens: left and top stay the system's default place
+// unless the view remembers one that a screen shows.
+void viewStartPlace(int& left, int& top);
+
+// The requested outer rectangle (at zoom 1) applied at the zoom chosen;
+// applied takes the margins it was worked out with. Returns 0 where the
+// window takes the rectangle as it stands (the view off, zoom 1), 1 where
+// the view placed the frame or left it as it is (fullscreen, maximized).
+int viewApplyRequested(QMainWindow* w, const Rect& requested, QMargins& applied);
+// 1 where the frame is neither fullscreen nor maximized: it keeps the size
+// asked for, and its place is the one to remember.
+int viewFrameNormal(const QMainWindow* w);
+// The window system put the frame's outer top-left at x, y.
+void viewFramedAt(const QMainWindow* w, int x, int y);
+// The client area changed size: the picture is placed again.
+void viewClientResized();
+
+// Keys, the mouse and the pointer in the client area.
+void viewKeyPressed(QMainWindow* w, int key, int autoRepeat);
+int viewMouseKey(int button);        // the key a button stands for; 0 where the view is off
+int viewWheelNotches(int delta);     // whole notches of the wheel so far, as wheelNotches counts them
+void viewPointerMoved(QWidget* client);
+
+// The area rect of the display (zoom 1) asked to be repainted where the
+// picture shows it now.
+void viewInvalidate(QWidget* client, const Rect& rect);
+// Paints the part of the display under area, scaled and placed, inside
+// the client area's paint event; 0 where the plain copy is to paint it.
+int viewPaint(QWidget* client, const QRect& area, const uint8_t* bits, int width, int height);
