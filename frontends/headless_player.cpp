@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontends/bookmark_commands.h"
+#include "frontends/page_text.h"
 #include "frontends/scripted_run.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/text_engine.h"
@@ -33,6 +34,7 @@ void describeHost(ReportedHost& host, ReportedDialog& dialog) {
     host.scenarioToUtf8 = scenarioToUtf8;
     for (const HeadlessMessage& m : r.messages) host.messages.push_back({m.caption, m.text});
     host.messagesDropped = r.messagesDropped;
+    if (pageTextCopied()) host.pageText = &copiedPageText();
     HostDialog d = r.openDialog;
     if (!d) return;
     dialog.isList = d->source->id == scenarioListDialogId;
@@ -50,7 +52,7 @@ void describeHost(ReportedHost& host, ReportedDialog& dialog) {
     host.dialog = &dialog;
 }
 
-const ScriptedProgram headlessProgram = {"tvaro --headless", "--headless", describeHost};
+const ScriptedProgram headlessProgram = {"tvaro --headless", "--headless", describeHost, pageTranscript};
 
 }  // namespace
 
@@ -61,7 +63,10 @@ int runHeadlessPlayer(int argc, char** argv) {
     // into a folder the run was given, never into the reader's own.
     bookmarkFolder = scriptedOptions.dataDir;
     automaticBookmark = !bookmarkFolder.empty();
-    scriptedWindowProc = bookmarkWindowProc;
+    // Copy Text (the key C) and the transcript, in front of the bookmarks.
+    pageTextNextProc = bookmarkWindowProc;
+    scriptedWindowProc = pageTextWindowProc;
+    startPageText();
     headlessReset();
     headlessQueueKeys(scriptedOptions.keys.c_str());
     headlessAfterKey = snapshotAfterKey;

@@ -30,13 +30,17 @@ int outputFailed;                // an output could not be written: the run's st
 int snapshotsReady;              // the snapshots directory is there to write into
 
 int usage(const char* reason) {
+    int transcripts = program && program->transcript;
     std::fprintf(stderr,
                  "tvaro: %s\nusage: %s [--keys KEYS] [--keys-file FILE] [--snapshot FILE.png] [--snapshots DIR]"
-                 " [--state FILE.json] [--data-dir DIR] [PATH]\n"
+                 " [--state FILE.json] [--data-dir DIR]%s [PATH]\n"
                  "  KEYS: D Down, U Up, S Space, F F23, X Esc, R Enter, Q End, T timer tick, 0-3 choice buttons,\n"
-                 "        V save to bookmark slot 1, L load it\n"
-                 "  --keys-file FILE: the file's bytes are KEYS; --keys and --keys-file add to the keys in order\n",
-                 reason, program ? program->name : "tvaro");
+                 "        V save to bookmark slot 1, L load it, C copy the page's text (pageText in the state)\n"
+                 "  --keys-file FILE: the file's bytes are KEYS; --keys and --keys-file add to the keys in order\n"
+                 "%s",
+                 reason, program ? program->name : "tvaro", transcripts ? " [--transcript FILE]" : "",
+                 transcripts ? "  --transcript FILE: every page's text as it is read, each after a line \"== page N\"\n"
+                             : "");
     return usageStatus;
 }
 
@@ -121,6 +125,9 @@ int parseScriptedArguments(const ScriptedProgram& run, int argc, char** argv) {
         else if (a == "--snapshots") { if (!value(o.snapshotsDir)) return usage("--snapshots needs DIR"); }
         else if (a == "--state") { if (!value(o.stateFile)) return usage("--state needs FILE.json"); }
         else if (a == "--data-dir") { if (!value(o.dataDir)) return usage("--data-dir needs DIR"); }
+        else if (a == "--transcript" && run.transcript) {
+            if (!value(o.transcript)) return usage("--transcript needs FILE");
+        }
         else if (a.size() > 1 && a[0] == '-') return usage(("unknown option " + a).c_str());
         else if (o.path.empty()) o.path = a;
         else return usage("only one PATH may be given");
@@ -146,6 +153,10 @@ void snapshotAfterKey(int keyNumber) {
 void writeScriptedOutputs() {
     const ScriptedOptions& o = scriptedOptions;
     if (!o.snapshot.empty()) writeSnapshot(o.snapshot);
+    if (!o.transcript.empty()) {
+        std::string text = program->transcript(), reason;
+        if (!hostWriteFile(o.transcript, text.data(), text.size(), reason)) outputFailure(o.transcript, reason);
+    }
     if (o.stateFile.empty()) return;
     std::string report = stateReportNow();
     if (o.stateFile == "-") {

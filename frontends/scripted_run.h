@@ -14,6 +14,7 @@ struct ScriptedOptions {
     std::string stateFile;     // --state FILE.json, "-" for standard output
     std::string path;          // the scenario or directory to play
     std::string dataDir;       // --data-dir DIR: where bookmarks are kept
+    std::string transcript;    // --transcript FILE: every page's text as it was read
     int scripted;              // any of the scripted run's options was given
 };
 extern ScriptedOptions scriptedOptions;
@@ -28,6 +29,9 @@ struct ScriptedProgram {
     // The facts only the driver knows, for the state report; points
     // host.dialog at dialog when one is open.
     void (*describeHost)(ReportedHost& host, ReportedDialog& dialog);
+    // The pages read so far as --transcript writes them; null: the program
+    // keeps no transcript and refuses the option.
+    std::string (*transcript)();
 };
 
 // Parses argv into fresh scriptedOptions, reading any --keys-file; 0, or
@@ -40,7 +44,7 @@ int settleScriptedRun();
 
 // The snapshot of key keyNumber (1, 2, ...) into the snapshots directory, if one was asked for.
 void snapshotAfterKey(int keyNumber);
-// The snapshot and the state report the options ask for. One that cannot
+// The snapshot, the state report and the transcript the options ask for. One that cannot
 // be written is said on standard error as "tvaro: cannot write FILE: REASON"
 // and makes the run end with the output failure's status (3).
 void writeScriptedOutputs();

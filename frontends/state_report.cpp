@@ -104,6 +104,9 @@ std::string stateReport(const ReportedHost& host) {
     for (size_t i = 0; i < host.messages.size(); ++i)
         s += std::string(i ? ", " : "") + "{\"caption\": " + jsonString(host.messages[i].caption) +
              ", \"text\": " + jsonString(host.messages[i].text) + "}";
-    s += "],\n  \"messagesDropped\": " + std::to_string(host.messagesDropped) + "\n}\n";
+    s += "],\n  \"messagesDropped\": " + std::to_string(host.messagesDropped);
+    // Only a run that copied has the field: every other report stays as it was.
+    if (host.pageText) s += ",\n  \"pageText\": " + jsonString(*host.pageText);
+    s += "\n}\n";
     return s;
 }

@@ -34,6 +34,7 @@ struct ReportedHost {
     const ReportedDialog* dialog;      // null: none open
     std::vector<ReportedMessage> messages;  // at most reportedMessagesKept
     long messagesDropped;              // message boxes shown after those
+    const std::string* pageText;       // the page's text copied last (UTF-8); null: none was copied
     // Scenario text (code page 932) of at most length bytes, to its NUL, as UTF-8.
     std::string (*scenarioToUtf8)(const char* bytes, int length);
 };

@@ -93,7 +93,7 @@ void describeHost(ReportedHost& host, ReportedDialog& dialog) {
     }
 }
 
-const ScriptedProgram win32Program = {"tvaro.exe", nullptr, describeHost};
+const ScriptedProgram win32Program = {"tvaro.exe", nullptr, describeHost, nullptr};
 
 // Line breaks are shown as \n so that one message stays one line; every
 // message is printed, the first ones kept for the report.

@@ -16,6 +16,9 @@
 #include "resources/dialogs.h"
 #include "platform/host_driver.h"
 #include "platform/text_engine.h"
+#include "platform/text_watch.h"
+
+TextWatch textWatch;
 
 struct HostFileRec {
     int fd;
@@ -212,6 +215,7 @@ int platDrawText(HostContext context, const char* text, const Rect* rect, int fl
     else platSystemFont(&description);
     HostBitmap b = context->bitmap;
     if (!b) flags |= textMeasureOnly;
+    if (textWatch.textDrawn && !(flags & textMeasureOnly)) textWatch.textDrawn(context, text);
     return textEngineDraw(description, b ? b->bits : nullptr, b ? b->width : 0, b ? b->height : 0, text,
                           *rect, flags);
 }
@@ -268,7 +272,10 @@ void platPaint(HostWindow window, HostContext context, int width, int height) {
 // ---------------------------------------------------------------- TIMER
 
 void platSetTimer(HostWindow window, int id, int periodMs) { driver->setTimer(window, id, periodMs); }
-void platKillTimer(HostWindow window, int id) { driver->killTimer(window, id); }
+void platKillTimer(HostWindow window, int id) {
+    driver->killTimer(window, id);
+    if (textWatch.timerKilled) textWatch.timerKilled(id);
+}
 
 // ---------------------------------------------------------------- DIALOGS
 
@@ -314,6 +321,7 @@ int platDialogBox(HostWindow owner, int templateId, DialogProc proc) {
     dialog.driverData = nullptr;
     proc(&dialog, msgInitDialog, 0, 0);
     if (!dialog.ended) driver->runDialog(&dialog);
+    if (textWatch.dialogEnded) textWatch.dialogEnded(templateId);
     return dialog.result;
 }
 

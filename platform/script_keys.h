@@ -14,6 +14,7 @@ enum ScriptKeyKind {
     scriptKeyChoice,  // button `key` (0-3) of an open choice dialog
     scriptKeyMenuSave, // the menu's Save, straight into bookmark slot `key`
     scriptKeyMenuLoad, // the menu's Load, straight from bookmark slot `key`
+    scriptKeyMenuCopy, // Edit > Copy Text: the page's text
 };
 
 struct ScriptKey {
@@ -37,10 +38,11 @@ const ScriptKey scriptKeys[] = {
     {'3', scriptKeyChoice, 3},
     {'V', scriptKeyMenuSave, 1},
     {'L', scriptKeyMenuLoad, 1},
+    {'C', scriptKeyMenuCopy, 0},
 };
-static_assert(std::size(scriptKeys) == 14, "D U S F X R Q T 0-3 V L");
+static_assert(std::size(scriptKeys) == 15, "D U S F X R Q T 0-3 V L C");
 
-const char scriptKeysRefused[] = "KEYS may hold only D U S F X R Q T 0 1 2 3 V L and blanks";
+const char scriptKeysRefused[] = "KEYS may hold only D U S F X R Q T 0 1 2 3 V L C and blanks";
 
 // The entry of a letter; null when it is no key.
 inline const ScriptKey* findScriptKey(char letter) {

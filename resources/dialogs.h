@@ -37,6 +37,7 @@ enum MenuCommand {
     menuCompileScenario = 40004,
     menuAbout = 40005,
     menuEnd = 40006,
+    menuCopyText = 40007,  // Edit > Copy Text: no item in this menu; the front ends take it
 };
 
 struct MenuItem {

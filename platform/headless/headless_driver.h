@@ -41,7 +41,7 @@ extern HeadlessRecord headlessRecord;
 
 // Back to a fresh driver: nothing recorded, no keys queued.
 void headlessReset();
-// Appends keys (D U S F X R Q T 0-3 V L; blanks ignored) to the script.
+// Appends keys (D U S F X R Q T 0-3 V L C; blanks ignored) to the script.
 // Returns 0, queueing nothing, when a character is no key.
 int headlessQueueKeys(const char* keys);
 // Delivers queued keys to the main window until none is left or the

@@ -168,7 +168,12 @@ open_window() {  # open_window SCENARIO [OPTIONS...]: sets main, X, Y, W, H
     [ -n "$main" ] && break
     sleep 0.1
   done
-  [ -n "$main" ] || { note "the main window never showed ($*)"; return 1; }
+  if [ -z "$main" ]; then
+    local why="still running"
+    kill -0 "$pid" 2>/dev/null || { wait "$pid"; why="it ended with status $?"; }
+    note "the main window never showed ($*): $why; $(tail -n 3 "$work/stderr" | tr '\n' ' ')"
+    return 1
+  fi
   sleep 0.8
   geometry "$main"
 }
