@@ -133,8 +133,8 @@ long mainWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t l
     }
 }
 
-int runPlayer() {
-    HostWindow window = platCreateMainWindow(mainWindowProc);
+int runPlayer(WindowProc proc) {
+    HostWindow window = platCreateMainWindow(proc);
     if (!window) return 0;  // no window could be made: nothing to show
     platShowWindow(window);    // a window that start-up closed stays unseen
     return platRunMessageLoop();

@@ -12,6 +12,7 @@ void resetMainWindow();
 
 long mainWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);
 
-// The program: creates the main window, shows it and runs the message loop;
+// The program: creates the main window with proc (a front end may put its
+// own in front of mainWindowProc), shows it and runs the message loop;
 // returns the exit code.
-int runPlayer();
+int runPlayer(WindowProc proc = mainWindowProc);

@@ -1,11 +1,13 @@
 // desktop_player.cpp -- the desktop front end: `tvaro [--zoom N] [--fullscreen] [PATH]`
-// in a real window, with the reader's view kept between runs.
+// in a real window, with the reader's view and bookmarks kept between runs.
 #include "frontends/desktop_player.h"
 
 #include <cstdio>
 #include <string>
 
 #include "app/main_window.h"
+#include "frontends/bookmark_commands.h"
+#include "frontends/bookmark_list.h"
 #include "frontends/scenario_argument.h"
 #include "platform/qt/desktop_driver.h"
 
@@ -56,7 +58,12 @@ int playInWindow(int argc, char** argv) {
     platUseDriver(&desktopDriver);
     // The options hold for this run; what the reader chooses in it is kept.
     desktopUseReaderView(zoom, fullscreen, kept);
-    int status = runPlayer();
+    // Bookmarks in the per-user data folder: the slot list for Save and
+    // Load, the automatic one at End and when the window is closed.
+    bookmarkFolder.clear();
+    bookmarkAskSlot = askBookmarkSlot;
+    automaticBookmark = 1;
+    int status = runPlayer(bookmarkWindowProc);
     saveViewSettings(desktopRememberedView());
     return status;
 }

@@ -1,4 +1,4 @@
-// dialogs.cpp -- the menu "IDR_MENU" and dialogs 102-105.
+// dialogs.cpp -- the menu "IDR_MENU", dialogs 102-105 and the bookmark lists.
 #include "resources/dialogs.h"
 
 #include <iterator>
@@ -23,8 +23,18 @@ const DialogTemplate dialogTable[] = {
       {1002, controlButton, 50, 55, 55, 10, "str 1", 0},
       {1003, controlButton, 55, 70, 55, 10, "str 2", 0},
       {1004, controlButton, 105, 75, 55, 10, "str 3", 0}}},
+    // The bookmark slots for File > Save and File > Load: the player's own,
+    // no story names them. The procedure centres them over the window.
+    {106, "Save", 0, 0, 250, 150, 9, "ＭＳ Ｐゴシック", 3,
+     {{1010, controlListBox, 5, 5, 240, 118, "", 0},
+      {1, controlButton, 136, 130, 50, 14, "OK", 0},
+      {2, controlButton, 194, 130, 50, 14, "Cancel", 0}}},
+    {107, "Load", 0, 0, 250, 150, 9, "ＭＳ Ｐゴシック", 3,
+     {{1010, controlListBox, 5, 5, 240, 118, "", 0},
+      {1, controlButton, 136, 130, 50, 14, "OK", 0},
+      {2, controlButton, 194, 130, 50, 14, "Cancel", 0}}},
 };
-static_assert(std::size(dialogTable) == 4, "dialogs 102 to 105");
+static_assert(std::size(dialogTable) == 6, "dialogs 102 to 105, the two bookmark lists");
 
 }  // namespace
 

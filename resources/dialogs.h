@@ -26,6 +26,9 @@ struct DialogTemplate {
 const int scenarioListDialogId = 102;
 const int choiceDialogFirstId = 103;  // 103, 104, 105: two, three, four choices
 const int scenarioListBoxId = 1000;
+const int bookmarkSaveDialogId = 106;  // the slots to save into
+const int bookmarkLoadDialogId = 107;  // the slots to load, the automatic one first
+const int bookmarkListBoxId = 1010;    // their OK and Cancel are commandOk and commandCancel
 
 // The template of id; null when there is none.
 const DialogTemplate* findDialogTemplate(int id);

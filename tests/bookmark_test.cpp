@@ -1,13 +1,18 @@
 // bookmark_test.cpp -- the bookmark file's reader against every cut and
 // every flipped bit of a small file, other versions and stories; and the
-// replacement of a file that leaves the old one whole when it fails.
+// replacement of a file that leaves the old one whole when it fails; the
+// slot list's entries, whose lines and times come from such a file.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
 #include "frontends/bookmark_file.h"
+#include "frontends/bookmark_list.h"
 #include "platform/host_store.h"
 
 namespace {
@@ -97,6 +102,41 @@ TEST(HostStore, ReplaceKeepsTheOldFileWhenTheWriteFails) {
     EXPECT_EQ(back, (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(hostReadWholeFile(dir + "/missing", back), 0);
     std::filesystem::remove_all(dir);
+}
+
+// The time is shown in local time: UTC here, so that the entry is known.
+TEST(BookmarkList, EntryShowsTheSlotItsTimeAndItsLineDecoded) {
+    struct Case {
+        const char* what;
+        int slot, used;
+        int64_t savedAt;
+        std::string line;  // code page 932
+        const char* entry;
+    };
+    const int64_t saved = 1700000000;  // 2023-11-14 22:13:20 UTC
+    const Case cases[] = {
+        {"an empty automatic slot", 0, 0, 0, "", "Automatic  (empty)"},
+        {"a line in code page 932", 10, 1, saved, "\x96\xe9\x82\xcc\x89\x77", "Slot 10  2023-11-14 22:13  夜の駅"},
+        {"no line: the time alone", 1, 1, saved, "", "Slot 1  2023-11-14 22:13"},
+        {"controls become blanks", 2, 1, saved, "a\tb\rc\nd", "Slot 2  2023-11-14 22:13  a b c d"},
+        {"a line cut inside a character", 3, 1, saved, "A\x96", "Slot 3  2023-11-14 22:13  A\xEF\xBF\xBD"},
+        {"a time no calendar holds", 4, 1, INT64_MAX, "x", "Slot 4  (no time)  x"},
+        {"a time before 1970", 5, 1, -86400, "", "Slot 5  1969-12-31 00:00"},
+    };
+    const char* oldTz = std::getenv("TZ");
+    std::string keptTz = oldTz ? oldTz : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    for (const Case& c : cases) {
+        BookmarkSlot s = {};
+        s.used = c.used;
+        s.savedAt = c.savedAt;
+        s.firstLine = c.line;
+        EXPECT_EQ(bookmarkEntryText(c.slot, s), c.entry) << c.what;
+    }
+    if (oldTz) setenv("TZ", keptTz.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
 
 }  // namespace

@@ -2,8 +2,14 @@
 // the window, its menu, keys, painting, timers, dialogs and message boxes.
 #include <gtest/gtest.h>
 
+// Before Qt's headers: Qt takes the word "slots" for a macro.
+#include "frontends/bookmark_commands.h"
+#include "frontends/bookmark_list.h"
+#include "platform/host_store.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -33,6 +39,8 @@
 #include "app/main_window.h"
 #include "platform/qt/desktop_driver.h"
 #include "render/composition.h"
+#include "script/backlog.h"
+#include "script/text_output.h"
 
 namespace {
 
@@ -624,6 +632,238 @@ TEST_F(DesktopTest, BranchOpensTheChoiceDialogUnderTheTextAndEnterOnAButtonChoos
     EXPECT_EQ(lastStepResult, pageEnd);
 }
 
+
+// ---------------------------------------------------------------- BOOKMARKS
+
+// The reading state a bookmark must bring back, beside the display's pixels.
+struct ReadingPoint {
+    int scriptPos, pageCount, currentPage, backlogActive, pictureView, fontHeight, waitIconKind;
+    bool operator==(const ReadingPoint& o) const {
+        return scriptPos == o.scriptPos && pageCount == o.pageCount && currentPage == o.currentPage &&
+               backlogActive == o.backlogActive && pictureView == o.pictureView && fontHeight == o.fontHeight &&
+               waitIconKind == o.waitIconKind;
+    }
+};
+ReadingPoint readingPointNow() {
+    return {scriptPos, pageCount, currentPage, backlogActive, pictureView, fontHeight, waitIconKind};
+}
+
+// What the slot list showed when it opened.
+struct SeenList {
+    std::string title;
+    std::vector<std::string> rows;
+    int selected = -1;
+    bool modal = false, listFocused = false, stillOpen = false;
+    QRect geometry;
+};
+
+// On the next slot list: notes what it shows, then act drives it.
+void driveNextList(SeenList& seen, std::function<void(QDialog*, QListWidget*)> act) {
+    whenModal([&seen, act](QWidget* w) {
+        QDialog* dialog = qobject_cast<QDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        QListWidget* list = dialog->findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        seen.title = dialog->windowTitle().toStdString();
+        for (int i = 0; i < list->count(); ++i) seen.rows.push_back(list->item(i)->text().toStdString());
+        seen.selected = list->currentRow();
+        seen.modal = dialog->isModal();
+        seen.listFocused = dialog->focusWidget() == list;
+        seen.geometry = dialog->geometry();
+        act(dialog, list);
+        seen.stillOpen = dialog->isVisible();
+        if (seen.stillOpen) QTest::keyClick(list, Qt::Key_Escape);  // a test that left it open fails, never hangs
+    });
+}
+
+void pickRow(QDialog*, QListWidget* list, int row) {
+    list->setCurrentRow(row);
+    QTest::keyClick(list, Qt::Key_Return);
+}
+
+// Bookmarks as the desktop player keeps them, in a data folder of the
+// test's own: XDG_DATA_HOME is the per-user folder the player asks for.
+class BookmarkDesktopTest : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        const char* old = std::getenv("XDG_DATA_HOME");
+        oldDataHome = old ? old : "";
+        dataHome = makeDirectory({});
+        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        bookmarkFolder.clear();
+        bookmarkAskSlot = askBookmarkSlot;
+        automaticBookmark = 1;
+    }
+    void TearDown() override {
+        DesktopTest::TearDown();  // closes the window: the automatic bookmark goes to the test's folder
+        bookmarkAskSlot = nullptr;
+        automaticBookmark = 0;
+        if (oldDataHome.empty()) unsetenv("XDG_DATA_HOME");
+        else setenv("XDG_DATA_HOME", oldDataHome.c_str(), 1);
+    }
+
+    // A window on the story with the bookmark commands in front, Down pressed downs times.
+    void open(int downs) {
+        start(storyPath, bookmarkWindowProc);
+        show();
+        for (int i = 0; i < downs; ++i) QTest::keyClick(client(), Qt::Key_Down);
+    }
+    // The File menu's item of that name, chosen as the reader chooses it.
+    void choose(const char* item) {
+        QMainWindow* frame = qobject_cast<QMainWindow*>(desktopFrame());
+        ASSERT_NE(frame, nullptr);
+        for (QAction* a : frame->menuBar()->actions()[0]->menu()->actions())
+            if (a->text() == QString::fromLatin1(item)) return a->trigger();
+        FAIL() << "no " << item << " in the File menu";
+    }
+    std::string bookmarkFile() { return dataHome + "tvaro/bookmarks/" + bookmarkPath().substr(bookmarkPath().rfind('/') + 1); }
+
+    std::string dataHome, oldDataHome;
+};
+
+TEST_F(BookmarkDesktopTest, SaveIntoSlotThreeThenLoadItInANewWindowPutsTheReaderBack) {
+    open(2);
+    SeenList saving;
+    driveNextList(saving, [](QDialog* d, QListWidget* l) { pickRow(d, l, 2); });
+    choose("Save");
+    // Nothing ran between the save and now: the blink timer has not ticked.
+    const QImage savedDisplay = displaySurfaceImage();
+    const ReadingPoint savedPoint = readingPointNow();
+    EXPECT_EQ(saving.title, "Save");
+    EXPECT_TRUE(saving.modal);
+    EXPECT_TRUE(saving.listFocused) << "the keyboard works the list at once";
+    ASSERT_EQ(saving.rows.size(), 10u) << "slots 1-10; the automatic one is not saved into";
+    EXPECT_EQ(saving.rows[0], "Slot 1  (empty)");
+    EXPECT_EQ(saving.rows[9], "Slot 10  (empty)");
+    EXPECT_EQ(saving.selected, 0) << "the first empty slot";
+    EXPECT_FALSE(saving.stillOpen);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(bookmarkFile()))) << "in the per-user data folder";
+    Rect outer = window->outer;
+    EXPECT_TRUE(saving.geometry.intersects(QRect(outer.left, outer.top, outer.right - outer.left,
+                                                 outer.bottom - outer.top)))
+        << "over the window";
+
+    // A new window: the story from its start.
+    restart();
+    bookmarkAskSlot = askBookmarkSlot;
+    open(0);
+    ASSERT_FALSE(readingPointNow() == savedPoint);
+    SeenList loading;
+    driveNextList(loading, [](QDialog* d, QListWidget* l) { pickRow(d, l, 3); });
+    choose("Load");
+    QPoint where;
+    EXPECT_EQ(differingPixels(displaySurfaceImage(), savedDisplay, where), 0) << "first at " << where.x() << "," << where.y();
+    EXPECT_TRUE(readingPointNow() == savedPoint);
+    EXPECT_EQ(loading.title, "Load");
+    ASSERT_EQ(loading.rows.size(), 11u) << "the automatic bookmark, then slots 1-10";
+    EXPECT_EQ(loading.rows[0].rfind("Automatic  ", 0), 0u);
+    EXPECT_EQ(loading.rows[1], "Slot 1  (empty)");
+    // The slot's time and the first line of its page, decoded from code page 932.
+    const std::string line = "「久しぶりだね」と彼は笑った。";
+    EXPECT_EQ(loading.rows[3].rfind("Slot 3  ", 0), 0u) << loading.rows[3];
+    EXPECT_NE(loading.rows[3].find(line), std::string::npos) << loading.rows[3];
+    EXPECT_EQ(loading.rows[3].size(), std::string("Slot 3  2024-01-01 12:00  ").size() + line.size());
+
+    // Down from there reads on as from the point saved.
+    QTest::keyClick(client(), Qt::Key_Down);
+    EXPECT_GT(scriptPos, savedPoint.scriptPos);
+}
+
+// Closing the frame and End both write the automatic bookmark; Load lists
+// it first and selects it, the newest.
+TEST_F(BookmarkDesktopTest, ClosingAndEndWriteTheAutomaticBookmarkThatLoadListsFirst) {
+    for (const char* how : {"close", "End"}) {
+        SCOPED_TRACE(how);
+        restart();
+        bookmarkAskSlot = askBookmarkSlot;
+        QFile::remove(QString::fromStdString(bookmarkFile()));
+        open(1);
+        const QImage display = displaySurfaceImage();
+        const ReadingPoint point = readingPointNow();
+        if (std::string(how) == "close") {
+            desktopFrame()->close();
+            EXPECT_TRUE(window->destroyed);
+        } else {
+            choose("End");
+            EXPECT_TRUE(desktopQuitPosted());
+        }
+        ASSERT_TRUE(QFile::exists(QString::fromStdString(bookmarkFile())));
+
+        restart();
+        bookmarkAskSlot = askBookmarkSlot;
+        open(0);
+        SeenList loading;
+        driveNextList(loading, [](QDialog*, QListWidget* l) { QTest::keyClick(l, Qt::Key_Return); });
+        choose("Load");
+        ASSERT_EQ(loading.rows.size(), 11u);
+        EXPECT_EQ(loading.rows[0].find("(empty)"), std::string::npos) << loading.rows[0];
+        EXPECT_EQ(loading.selected, 0);
+        QPoint where;
+        EXPECT_EQ(differingPixels(displaySurfaceImage(), display, where), 0);
+        EXPECT_TRUE(readingPointNow() == point);
+    }
+}
+
+// Esc, the Cancel button and the close box take no slot; OK on an empty
+// slot of Load takes none either and leaves the list open.
+TEST_F(BookmarkDesktopTest, CancelAndAnEmptySlotChangeNothing) {
+    open(1);
+    SeenList first;
+    driveNextList(first, [](QDialog* d, QListWidget* l) { pickRow(d, l, 0); });
+    choose("Save");
+    std::vector<uint8_t> before;
+    ASSERT_EQ(hostReadWholeFile(bookmarkFile(), before), 1);
+    QTest::keyClick(client(), Qt::Key_Down);
+    const ReadingPoint point = readingPointNow();
+
+    struct Case {
+        const char* what;
+        const char* item;
+        std::function<void(QDialog*, QListWidget*)> act;
+        bool leftOpen;
+    };
+    const Case cases[] = {
+        {"Esc in Save", "Save", [](QDialog*, QListWidget* l) { QTest::keyClick(l, Qt::Key_Escape); }, false},
+        {"Cancel in Save", "Save",
+         [](QDialog* d, QListWidget* l) {
+             l->setCurrentRow(4);
+             for (QPushButton* b : d->findChildren<QPushButton*>())
+                 if (b->geometry().left() > d->width() / 2 + d->width() / 8) b->click();  // the right one
+         },
+         false},
+        {"the close box in Load", "Load", [](QDialog* d, QListWidget*) { d->close(); }, false},
+        {"Enter on an empty slot in Load", "Load", [](QDialog* d, QListWidget* l) { pickRow(d, l, 5); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeenList seen;
+        driveNextList(seen, c.act);
+        choose(c.item);
+        EXPECT_EQ(seen.stillOpen, c.leftOpen);
+        EXPECT_TRUE(readingPointNow() == point);
+        std::vector<uint8_t> after;
+        ASSERT_EQ(hostReadWholeFile(bookmarkFile(), after), 1);
+        EXPECT_TRUE(after == before) << "the file is as it was";
+    }
+}
+
+// Over a zoomed window the list is shown at the zoom, as the other dialogs are.
+TEST_F(BookmarkDesktopTest, TheListFollowsTheZoom) {
+    QSize sizes[2];
+    for (int zoom : {1, 2}) {
+        restart();
+        bookmarkAskSlot = askBookmarkSlot;
+        desktopUseReaderView(zoom, 0, ViewSettings{1, 0, 0, 0, 0});
+        open(0);
+        SeenList seen;
+        driveNextList(seen, [](QDialog*, QListWidget* l) { QTest::keyClick(l, Qt::Key_Escape); });
+        choose("Save");
+        sizes[zoom - 1] = seen.geometry.size();
+    }
+    desktopPlainWindow();
+    EXPECT_EQ(sizes[1], sizes[0] * 2);
+}
 
 // ---------------------------------------------------------------- READER'S VIEW
 

@@ -1,0 +1,107 @@
+// bookmark_list.cpp -- the bookmark slot list: its entries and the dialog
+// procedure over dialogs 106 and 107, whichever driver shows them.
+#include "frontends/bookmark_list.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/host_driver.h"
+#include "platform/text_engine.h"
+#include "resources/dialogs.h"
+
+namespace {
+
+const char automaticName[] = "Automatic";
+const char emptyText[] = "(empty)";
+const char unknownTime[] = "(no time)";
+
+// The list that is open: the dialog procedure has no other way to it.
+int listSaving;                      // 1: File > Save's list, rows are slots 1-10
+const BookmarkFile* listFile;        // the slots it shows
+
+int rowSlot(int row) { return listSaving ? row + 1 : row; }
+int slotRow(int slot) { return listSaving ? slot - 1 : slot; }
+
+// The row selected when the list opens: saving, the first empty slot or
+// else the one saved longest ago; loading, the one saved last.
+int firstSlot() {
+    int best = listSaving ? 1 : -1;
+    for (int slot = listSaving ? 1 : 0; slot < bookmarkSlotCount; ++slot) {
+        const BookmarkSlot& s = listFile->slots[slot];
+        if (listSaving && !s.used) return slot;
+        if (listSaving && s.savedAt < listFile->slots[best].savedAt) best = slot;
+        if (!listSaving && s.used && (best < 0 || s.savedAt > listFile->slots[best].savedAt)) best = slot;
+    }
+    return best < 0 ? 0 : best;
+}
+
+// Over the window, centred across it and no higher than its top.
+void placeOverOwner(HostDialog dialog) {
+    Rect owner = platWindowRect(platDialogOwner(dialog));
+    int width = dialog->outer.right - dialog->outer.left, height = dialog->outer.bottom - dialog->outer.top;
+    int left = owner.left + (owner.right - owner.left - width) / 2;
+    int top = owner.top + (owner.bottom - owner.top - height) / 2;
+    platMoveDialog(dialog, left, top > owner.top ? top : owner.top, width, height);
+}
+
+// Results are slot + 1: a dialog abandoned when the program quits under it
+// ends with 0, which must take no slot, the automatic one included.
+int listProc(HostDialog dialog, int message, uintptr_t wParam, intptr_t) {
+    if (message == msgInitDialog) {
+        for (int slot = rowSlot(0); slot < bookmarkSlotCount; ++slot)
+            platListAdd(dialog, bookmarkListBoxId, bookmarkEntryText(slot, listFile->slots[slot]).c_str());
+        platListSetSelection(dialog, bookmarkListBoxId, slotRow(firstSlot()));
+        platSetItemFocus(dialog, bookmarkListBoxId);
+        placeOverOwner(dialog);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int id = static_cast<int>(wParam & 0xFFFF), notification = static_cast<int>(wParam >> 16);
+    if (id == commandCancel) {
+        platEndDialog(dialog, 0);
+        return 1;
+    }
+    if (id != commandOk && !(id == bookmarkListBoxId && notification == listDoubleClick)) return 0;
+    int row = platListSelection(dialog, bookmarkListBoxId);
+    int slot = row < 0 ? -1 : rowSlot(row);
+    // Nothing to load from an empty slot: the list stays open.
+    if (slot < 0 || slot >= bookmarkSlotCount || (!listSaving && !listFile->slots[slot].used)) {
+        platBeep();
+        return 1;
+    }
+    platEndDialog(dialog, slot + 1);
+    return 1;
+}
+
+}  // namespace
+
+std::string bookmarkEntryText(int slot, const BookmarkSlot& s) {
+    char name[32];
+    if (slot == 0) std::snprintf(name, sizeof name, "%s", automaticName);
+    else std::snprintf(name, sizeof name, "Slot %d", slot);
+    std::string entry = name;
+    if (!s.used) return entry + "  " + emptyText;
+    // The time comes from a file: one no calendar holds is shown as unknown.
+    char when[64] = {};
+    std::time_t t = static_cast<std::time_t>(s.savedAt);
+    std::tm local = {};
+    if (static_cast<int64_t>(t) != s.savedAt || !localtime_r(&t, &local) ||
+        !std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local))
+        std::snprintf(when, sizeof when, "%s", unknownTime);
+    entry += "  ";
+    entry += when;
+    std::string line = decodeCp932(s.firstLine.data(), static_cast<int>(s.firstLine.size()));
+    // One row per slot: controls from the file's line would break or hide it.
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    if (!line.empty()) entry += "  " + line;
+    return entry;
+}
+
+int askBookmarkSlot(HostWindow window, int saving, const BookmarkFile& file) {
+    listSaving = saving ? 1 : 0;
+    listFile = &file;
+    int result = platDialogBox(window, saving ? bookmarkSaveDialogId : bookmarkLoadDialogId, listProc);
+    listFile = nullptr;
+    return result >= 1 && result <= bookmarkSlotCount ? result - 1 : -1;
+}
