@@ -15,3 +15,37 @@ skip() {
     *) echo "FAIL: $e2e_name: $* (CI=$CI: a test that cannot run fails)"; exit 1 ;;
   esac
 }
+
+# Runs "$work/inside.sh" with the arguments given under a virtual display of
+# SCREEN (WIDTHxHEIGHTxDEPTH) whose frame buffer goes to $work/fb, for at most
+# SECONDS; the script's progress comes through descriptor 3. inside.sh
+# touches $work/started first: without it Xvfb could not start, a skip.
+# Sets xvfb_status.
+under_xvfb() {
+  local screen=$1 seconds=$2
+  shift 2
+  mkdir -p "$work/fb"
+  step "starting Xvfb"
+  timeout "$seconds" xvfb-run -a -s "-screen 0 $screen -fbdir $work/fb" bash "$work/inside.sh" "$@" \
+    3>&1 > "$work/xvfb.log" 2>&1
+  xvfb_status=$?
+  [ -e "$work/started" ] || skip "Xvfb could not start: $(tail -n 1 "$work/xvfb.log")"
+}
+
+# What a run under Xvfb left: its status, the notes it made in $work/notes
+# and any sanitizer report in $work/stderr, each said as a FAIL line.
+# Returns 1 when there is any.
+xvfb_verdict() {
+  local failed=0
+  [ "$xvfb_status" -eq 0 ] || { echo "FAIL: the run under Xvfb ended with status $xvfb_status"; failed=1; }
+  if [ -e "$work/notes" ]; then
+    sed 's/^/FAIL: /' "$work/notes"
+    failed=1
+  fi
+  if grep -qE "Sanitizer|runtime error" "$work/stderr" 2>/dev/null; then
+    echo "FAIL: a sanitizer reported:"
+    cat "$work/stderr"
+    failed=1
+  fi
+  return $failed
+}

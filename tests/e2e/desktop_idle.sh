@@ -90,23 +90,9 @@ idle "fullscreen" --zoom 2 --fullscreen
 exit 0
 INSIDE
 
-mkdir "$work/fb"
-step "starting Xvfb"
-timeout 180 xvfb-run -a -s "-screen 0 1920x1080x24 -fbdir $work/fb" bash "$work/inside.sh" "$work" "$demo" \
-  3>&1 > "$work/xvfb.log" 2>&1
-status=$?
-[ -e "$work/started" ] || skip "Xvfb could not start: $(tail -n 1 "$work/xvfb.log")"
+under_xvfb 1920x1080x24 180 "$work" "$demo"
 failed=0
-[ $status -eq 0 ] || { echo "FAIL: the run under Xvfb ended with status $status"; failed=1; }
-if [ -e "$work/notes" ]; then
-  sed 's/^/FAIL: /' "$work/notes"
-  failed=1
-fi
-if grep -qE "Sanitizer|runtime error" "$work/stderr" 2>/dev/null; then
-  echo "FAIL: a sanitizer reported:"
-  cat "$work/stderr"
-  failed=1
-fi
+xvfb_verdict || failed=1
 [ $failed -eq 0 ] || tail -n 5 "$work/stderr" 2>/dev/null
 [ $failed -eq 0 ] && step "ok: idle at zoom 1, zoom 4 and fullscreen"
 exit $failed

@@ -187,14 +187,8 @@ sleep 0.3
 finish
 INSIDE
 
-mkdir "$work/fb"
-step "starting Xvfb"
-timeout 28 xvfb-run -a -s "-screen 0 1024x768x24 -fbdir $work/fb" bash "$work/inside.sh" "$work" "$scenario" \
-  3>&1 > "$work/xvfb.log" 2>&1
-status=$?
-if [ ! -e "$work/started" ]; then
-  skip "Xvfb could not start: $(tail -n 1 "$work/xvfb.log")"
-fi
+under_xvfb 1024x768x24 28 "$work" "$scenario"
+status=$xvfb_status
 step "checking what the screen showed"
 failed=0
 fail() {
