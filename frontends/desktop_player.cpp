@@ -6,14 +6,19 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "app/startup.h"
 #include "frontends/bookmark_commands.h"
 #include "frontends/bookmark_list.h"
+#include "frontends/page_text.h"
 #include "frontends/scenario_argument.h"
 #include "platform/qt/desktop_driver.h"
+#include "resources/dialogs.h"
 
 namespace {
 
 const int usageStatus = 2;
+
+std::string describedText;  // the page's text the window's description holds
 
 const char usageText[] =
     "usage: tvaro [--zoom N] [--fullscreen] [PATH]\n"
@@ -63,12 +68,37 @@ int playInWindow(int argc, char** argv) {
     bookmarkFolder.clear();
     bookmarkAskSlot = askBookmarkSlot;
     automaticBookmark = 1;
-    int status = runPlayer(bookmarkWindowProc);
+    startDesktopPageText();
+    int status = runPlayer(desktopPageTextProc);
+    stopPageText();
     saveViewSettings(desktopRememberedView());
     return status;
 }
 
 }  // namespace
+
+void startDesktopPageText() {
+    pageTextNextProc = bookmarkWindowProc;
+    startPageText();
+    describedText.clear();
+}
+
+long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
+    long result = pageTextWindowProc(window, message, wParam, lParam);
+    bool copying = message == msgCommand && static_cast<int>(wParam & 0xFFFF) == menuCopyText;
+    if (copying && engineReady) desktopSetClipboardText(copiedPageText());  // as pageTextWindowProc copied it
+    // Any message may change the page (a key, a timer, a dialog's end): the
+    // description follows only real changes, so a screen reader speaks
+    // each page once.
+    if (message != msgDestroy) {
+        std::string text = pageText();
+        if (text != describedText) {
+            describedText = text;
+            desktopDescribePage(text);
+        }
+    }
+    return result;
+}
 
 int runDesktopPlayer(int argc, char** argv) {
     if (!desktopHaveDisplay()) return usage("no display to open a window on (DISPLAY is not set)");

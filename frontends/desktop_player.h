@@ -1,4 +1,15 @@
 // desktop_player.h -- the desktop front end: `tvaro [PATH]` in a real window.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/platform.h"
+
 int runDesktopPlayer(int argc, char** argv);
+
+// The page's text in the window: Copy Text puts it on the clipboard, and
+// each change of it becomes the window's accessible description. Start
+// before the window is made; the window procedure goes in front of
+// bookmarkWindowProc.
+void startDesktopPageText();
+long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);

@@ -5,9 +5,12 @@
 // Before Qt's headers: Qt takes the word "slots" for a macro.
 #include "frontends/bookmark_commands.h"
 #include "frontends/bookmark_list.h"
+#include "frontends/desktop_player.h"
+#include "frontends/page_text.h"
 #include "platform/host_store.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
@@ -938,8 +941,9 @@ TEST_F(DesktopTest, ReaderViewZoomsPaintsBlocksAndReadsTheMouse) {
     QMainWindow* frame = qobject_cast<QMainWindow*>(desktopFrame());
     ASSERT_NE(frame, nullptr);
     QList<QAction*> bar = frame->menuBar()->actions();
-    ASSERT_EQ(bar.size(), 2);
-    EXPECT_EQ(bar[1]->text().toStdString(), "View");
+    ASSERT_EQ(bar.size(), 3);
+    EXPECT_EQ(bar[1]->text().toStdString(), "Edit");
+    EXPECT_EQ(bar[2]->text().toStdString(), "View");
     // The client area of zoom 1: the outer 640 x 240 less frame and menu.
     QSize margins = frame->frameGeometry().size() - frame->geometry().size();
     int unitWidth = 640 - margins.width(), unitHeight = 240 - margins.height() - frame->menuBar()->height();
@@ -1048,6 +1052,69 @@ TEST_F(DesktopTest, MaximizedWindowShowsTheLargestWholeZoomCentredAndKeepsItsSiz
     EXPECT_EQ(p.scale + p.left + p.top, 1);
     finishWindow();
     desktopPlainWindow();
+}
+
+// ---------------------------------------------------------------- PAGE TEXT
+
+// The story's pages as its text window shows them (tests/data/desktop/x.txt).
+const std::string firstLine = "夜の駅に、雨の音だけが響いていた。";
+const std::string secondBlock = "改札の向こうで、誰かが手を振っている。\n近づくと、それは古い友人だった。";
+
+// The desktop program's window: the reader's view and the page's text in front of the bookmarks.
+class PageTextDesktopTest : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        ViewSettings kept = {1, 0, 0, 0, 0};
+        desktopUseReaderView(1, 0, kept);
+        startDesktopPageText();
+        QGuiApplication::clipboard()->setText(QStringLiteral("stale"));
+        start(storyPath, desktopPageTextProc);
+        show();
+    }
+    void TearDown() override {
+        DesktopTest::TearDown();
+        stopPageText();
+        desktopPlainWindow();
+    }
+    std::string clipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
+};
+
+TEST_F(PageTextDesktopTest, CtrlCAndEditCopyTextPutThePageOnTheClipboard) {
+    QMainWindow* frame = qobject_cast<QMainWindow*>(desktopFrame());
+    ASSERT_NE(frame, nullptr);
+    QList<QAction*> edit = frame->menuBar()->actions()[1]->menu()->actions();
+    ASSERT_EQ(edit.size(), 1);
+    EXPECT_EQ(edit[0]->text().toStdString(), "Copy Text");
+    EXPECT_EQ(edit[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+
+    QTest::keyClick(frame, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboardText(), firstLine);
+    // The next block on the same page, its in-line break a new line.
+    QTest::keyClick(client(), Qt::Key_Down);
+    edit[0]->trigger();
+    EXPECT_EQ(clipboardText(), firstLine + "\n" + secondBlock);
+    // Hidden with the menu in fullscreen, the shortcut still copies.
+    QTest::keyClick(client(), Qt::Key_F11);
+    QTest::keyClick(client(), Qt::Key_Down);
+    QTest::keyClick(client(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboardText(), pageText());
+    EXPECT_EQ(clipboardText(), "「久しぶりだね」と彼は笑った。");
+}
+
+// Qt tells a screen reader of each change of the description itself; the
+// offscreen platform has no screen reader to tell, so the text is what is seen.
+TEST_F(PageTextDesktopTest, AccessibleDescriptionFollowsThePage) {
+    EXPECT_EQ(client()->accessibleDescription().toStdString(), firstLine);
+    QTest::keyClick(client(), Qt::Key_Down);
+    EXPECT_EQ(client()->accessibleDescription().toStdString(), firstLine + "\n" + secondBlock);
+    QTest::keyClick(client(), Qt::Key_Down);
+    EXPECT_EQ(client()->accessibleDescription().toStdString(), "「久しぶりだね」と彼は笑った。") << "a new page";
+    // Into the backlog: the page shown there.
+    QTest::keyClick(client(), Qt::Key_Up);
+    ASSERT_EQ(backlogActive, 1);
+    EXPECT_EQ(client()->accessibleDescription().toStdString(), pageText());
+    EXPECT_EQ(client()->accessibleDescription().toStdString(), firstLine + "\n" + secondBlock);
 }
 
 }  // namespace

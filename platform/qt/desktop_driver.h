@@ -4,6 +4,8 @@
 
 #include <QRect>
 
+#include <string>
+
 #include "platform/host_driver.h"
 #include "platform/qt/desktop_view.h"
 
@@ -33,13 +35,19 @@ int desktopQuitPosted();
 // from its frame meanwhile, as an owner disabled by a modal dialog.
 extern int desktopModalDepth;
 
+// The page's text for the reader's tools: utf8 onto the system clipboard
+// (Copy Text), and as the client area's accessible description, told to
+// screen readers as a description change.
+void desktopSetClipboardText(const std::string& utf8);
+void desktopDescribePage(const std::string& utf8);
+
 // The dialogs (desktop_dialogs.cpp).
 void desktopRunDialog(HostDialog dialog);
 void desktopMoveDialog(HostDialog dialog);
 void desktopMessageBox(const char* text, const char* caption);
 
-// The reader's view: the View menu (zoom, Fit, fullscreen), the picture
-// scaled to the window, the mouse as keys. Off unless the front end turns it
+// The reader's view: the Edit menu (Copy Text), the View menu (zoom, Fit,
+// fullscreen), the picture scaled to the window, the mouse as keys. Off unless the front end turns it
 // on before the window is made; then zoom (1 to maxMenuZoom, or
 // fitZoomChoice) and fullscreen start the window, and remembered is what the
 // reader's own choices update, for desktopRememberedView to hand back.

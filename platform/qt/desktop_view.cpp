@@ -1,5 +1,6 @@
 // desktop_view.cpp -- the reader's view of the main window: zoom, Fit and
-// fullscreen on the frame, the View menu, the scaled paint, the pointer hidden
+// fullscreen on the frame, the Edit and View menus, the clipboard and the
+// accessible description, the scaled paint, the pointer hidden
 // in fullscreen, the settings kept between runs, and the arithmetic under them.
 //
 // Sections: ZOOM, MOUSE, SCALER, SETTINGS (no window state), then STATE,
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMainWindow>
@@ -26,6 +28,7 @@
 #include "platform/platform.h"
 #include "platform/qt/desktop_driver.h"
 #include "platform/qt/desktop_view_internal.h"
+#include "resources/dialogs.h"
 
 // ---------------------------------------------------------------- ZOOM
 
@@ -370,6 +373,19 @@ void buildViewMenu(QMainWindow* w) {
     }
 }
 
+// The Edit menu, before View: Copy Text goes to the window procedure as the
+// command the front end takes; its shortcut also works with the menu hidden.
+void buildEditMenu(QMainWindow* w) {
+    QMenu* edit = w->menuBar()->addMenu(QStringLiteral("Edit"));
+    QAction* copy = edit->addAction(QStringLiteral("Copy Text"));
+    copy->setShortcut(QKeySequence(QKeySequence::Copy));
+    w->addAction(copy);
+    QObject::connect(copy, &QAction::triggered, [] {
+        HostWindow main = desktopWindow();
+        if (desktopFrame() && main && !main->destroyed) platSendMessage(main, msgCommand, menuCopyText, 0);
+    });
+}
+
 // ---------------------------------------------------------------- PAINT
 
 // A screen of a whole device pixel ratio gets whole blocks of device pixels,
@@ -420,6 +436,7 @@ void viewWindowMade(QMainWindow* w) {
     wheelRemainder = 0;
     viewWindowGone();
     if (!readerView) return;
+    buildEditMenu(w);
     buildViewMenu(w);
     pointerTimer = new QTimer(w);
     pointerTimer->setSingleShot(true);
@@ -534,6 +551,18 @@ void desktopPlainWindow() {
 }
 
 ViewSettings desktopRememberedView() { return remembered; }
+
+void desktopSetClipboardText(const std::string& utf8) {
+    if (QClipboard* board = QGuiApplication::clipboard()) board->setText(QString::fromStdString(utf8));
+}
+
+void desktopDescribePage(const std::string& utf8) {
+    QWidget* client = desktopClientArea();
+    if (!client) return;
+    // The setter itself sends QAccessible::DescriptionChanged to an active
+    // screen reader; a second event would have the page spoken twice.
+    client->setAccessibleDescription(QString::fromStdString(utf8));
+}
 ViewPlacement desktopViewPlacement() { return placement; }
 
 int desktopMapDialog(HostDialog dialog, QRect& onScreen) {
