@@ -1,6 +1,8 @@
 # common.sh -- what the end-to-end scripts share: progress lines and skipping.
 # Sourced; the script's name (without .sh) names its lines.
 e2e_name=$(basename "$0" .sh)
+# The scripts' Python helpers import what they share from this folder.
+export PYTHONPATH="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 
 # A line of progress as each case or section starts or ends: for whoever runs
 # a script by hand and for logs (CTest shows it only when the test fails).

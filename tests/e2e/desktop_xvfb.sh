@@ -31,31 +31,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"  # never the user's own settings
 
-# Reads the frame buffer, an XWD file: the colour at a point, or what a
-# rectangle holds. Nothing here trusts the file's header beyond its bounds.
+# Reads the frame buffer (tests/e2e/pictures.py): the colour at a point, or
+# what a rectangle holds.
 cat > "$work/screen.py" <<'PY'
-import struct, sys
+import sys
+from pictures import load_framebuffer
 
 def load(path):
-    data = open(path, 'rb').read()
-    if len(data) < 100:
-        sys.exit('short frame buffer file')
-    f = struct.unpack('>25I', data[:100])
-    header, depth, width, height, order, bpp, stride = f[0], f[3], f[4], f[5], f[7], f[11], f[12]
-    masks, ncolors = f[14:17], f[19]
-    if bpp != 32 or depth < 24 or masks[0] == 0 or masks[1] == 0 or masks[2] == 0:
-        sys.exit('frame buffer of %d bits per pixel, depth %d: not read here' % (bpp, depth))
-    start = header + 12 * ncolors
-    if start + stride * height > len(data) or stride < 4 * width:
-        sys.exit('frame buffer file shorter than its header says')
-    shifts = [(m & -m).bit_length() - 1 for m in masks]
-    fmt = '<I' if order == 0 else '>I'
-    def pixel(x, y):
-        if not (0 <= x < width and 0 <= y < height):
-            sys.exit('point %d,%d off the screen' % (x, y))
-        v = struct.unpack_from(fmt, data, start + y * stride + 4 * x)[0]
-        return tuple((v & m) >> s for m, s in zip(masks, shifts))
-    return pixel
+    return load_framebuffer(path)[0]
 
 def probe(pixel, x, y):  # the colour at a screen point
     print('%d %d %d' % pixel(x, y))

@@ -42,60 +42,12 @@ headless plain "$data/x.qxt" "DUDS"
 headless question "$data/choice.qxt" "D"
 
 cat > "$work/screen.py" <<'PY'
-import json, struct, sys, zlib
+import json, sys
+from pictures import load_framebuffer as load_fb, load_png as png_bytes
 
-def load_fb(path):  # the XWD frame buffer: pixel(x, y) -> (r, g, b)
-    data = open(path, 'rb').read()
-    if len(data) < 100:
-        sys.exit('short frame buffer file')
-    f = struct.unpack('>25I', data[:100])
-    header, depth, width, height, order, bpp, stride = f[0], f[3], f[4], f[5], f[7], f[11], f[12]
-    masks, ncolors = f[14:17], f[19]
-    if bpp != 32 or depth < 24 or 0 in masks:
-        sys.exit('frame buffer of %d bits per pixel: not read here' % bpp)
-    start = header + 12 * ncolors
-    if start + stride * height > len(data) or stride < 4 * width:
-        sys.exit('frame buffer file shorter than its header says')
-    shifts = [(m & -m).bit_length() - 1 for m in masks]
-    fmt = '<I' if order == 0 else '>I'
-    def pixel(x, y):
-        if not (0 <= x < width and 0 <= y < height):
-            sys.exit('point %d,%d off the screen' % (x, y))
-        v = struct.unpack_from(fmt, data, start + y * stride + 4 * x)[0]
-        return tuple((v & m) >> s for m, s in zip(masks, shifts))
-    return pixel, width, height
-
-def load_png(path):  # 8-bit RGB or RGBA, not interlaced: rows of (r, g, b)
-    data = open(path, 'rb').read()
-    pos, idat, w, h, kind = 8, b'', 0, 0, 0
-    while pos + 8 <= len(data):
-        n, tag = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if tag == b'IHDR':
-            w, h, depth, kind = struct.unpack('>IIBB', body[:10])
-            if depth != 8 or kind not in (2, 6):
-                sys.exit('PNG not 8-bit RGB')
-        elif tag == b'IDAT':
-            idat += body
-        pos += 12 + n
-    bpp = 3 if kind == 2 else 4
-    raw, rows, prev = zlib.decompress(idat), [], bytearray(w * bpp)
-    for y in range(h):
-        line = raw[y * (w * bpp + 1):(y + 1) * (w * bpp + 1)]
-        ft, cur = line[0], bytearray(line[1:])
-        for i in range(len(cur)):
-            a = cur[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            if ft == 1: cur[i] = (cur[i] + a) & 255
-            elif ft == 2: cur[i] = (cur[i] + b) & 255
-            elif ft == 3: cur[i] = (cur[i] + (a + b) // 2) & 255
-            elif ft == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                cur[i] = (cur[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(cur[x * bpp:x * bpp + 3]) for x in range(w)])
-        prev = cur
-    return rows
+def load_png(path):  # rows of (r, g, b)
+    w, h, rgb = png_bytes(path)
+    return [[tuple(rgb[3 * (y * w + x):3 * (y * w + x) + 3]) for x in range(w)] for y in range(h)]
 
 # The screen's rectangle (x0, y0) of uw x uh display pixels at scale s equals
 # the headless display there, the wait icon's square and the pointer (at

@@ -114,37 +114,13 @@ PY
 
 cat > "$work/compare.py" <<'PY'
 # compare.py LINUX.json WINDOWS.json [LINUX.png WINDOWS.png]: the differences, one a line; status 1 if any.
-import json, struct, sys, zlib
+import json, sys
+from pictures import load_png
 
 def host_path(s):  # Wine's drive Z: is the root of the file system
     return s[2:] if isinstance(s, str) and s.startswith('Z:/') else s
 
-def pixels(path):  # 8-bit RGB or RGBA rows of a PNG, unfiltered
-    data = open(path, 'rb').read()
-    at, idat, width, height, kind = 8, b'', 0, 0, 2
-    while at < len(data):
-        n, tag = struct.unpack('>I4s', data[at:at + 8])
-        body = data[at + 8:at + 8 + n]
-        if tag == b'IHDR': width, height, _, kind = struct.unpack('>IIBB', body[:10])
-        if tag == b'IDAT': idat += body
-        at += 12 + n
-    raw, bpp = zlib.decompress(idat), 4 if kind == 6 else 3
-    stride, rows, prev = width * bpp, [], bytearray(width * bpp)
-    for y in range(height):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride if f else 0):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line) if bpp == 3 else bytes(line[j] for j in range(stride) if j % 4 != 3))
-        prev = line
-    return width, height, b''.join(rows)
+pixels = load_png
 
 l, w = json.load(open(sys.argv[1])), json.load(open(sys.argv[2]))
 out = []
