@@ -18,6 +18,22 @@ skip() {
   esac
 }
 
+# The tools a display test needs, each found or the test skipped.
+need_display_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 ||
+      skip "$tool is not installed (scripts/install-deps installs xvfb, xdotool and the X tools)"
+  done
+}
+
+# TVARO names the player under test, or the script cannot start.
+need_tvaro() {
+  [ -n "${TVARO:-}" ] && [ -x "$TVARO" ] && return 0
+  echo "FAIL: TVARO must name the tvaro binary"
+  exit 1
+}
+
 # Runs "$work/inside.sh" with the arguments given under a virtual display of
 # SCREEN (WIDTHxHEIGHTxDEPTH) whose frame buffer goes to $work/fb, for at most
 # SECONDS; the script's progress comes through descriptor 3. inside.sh

@@ -15,13 +15,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 demo="$root/demo/demo.qxt"
 
-for tool in xvfb-run xdotool getconf; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/install-deps installs xvfb, xdotool and the X tools)"
-done
-if [ -z "${TVARO:-}" ] || [ ! -x "$TVARO" ]; then
-  echo "FAIL: TVARO must name the tvaro binary"
-  exit 1
-fi
+need_display_tools xvfb-run xdotool getconf
+need_tvaro
 [ -f "$demo" ] || { echo "FAIL: the demo is missing: $demo"; exit 1; }
 
 work=$(mktemp -d)

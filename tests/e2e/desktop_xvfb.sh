@@ -17,15 +17,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 scenario="$root/tests/data/desktop/choice.qxt"
 
-for tool in xvfb-run xdotool python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    skip "$tool is not installed (scripts/install-deps installs xvfb, xdotool and the X tools)"
-  fi
-done
-if [ -z "${TVARO:-}" ] || [ ! -x "$TVARO" ]; then
-  echo "FAIL: TVARO must name the tvaro binary"
-  exit 1
-fi
+need_display_tools xvfb-run xdotool python3
+need_tvaro
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -16,13 +16,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 data="$root/tests/data/desktop"
 
-for tool in xvfb-run xdotool python3; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/install-deps installs xvfb, xdotool and the X tools)"
-done
-if [ -z "${TVARO:-}" ] || [ ! -x "$TVARO" ]; then
-  echo "FAIL: TVARO must name the tvaro binary"
-  exit 1
-fi
+need_display_tools xvfb-run xdotool python3
+need_tvaro
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
