@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/startup.h"
+#include "platform/headless/headless_driver.h"
 #include "platform/platform.h"
 #include "render/composition.h"
 #include "render/surfaces.h"
@@ -178,4 +180,13 @@ void fuzzCheckReading(int) {
     fuzzCheck(pageCount >= 0 && pageCount < maxPages, "the page history stays inside its table");
     fuzzCheck(currentPage >= 0 && currentPage <= pageCount, "the page shown is a recorded page");
     fuzzCheck(resumePos >= 0 && resumePos <= scriptSize, "the live position stays inside the script");
+}
+
+void fuzzReadScript(const std::string& script, const std::string& keys) {
+    std::string path = fuzzWriteReadingScenario(script);
+    headlessAfterKey = fuzzCheckReading;
+    startEngine(path);
+    fuzzCheck(engineReady == 1, "the engine starts on any script");
+    fuzzCheckReading(0);
+    press(keys.c_str());
 }

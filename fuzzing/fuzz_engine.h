@@ -60,3 +60,8 @@ std::string fuzzKeys(const std::string& bytes, size_t maxKeys);
 // What holds after every key, as a headlessAfterKey hook: the reading
 // position stays inside the script and the page history inside its table.
 void fuzzCheckReading(int keysDelivered);
+
+// The reading targets' run: the script written out as that scenario, the
+// engine started on it as the program starts, the keys pressed, the checks
+// after start-up and after every key.
+void fuzzReadScript(const std::string& script, const std::string& keys);

@@ -115,12 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string keys;
     if (keysFrom < size) keys = fuzzKeys(std::string(reinterpret_cast<const char*>(data) + keysFrom, size - keysFrom), maxKeys);
 
-    std::string path = fuzzWriteReadingScenario(script);
-    headlessAfterKey = fuzzCheckReading;
-    startEngine(path);
-    fuzzCheck(engineReady == 1, "the engine starts on any script");
-    fuzzCheckReading(0);
-    press(keys.c_str());
+    fuzzReadScript(script, keys);
     // Keys stop only when the program ends; each of the others came back.
     fuzzCheck(headlessRecord.quitPosted || headlessRecord.keysDelivered == static_cast<int>(keys.size()),
               "every key is taken and returns");

@@ -31,11 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         script = all.substr(0, nul);
         keys = fuzzKeys(all.substr(nul + 1), maxKeys);
     }
-    std::string path = fuzzWriteReadingScenario(script);
-    headlessAfterKey = fuzzCheckReading;
-    startEngine(path);
-    fuzzCheck(engineReady == 1, "the engine starts on any script");
-    fuzzCheckReading(0);
-    press(keys.c_str());
+    fuzzReadScript(script, keys);
     return 0;
 }
