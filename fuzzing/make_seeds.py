@@ -225,9 +225,9 @@ def interpreter_seeds():
     demo = os.path.join(HERE, "..", "demo", "demo.txt")
     if os.path.isfile(demo):
         with open(demo, "rb") as f:
-            seed("demo-read-through.txt", f.read(), "DDDDDDD1DDDDDDDD")
+            seed("demo-read-through.txt", f.read(), "DDDDDDDDD1DDDDDDDDDDDDDDDDDDDDDD")
             f.seek(0)
-            seed("demo-backlog.txt", f.read(), "DDDDUUUUDDSSDD0DUUUSDDDD")
+            seed("demo-backlog.txt", f.read(), "DDDDUUUUDDSSDDDDDDD2DUUUSDDDD")
     seed("pages-and-backlog.txt", crlf("P1\n%n\nP2\n%n\nP3\n%w\nP3 on\n%n\n"), "DDUUUDDDSUDSDD")
     seed("choices.txt", sjis("%s0 行く,aaa\n%s1 戻る,bbb\n%s2 待つ,ccc\n%s3 ,ddd\nどうする?\n%js3\n%taaa\nA\n%w\n%z\n"
                              "%tbbb\nB\n%n\n%tccc\nC\n%jv1\n"), "2U0DDXR1DUS3")

@@ -71,29 +71,41 @@ status=0
 [ "$status" = 3 ] || fail "unwritable transcript: status $status"
 grep -q "^tvaro: cannot write $work/no/such/dir/t.txt: " "$work/err" || fail "unwritable transcript: message"
 
-step "the demo's transcript is its script's text lines in the order read"
-for choice in 0 1; do
-  run "DDDDDDD${choice}DDDD" "$root/demo/demo.qxt"
-  python3 - "$root/demo/demo.txt" "$work/t.txt" "$choice" <<'PY' || fail "demo transcript, choice $choice"
+step "the demo's transcript is its script's text lines in the order read, along each choice"
+# The script is followed as the reader's Down presses follow it, to the first
+# stop after the restart; that gives the keys and the lines they must read.
+for choice in 0 1 2; do
+  python3 - "$root/demo/demo.txt" "$choice" "$work/keys" "$work/want.txt" <<'PY'
 import sys
 lines = open(sys.argv[1], 'rb').read().decode('cp932').split('\r\n')
-got = [l for l in open(sys.argv[2], encoding='utf-8').read().split('\n') if l and not l.startswith('== page ')]
-labels = {}
-for i, l in enumerate(lines):
-    if l.startswith('%t'): labels[l[2:5]] = i
-choices = [l[4:].split(',')[1] for l in lines if l.startswith('%s')]
-want, i = [], 0
-while i < len(lines) and lines[i] != '%z':  # the restart starts the story over
-    l = lines[i]
-    i += 1
-    if l.startswith('%js'): i = labels[choices[int(sys.argv[3])]]
-    elif l.startswith('%jt'): i = labels[l[3:6]]
-    elif l and not l.startswith('%'): want += l.split('\\n')
-# The restart's first page follows, as far as it was read.
-want += [lines[3]]
-if got != want:
-    print('want', want, '\ngot ', got)
-    sys.exit(1)
+labels = {l[2:5]: i + 1 for i, l in enumerate(lines) if l.startswith('%t') and len(l) == 5}
+choice, keys, want = sys.argv[2], '', []
+pos, mode, slots, targets, restarted = 0, 0, {}, {}, False
+while True:  # one Down press; the first is start-up's own
+    while True:
+        l = lines[pos]
+        pos += 1
+        if l.startswith('%mg'): mode = int(l[3])
+        elif l.startswith('%s'): targets[l[2]] = l[4:].split(',')[1][:3]
+        elif l.startswith('%v'): slots[l[2]] = l[4:7]
+        elif l.startswith('%jt'): pos = labels[l[3:6]]
+        elif l.startswith('%jv'): pos = labels[slots[l[3]]]
+        elif l.startswith('%js'):
+            keys += choice
+            pos = labels[targets[choice]]
+        elif l in ('%w', '%n'): break
+        elif l == '%z':
+            pos, restarted = 0, True
+            break
+        elif l.startswith('%g') and l[2] != 'c' and l[2:4] != '00' and mode == 0: break
+        elif l and not l.startswith('%'): want += l.split('\\n')
+    if restarted and lines[pos - 1] == '%w': break
+    keys += 'D'
+open(sys.argv[3], 'w').write(keys)
+open(sys.argv[4], 'w', encoding='utf-8').write('\n'.join(want) + '\n')
 PY
+  run "$(cat "$work/keys")" "$root/demo/demo.qxt"
+  grep -v '^== page ' "$work/t.txt" | grep -v '^$' > "$work/got.txt" || true
+  [ -s "$work/want.txt" ] && diff "$work/want.txt" "$work/got.txt" || fail "demo transcript, choice $choice (keys $(cat "$work/keys"))"
 done
 step "done"
