@@ -2,7 +2,8 @@
 # The bundled demo is what its sources make: scripts/make-demo-pictures
 # draws the same BMPs and graphic list, tvaro-pack makes the same demo.qxn;
 # and the package reads as the text form does, along each of the three
-# choices, with no message on the way.
+# choices, with no message on the way; the pictures of it in docs/ are what
+# scripts/make-doc-pictures makes of it now.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 : "${TVARO:?path of the tvaro binary}"
@@ -52,5 +53,12 @@ PY
     cmp -s "$f" "$work/qxn/$(basename "$f")" || fail "choice $choice: snapshot $(basename "$f") differs"
   done
   rm -rf "$work/qxt" "$work/qxn"
+done
+step "the pictures in docs/ show the demo as it is"
+mkdir "$work/docs"
+python3 "$root/scripts/make-doc-pictures" "$TVARO" "$work/docs" > /dev/null || fail "scripts/make-doc-pictures failed"
+for f in "$work"/docs/*.png; do
+  cmp -s "$f" "$root/docs/$(basename "$f")" ||
+    fail "docs/$(basename "$f") is out of date: run scripts/make-doc-pictures"
 done
 step "done"
