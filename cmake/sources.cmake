@@ -51,6 +51,8 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/bookmark_commands.cpp
   frontends/page_text.cpp
   frontends/bookmark_list.cpp
+  frontends/read_pages.cpp
+  frontends/reading_pace.cpp
 )
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)
 set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp)
