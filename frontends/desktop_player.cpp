@@ -29,6 +29,10 @@ const char usageText[] =
     "  (without them the window opens as the reader left it last time)\n"
     "  tvaro --headless ... plays without a window\n";
 
+// The window's menu shows the pace's own speeds and modes.
+static_assert(autoSpeedChoices == autoSpeedCount && normalAutoSpeed == autoNormal, "the same speeds");
+static_assert(paceOff == 0 && paceSkip == 1 && paceAuto == 2, "the modes as the window's hooks count them");
+
 int dialogsShown() { return desktopDialogsShown; }
 int modeShown() { return static_cast<int>(paceMode()); }
 void paceSettings(int unread, int speed) {
