@@ -198,10 +198,15 @@ TEST_F(PaceTest, AutoTurnsPagesAfterPausesThatGrowWithTheText) {
     paceReaderInput();
     EXPECT_EQ(armedMs, -1);
     EXPECT_EQ(paceMode(), paceOff);
+    // A dialog shown while it waits (the bookmark list) stops it, no Down under it.
+    paceToggleAuto();
+    ++dialogsEnded;
+    EXPECT_EQ(runTimer(), 0);
+    EXPECT_EQ(paceMode(), paceOff);
     paceToggleAuto();
     headlessQueueKeys("0");
     EXPECT_EQ(runTimer(), 2);  // four, then the choice stops it
-    EXPECT_EQ(dialogsEnded, 1);
+    EXPECT_EQ(dialogsEnded, 2);  // the choice after the one counted above
     EXPECT_EQ(pageText(), "chose aaa");
 }
 
