@@ -10,6 +10,8 @@
 #include "frontends/bookmark_commands.h"
 #include "frontends/bookmark_list.h"
 #include "frontends/page_text.h"
+#include "frontends/read_pages.h"
+#include "frontends/reading_pace.h"
 #include "frontends/scenario_argument.h"
 #include "platform/qt/desktop_driver.h"
 #include "resources/dialogs.h"
@@ -26,6 +28,17 @@ const char usageText[] =
     "  --zoom N: 1 to 4, or fit, for this run; --fullscreen: start fullscreen\n"
     "  (without them the window opens as the reader left it last time)\n"
     "  tvaro --headless ... plays without a window\n";
+
+// The window's menu shows the pace's own speeds and modes.
+static_assert(autoSpeedChoices == autoSpeedCount && normalAutoSpeed == autoNormal, "the same speeds");
+static_assert(paceOff == 0 && paceSkip == 1 && paceAuto == 2, "the modes as the window's hooks count them");
+
+int dialogsShown() { return desktopDialogsShown; }
+int modeShown() { return static_cast<int>(paceMode()); }
+void paceSettings(int unread, int speed) {
+    skipUnread = unread;
+    autoSpeed = speed;
+}
 
 int usage(const char* reason) {
     std::fprintf(stderr, "tvaro: %s\n%s", reason, usageText);
@@ -69,6 +82,7 @@ int playInWindow(int argc, char** argv) {
     bookmarkAskSlot = askBookmarkSlot;
     automaticBookmark = 1;
     startDesktopPageText();
+    startDesktopPace(loadPaceSettings());
     int status = runPlayer(desktopPageTextProc);
     stopPageText();
     saveViewSettings(desktopRememberedView());
@@ -81,6 +95,16 @@ void startDesktopPageText() {
     pageTextNextProc = bookmarkWindowProc;
     startPageText();
     describedText.clear();
+}
+
+void startDesktopPace(const PaceSettings& kept) {
+    paceHost = {desktopArmPaceTimer, desktopStopPaceTimer, desktopPressDown, dialogsShown};
+    desktopPaceHooks = {paceCtrl, paceReaderInput, paceToggleSkip, paceToggleAuto, paceTimerFired, modeShown,
+                        paceSettings};
+    paceSettings(kept.skipUnread, kept.autoSpeed);
+    startPace();
+    paceNextProc = pageTextNextProc;
+    pageTextNextProc = paceWindowProc;
 }
 
 long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/qt/desktop_view.h"
 
 int runDesktopPlayer(int argc, char** argv);
 
@@ -13,3 +14,7 @@ int runDesktopPlayer(int argc, char** argv);
 // bookmarkWindowProc.
 void startDesktopPageText();
 long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);
+// Skip and Auto in the window, the settings kept: the pace's timer, Down and
+// dialog count are the window's, its hooks the pace's; the pages read are
+// followed in front of bookmarkWindowProc. After startDesktopPageText.
+void startDesktopPace(const PaceSettings& kept);

@@ -7,6 +7,7 @@
 
 #include "frontends/bookmark_commands.h"
 #include "frontends/page_text.h"
+#include "frontends/reading_pace.h"
 #include "frontends/scripted_run.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/text_engine.h"
@@ -67,6 +68,13 @@ int runHeadlessPlayer(int argc, char** argv) {
     pageTextNextProc = bookmarkWindowProc;
     scriptedWindowProc = pageTextWindowProc;
     startPageText();
+    // The pages read, beside the bookmarks and under the same rule: only
+    // into a folder the run was given, written at End.
+    startPace();
+    if (!bookmarkFolder.empty()) {
+        paceNextProc = bookmarkWindowProc;
+        pageTextNextProc = paceWindowProc;
+    }
     headlessReset();
     headlessQueueKeys(scriptedOptions.keys.c_str());
     headlessAfterKey = snapshotAfterKey;

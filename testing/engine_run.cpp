@@ -47,9 +47,9 @@ void resetEngine() {
     resetModuleState();
 }
 
-HostWindow startEngine(const std::string& path) {
+HostWindow startEngine(const std::string& path, WindowProc proc) {
     if (!chooseScenarioPath(path.c_str())) setUpFailed("the scenario path is taken", path.c_str());
-    startedWindow = platCreateMainWindow(mainWindowProc);
+    startedWindow = platCreateMainWindow(proc ? proc : mainWindowProc);
     return startedWindow;
 }
 

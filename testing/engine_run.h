@@ -15,7 +15,8 @@ void resetEngine();
 
 // Starts the engine on the scenario at path, as the program does. A path the
 // engine refuses to take ends the run: no caller means to start on nothing.
-HostWindow startEngine(const std::string& path);
+// proc: the window procedure, mainWindowProc or a front end's in front of it.
+HostWindow startEngine(const std::string& path, WindowProc proc = nullptr);
 // Presses keys in the started engine; a letter that is no key ends the run.
 void press(const char* keys);
 

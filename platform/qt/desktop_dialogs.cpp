@@ -325,7 +325,10 @@ void stackOverOwner(ModalDialog& box) {
 // it is open, and its modality blocks the main window's input all the same.
 // It is made on the heap: one made at the stack address of the dialog before
 // it opened with the focus on itself, as if the toolkit still knew it active.
+int desktopDialogsShown;
+
 void desktopRunDialog(HostDialog dialog) {
+    ++desktopDialogsShown;
     std::unique_ptr<ModalDialog> made(new ModalDialog(dialog));
     ModalDialog& box = *made;
     box.setModal(true);
@@ -346,6 +349,7 @@ void desktopMoveDialog(HostDialog dialog) {
 }
 
 void desktopMessageBox(const char* text, const char* caption) {
+    ++desktopDialogsShown;
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), QString::fromUtf8(text), QMessageBox::Ok);
     // Over a zoomed window the box is as large as the page's text around it.
     int scale = desktopViewPlacement().scale;

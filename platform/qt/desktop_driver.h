@@ -41,13 +41,34 @@ extern int desktopModalDepth;
 void desktopSetClipboardText(const std::string& utf8);
 void desktopDescribePage(const std::string& utf8);
 
+// Skip and Auto, which the front end runs: what the window tells it (Ctrl,
+// any other key or click, the View menu's items, the timer) and what it
+// asks of the window. A null entry: the window does nothing there.
+struct DesktopPaceHooks {
+    void (*ctrl)(int down);     // Ctrl went down (1) or up (0) in the window
+    void (*readerInput)();      // any other key or a click in the window
+    void (*toggleSkip)();       // View > Skip
+    void (*toggleAuto)();       // View > Auto and the A key
+    void (*timerFired)();       // the one-shot timer came round
+    int (*mode)();              // 0 off, 1 skipping, 2 turning pages: the menu's checks
+    void (*settings)(int skipUnread, int autoSpeed);  // View > Skip Unread Text, View > Auto Speed
+};
+extern DesktopPaceHooks desktopPaceHooks;
+// The one-shot timer: timerFired once, ms from now (again: the wait starts over).
+void desktopArmPaceTimer(int ms);
+void desktopStopPaceTimer();
+// One Down, as the keyboard sends it.
+void desktopPressDown();
+// Modal dialogs and message boxes shown so far in this process.
+extern int desktopDialogsShown;
+
 // The dialogs (desktop_dialogs.cpp).
 void desktopRunDialog(HostDialog dialog);
 void desktopMoveDialog(HostDialog dialog);
 void desktopMessageBox(const char* text, const char* caption);
 
 // The reader's view: the Edit menu (Copy Text), the View menu (zoom, Fit,
-// fullscreen), the picture scaled to the window, the mouse as keys. Off unless the front end turns it
+// fullscreen, Skip and Auto), the picture scaled to the window, the mouse as keys. Off unless the front end turns it
 // on before the window is made; then zoom (1 to maxMenuZoom, or
 // fitZoomChoice) and fullscreen start the window, and remembered is what the
 // reader's own choices update, for desktopRememberedView to hand back.

@@ -192,6 +192,23 @@ void saveViewSettings(const ViewSettings& v) {
     s.sync();
 }
 
+PaceSettings loadPaceSettings() {
+    QSettings s(storePath(), QSettings::IniFormat);
+    PaceSettings p = {0, normalAutoSpeed};
+    p.skipUnread = s.value(QStringLiteral("reading/skipUnread"), false).toBool() ? 1 : 0;
+    bool ok = false;
+    int speed = s.value(QStringLiteral("reading/autoSpeed"), normalAutoSpeed).toInt(&ok);
+    if (ok && speed >= 0 && speed < autoSpeedChoices) p.autoSpeed = speed;
+    return p;
+}
+
+void savePaceSettings(const PaceSettings& p) {
+    QSettings s(storePath(), QSettings::IniFormat);
+    s.setValue(QStringLiteral("reading/skipUnread"), p.skipUnread != 0);
+    s.setValue(QStringLiteral("reading/autoSpeed"), p.autoSpeed);
+    s.sync();
+}
+
 // ---------------------------------------------------------------- STATE
 
 namespace {
@@ -371,6 +388,7 @@ void buildViewMenu(QMainWindow* w) {
             if (QWidget* frame = desktopFrame()) viewCommand(static_cast<QMainWindow*>(frame), command);
         });
     }
+    paceWindowMade(w, view);
 }
 
 // The Edit menu, before View: Copy Text goes to the window procedure as the
@@ -448,6 +466,7 @@ void viewWindowMade(QMainWindow* w) {
 }
 
 void viewWindowGone() {
+    paceWindowGone();
     pointerTimer = nullptr;
     fullscreenAction = nullptr;
     for (QAction*& a : zoomActions) a = nullptr;

@@ -41,6 +41,9 @@ int wheelNotches(int& remainder, int delta);
 void scaleSurface(const uint8_t* bits, int width, int height, int x, int y, int w, int h, int scale, uint32_t* dest,
                   int64_t destStride);
 
+const int autoSpeedChoices = 3;  // View > Auto Speed: 0 slow, 1 normal, 2 fast
+const int normalAutoSpeed = 1;
+
 // What is kept between runs, per user.
 struct ViewSettings {
     int zoom;          // 1 to maxMenuZoom, or fitZoomChoice
@@ -50,3 +53,11 @@ struct ViewSettings {
 };
 ViewSettings loadViewSettings();
 void saveViewSettings(const ViewSettings& settings);
+
+// Skip and Auto's settings, kept in the same file.
+struct PaceSettings {
+    int skipUnread;  // View > Skip Unread Text: 0 or 1
+    int autoSpeed;   // View > Auto Speed, 0 to autoSpeedChoices - 1
+};
+PaceSettings loadPaceSettings();
+void savePaceSettings(const PaceSettings& settings);

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 
 class QMainWindow;
+class QMenu;
 class QWidget;
 
 // ---------------------------------------------------------------- the window's side
@@ -20,6 +21,9 @@ QMargins desktopFrameMargins(const QWidget* w);
 // The outer rectangle last asked for (at zoom 1), applied to the frame again:
 // through the view where it is on.
 void desktopApplyRequested(QMainWindow* w);
+
+// One press of key (down and up) to the main window, as the keyboard sends it.
+void desktopPressKey(int key);
 
 // ---------------------------------------------------------------- the view's side
 
@@ -65,3 +69,20 @@ void viewInvalidate(QWidget* client, const Rect& rect);
 // Paints the part of the display under area, scaled and placed, inside
 // the client area's paint event; 0 where the plain copy is to paint it.
 int viewPaint(QWidget* client, const QRect& area, const uint8_t* bits, int width, int height);
+// ---------------------------------------------------------------- Skip and Auto (desktop_pace.cpp)
+
+// Their items at the end of the View menu, the settings checked as kept,
+// and the timer, on a new frame.
+void paceWindowMade(QMainWindow* w, QMenu* view);
+// The frame is going: nothing of theirs points into it any more.
+void paceWindowGone();
+// The client area's keys (Qt keys and modifiers), before the engine sees
+// them: Ctrl held skips, any other key stops. A shortcut override comes
+// first for every key, shortcuts included (Ctrl+C ends a held Ctrl).
+void paceKeyPressed(int qtKey, int autoRepeat);
+void paceKeyReleased(int qtKey, int autoRepeat);
+void paceShortcutOverride(int qtKey, int modifiers);
+// A click or a turn of the wheel in the client area; the focus lost (a key
+// let go elsewhere is never seen).
+void paceClicked();
+void paceFocusLost();

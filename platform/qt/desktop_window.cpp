@@ -162,9 +162,18 @@ protected:
         painting = nullptr;
     }
 
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const QKeyEvent* key = static_cast<const QKeyEvent*>(event);
+            paceShortcutOverride(key->key(), static_cast<int>(key->modifiers()));
+        }
+        return QWidget::event(event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         FrameEvent inside;
         int key = virtualKeyOf(event->key());
+        paceKeyPressed(event->key(), event->isAutoRepeat());
         viewKeyPressed(static_cast<QMainWindow*>(desktopFrame()), key, event->isAutoRepeat());
         if (!key || !windowLive()) return QWidget::keyPressEvent(event);
         // An auto-repeated key-down is one more press.
@@ -174,6 +183,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override {
         FrameEvent inside;
         int key = virtualKeyOf(event->key());
+        paceKeyReleased(event->key(), event->isAutoRepeat());
         // While a key repeats it stays down: no key-up between the presses.
         if (!key || event->isAutoRepeat() || !windowLive()) return QWidget::keyReleaseEvent(event);
         send(msgKeyUp, static_cast<uintptr_t>(key), keyUpFlags);
@@ -182,6 +192,7 @@ protected:
     // The mouse reads as the keys do: the engine sees key presses only.
     void mousePressEvent(QMouseEvent* event) override {
         FrameEvent inside;
+        paceClicked();
         int key = viewMouseKey(static_cast<int>(event->button()));
         if (!key || !windowLive()) return QWidget::mousePressEvent(event);
         pressKey(key);
@@ -189,6 +200,7 @@ protected:
 
     void wheelEvent(QWheelEvent* event) override {
         FrameEvent inside;
+        paceClicked();
         if (!viewOn() || !windowLive()) return QWidget::wheelEvent(event);
         int notches = viewWheelNotches(event->angleDelta().y());
         for (; notches > 0 && windowLive(); --notches) pressKey(keyUp);
@@ -198,6 +210,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override {
         viewPointerMoved(this);
         QWidget::mouseMoveEvent(event);
+    }
+
+    void focusOutEvent(QFocusEvent* event) override {
+        paceFocusLost();
+        QWidget::focusOutEvent(event);
     }
 
     void resizeEvent(QResizeEvent* event) override {
@@ -456,6 +473,7 @@ const HostDriver desktopDriver = {
 };
 
 QWidget* desktopFrame() { return frame; }
+void desktopPressKey(int key) { pressKey(key); }
 QWidget* desktopClientArea() { return client; }
 HostWindow desktopWindow() { return mainHost; }
 int desktopQuitPosted() { return quitPosted; }

@@ -2,7 +2,7 @@
 # Bookmarks through the headless player: Save after some keys, Load in a new
 # run, and the state report and display equal those of the run that read to
 # that point, then and after more keys; damaged files give their message and
-# change nothing; End writes the automatic bookmark.
+# change nothing; End writes the automatic bookmark and the pages read.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 : "${TVARO:?path of the tvaro binary}"
@@ -73,6 +73,15 @@ file=$(ls "$work/dir"/*.tvbm) || fail "no bookmark file after End"
 run empty "L" "$work/dir"
 expect_message empty "Bookmarks: Slot 1 holds no bookmark."
 [ ! -e "$file.new" ] || fail "the temporary file was left behind"
+
+step "End writes the pages read beside them; without --data-dir nothing is written"
+[ -s "${file%.tvbm}.tvread" ] || fail "no file of pages read after End"
+[ ! -e "${file%.tvbm}.tvread.new" ] || fail "the temporary file was left behind"
+mkdir "$work/home"
+XDG_DATA_HOME="$work/home" "$TVARO" --headless --keys DDQ --state "$work/nodir.json" --snapshot "$work/nodir.png" \
+  "$story" 2>/dev/null || fail "nodir: status $?"
+[ -z "$(ls -A "$work/home")" ] || fail "a run without --data-dir wrote into the data folder"
+same ended nodir
 
 step "a renamed copy of the story finds its bookmarks"
 rm -rf "$work/dir"

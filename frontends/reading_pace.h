@@ -1,0 +1,53 @@
+// reading_pace.h -- Skip and Auto: when the next Down is pressed, when
+// turning pages stops, and which pages were read (the record Skip stops in
+// front of). Driver-independent: a driver gives it a one-shot timer, a way
+// to press Down and a count of the dialogs it showed, and tells it Ctrl,
+// the reader's other keys and clicks, and the menu's choices. The engine's
+// reading never calls it; it follows reading as a window procedure.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+enum PaceMode { paceOff, paceSkip, paceAuto };
+enum AutoSpeed { autoSlow, autoNormal, autoFast, autoSpeedCount };
+
+const int skipPeriodMs = 50;     // Down about 20 times a second
+const int ctrlHoldDelayMs = 300;  // Ctrl held this long before Skip starts: Ctrl+C and the zoom keys stay shortcuts
+const int maxAutoPauseMs = 60000;
+
+struct PaceHost {
+    void (*armTimer)(int ms);  // paceTimerFired once, ms from now; arming again replaces the wait
+    void (*stopTimer)();
+    void (*pressDown)();       // one Down, as the keyboard sends it (key down, key up)
+    int (*dialogsShown)();     // modal dialogs and message boxes shown so far
+};
+extern PaceHost paceHost;
+
+extern int skipUnread;  // 1: Skip goes on past pages not read before
+extern int autoSpeed;   // an AutoSpeed
+
+// Off, nothing seen of reading yet; the record of pages read is forgotten
+// (it is loaded again at the first page).
+void startPace();
+PaceMode paceMode();
+
+// Ctrl went down (1) or up (0) in the window: held, it skips; let go, the skip it started stops.
+void paceCtrl(int down);
+// View > Skip: starts skipping until a stop, or stops.
+void paceToggleSkip();
+// View > Auto and the A key: starts turning pages, or stops.
+void paceToggleAuto();
+// Any other key or a click in the window: whatever runs stops.
+void paceReaderInput();
+// The one-shot timer came round.
+void paceTimerFired();
+
+// The pause Auto makes after chars characters were shown, at speed.
+int autoPauseMs(int chars, int speed);
+
+// Follows reading (the page read, the pages read; the record is written
+// at End and when the window closes) and passes every message to paceNextProc.
+extern WindowProc paceNextProc;
+long paceWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);

@@ -1,0 +1,138 @@
+// desktop_pace.cpp -- Skip and Auto on the desktop window: their View menu
+// items, the one-shot timer, Ctrl and the reader's other keys and clicks,
+// each handed to the front end's hooks; the decisions are the front end's.
+#include <QAction>
+#include <QActionGroup>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTimer>
+
+#include <iterator>
+
+#include "platform/qt/desktop_driver.h"
+#include "platform/qt/desktop_view_internal.h"
+#include "resources/dialogs.h"
+
+DesktopPaceHooks desktopPaceHooks;
+
+namespace {
+
+const int skipModeShown = 1;  // what desktopPaceHooks.mode returns
+const int autoModeShown = 2;
+
+const char* const speedNames[] = {"Slow", "Normal", "Fast"};
+static_assert(std::size(speedNames) == autoSpeedChoices, "one item per speed");
+
+QTimer* paceTimer;  // single-shot; child of the frame
+QAction* skipAction;
+QAction* autoAction;
+QAction* unreadAction;
+QAction* speedActions[autoSpeedChoices];
+
+void showMode() {
+    int mode = desktopPaceHooks.mode ? desktopPaceHooks.mode() : 0;
+    if (skipAction) skipAction->setChecked(mode == skipModeShown);
+    if (autoAction) autoAction->setChecked(mode == autoModeShown);
+}
+
+void call(void (*hook)()) {
+    if (!viewOn() || !hook) return;
+    hook();
+    showMode();
+}
+
+int chosenSpeed() {
+    for (int i = 0; i < autoSpeedChoices; ++i)
+        if (speedActions[i] && speedActions[i]->isChecked()) return i;
+    return normalAutoSpeed;
+}
+
+// Either setting changed: the front end takes both, and they are kept.
+void settingsChosen() {
+    int unread = unreadAction && unreadAction->isChecked() ? 1 : 0, speed = chosenSpeed();
+    if (desktopPaceHooks.settings) desktopPaceHooks.settings(unread, speed);
+    savePaceSettings({unread, speed});
+}
+
+bool isModifier(int qtKey) {
+    return qtKey == Qt::Key_Control || qtKey == Qt::Key_Shift || qtKey == Qt::Key_Alt || qtKey == Qt::Key_Meta ||
+           qtKey == Qt::Key_AltGr;
+}
+
+}  // namespace
+
+void paceWindowMade(QMainWindow* w, QMenu* view) {
+    paceWindowGone();
+    PaceSettings kept = loadPaceSettings();
+    paceTimer = new QTimer(w);
+    paceTimer->setSingleShot(true);
+    QObject::connect(paceTimer, &QTimer::timeout, [] { call(desktopPaceHooks.timerFired); });
+    view->addSeparator();
+    // Skip also runs while Ctrl is held, which no shortcut can say.
+    skipAction = view->addAction(QStringLiteral("Skip"));
+    skipAction->setCheckable(true);
+    QObject::connect(skipAction, &QAction::triggered, [] { call(desktopPaceHooks.toggleSkip); });
+    unreadAction = view->addAction(QStringLiteral("Skip Unread Text"));
+    unreadAction->setCheckable(true);
+    unreadAction->setChecked(kept.skipUnread != 0);
+    QObject::connect(unreadAction, &QAction::triggered, [] { settingsChosen(); });
+    autoAction = view->addAction(QStringLiteral("Auto"));
+    autoAction->setCheckable(true);
+    autoAction->setShortcut(QKeySequence(Qt::Key_A));
+    w->addAction(autoAction);  // A works with the menu hidden too
+    QObject::connect(autoAction, &QAction::triggered, [] { call(desktopPaceHooks.toggleAuto); });
+    QMenu* speeds = view->addMenu(QStringLiteral("Auto Speed"));
+    QActionGroup* group = new QActionGroup(speeds);
+    for (int i = 0; i < autoSpeedChoices; ++i) {
+        speedActions[i] = speeds->addAction(QString::fromLatin1(speedNames[i]));
+        speedActions[i]->setCheckable(true);
+        speedActions[i]->setChecked(i == kept.autoSpeed);
+        group->addAction(speedActions[i]);
+        QObject::connect(speedActions[i], &QAction::triggered, [] { settingsChosen(); });
+    }
+}
+
+void paceWindowGone() {
+    paceTimer = nullptr;
+    skipAction = autoAction = unreadAction = nullptr;
+    for (QAction*& a : speedActions) a = nullptr;
+}
+
+void paceKeyPressed(int qtKey, int autoRepeat) {
+    if (!viewOn()) return;
+    if (qtKey != Qt::Key_Control) return call(desktopPaceHooks.readerInput);
+    if (autoRepeat || !desktopPaceHooks.ctrl) return;
+    desktopPaceHooks.ctrl(1);
+    showMode();
+}
+
+void paceKeyReleased(int qtKey, int autoRepeat) {
+    if (!viewOn() || qtKey != Qt::Key_Control || autoRepeat || !desktopPaceHooks.ctrl) return;
+    desktopPaceHooks.ctrl(0);
+    showMode();
+}
+
+void paceShortcutOverride(int qtKey, int modifiers) {
+    // A alone is Auto's own shortcut, which turns it off or on itself.
+    const int chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (isModifier(qtKey) || (qtKey == Qt::Key_A && !(modifiers & chords))) return;
+    call(desktopPaceHooks.readerInput);
+}
+
+void paceClicked() { call(desktopPaceHooks.readerInput); }
+
+void paceFocusLost() {
+    if (!viewOn() || !desktopPaceHooks.ctrl) return;
+    desktopPaceHooks.ctrl(0);
+    showMode();
+}
+
+void desktopArmPaceTimer(int ms) {
+    if (paceTimer) paceTimer->start(ms > 0 ? ms : 0);
+}
+
+void desktopStopPaceTimer() {
+    if (paceTimer) paceTimer->stop();
+}
+
+void desktopPressDown() { desktopPressKey(keyDown); }
