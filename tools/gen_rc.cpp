@@ -37,11 +37,12 @@ struct AboutLine {
 };
 const char aboutCaption[] = "About tvaro";
 const AboutLine aboutLines[] = {
-    {"tvaro " TVARO_VERSION, 10, 10},                                   // name and version
-    {"A player for illustrated stories told in Japanese text.", 24, 18},  // what it is
-    {"MIT licence", 46, 10},                                            // the licence
+    {"tvaro " TVARO_VERSION, 10, 10},                           // name and version
+    {"Plays illustrated stories told in Japanese text.", 22, 10},  // what it is
+    {"Copyright (c) 2026 the tvaro authors.", 38, 10},            // the licence, as LICENSE has it
+    {"Released under the MIT License.", 48, 10},
 };
-const int aboutWidth = 210, aboutHeight = 82, aboutTextX = 40;
+const int aboutWidth = 270, aboutHeight = 86, aboutTextX = 40;
 
 // UTF-8 to a quoted code page 932 string of the script; 0 when it cannot be
 // converted or a character would end in a quote or backslash byte, which

@@ -75,7 +75,7 @@ rc, version = open(sys.argv[1], encoding='latin-1').read(), sys.argv[2]
 assert re.search(r'^1 14 /\* RT_GROUP_ICON \*/', rc, re.M), 'no icon group 1'
 about = re.search(r'^110 DIALOG .*?^END', rc, re.M | re.S)
 assert about, 'no About dialog 110'
-for text in ('CAPTION "About tvaro"', f'"tvaro {version}"', 'licence', 'DEFPUSHBUTTON "OK"'):
+for text in ('CAPTION "About tvaro"', f'"tvaro {version}"', 'MIT License', 'DEFPUSHBUTTON "OK"'):
     assert text in about.group(0), f'the About dialog has no {text}'
 PY
 
@@ -286,7 +286,7 @@ exit $failed
 INSIDE
 
 step "starting Xvfb for Wine"
-timeout 600 xvfb-run -a -s "-screen 0 1024x768x24" env TVARO="$TVARO" ICON="$root/windows/tvaro.ico" \
+timeout 600 xvfb-run -a -s "-screen 0 1024x768x24" env TVARO="$TVARO" ICON="$root/data/icons/tvaro.ico" \
   bash "$work/inside.sh" "$work" "$setup" "$keys" 3>&1 > "$work/inside.log" 2>&1
 status=$?
 [ -e "$work/started" ] || skip "Xvfb could not start, so Wine has no display: $(tail -n 1 "$work/inside.log")"
