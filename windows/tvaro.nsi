@@ -3,7 +3,7 @@
 ;   makensis -DVERSION=V -DSTAGE=DIR -DICON=FILE.ico -DOUTFILE=SETUP.exe windows/tvaro.nsi
 ;
 ; scripts/package-windows runs it. STAGE holds what is installed: tvaro.exe,
-; tvaro-pack.exe, manual/ and demo/. The install is per user: no
+; tvaro-pack.exe, LICENSE.txt, manual/ and demo/. The install is per user: no
 ; administrator is asked for, and the file types go into the user's own
 ; classes, which the shell reads before the machine's. Everything written
 ; here the uninstaller takes away again, and nothing else.
@@ -58,6 +58,7 @@ Section "tvaro"
   SetOutPath "$INSTDIR"
   File "${STAGE}\tvaro.exe"
   File "${STAGE}\tvaro-pack.exe"
+  File "${STAGE}\LICENSE.txt"
   File /r "${STAGE}\manual"
   File /r "${STAGE}\demo"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -95,6 +96,7 @@ Section "Uninstall"
   ; Only what the installer put there: a folder the reader chose may hold more.
   Delete "$INSTDIR\tvaro.exe"
   Delete "$INSTDIR\tvaro-pack.exe"
+  Delete "$INSTDIR\LICENSE.txt"
   RMDir /r "$INSTDIR\manual"
   RMDir /r "$INSTDIR\demo"
   Delete "$INSTDIR\uninstall.exe"

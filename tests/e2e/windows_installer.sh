@@ -48,9 +48,8 @@ portable=$win/tvaro-$version-windows.zip
 
 # ---- The portable zip: one folder with exactly these, the programs as built.
 step "the portable zip"
-expected="README.txt demo/demo.qxt demo/demo.txt demo/demo_graphics.txt $(cd "$root/demo" && ls ./*.bmp |
+expected="LICENSE.txt README.txt demo/demo.qxt demo/demo.txt demo/demo_graphics.txt $(cd "$root/demo" && ls ./*.bmp |
   sed 's|^\./|demo/|' | tr '\n' ' ')manual/index.html tvaro-pack.exe tvaro.exe"
-[ ! -f "$root/LICENSE" ] || expected="LICENSE.txt $expected"
 python3 - "$portable" "tvaro-$version" "$expected" "$win" <<'PY' || fail "the portable zip"
 import sys, zipfile
 z = zipfile.ZipFile(sys.argv[1])
@@ -183,7 +182,7 @@ if ! python3 "$work/reg.py" installed "$work/installed.reg" > "$work/installed.t
 fi
 folder=$(sed -n 1p "$work/installed.txt")
 dir=$(host "$folder")
-for f in tvaro.exe tvaro-pack.exe uninstall.exe manual/index.html demo/demo.qxt demo/demo.txt demo/demo_graphics.txt; do
+for f in tvaro.exe tvaro-pack.exe LICENSE.txt uninstall.exe manual/index.html demo/demo.qxt demo/demo.txt demo/demo_graphics.txt; do
   [ -f "$dir/$f" ] || fail "not installed: $folder\\$f"
 done
 menu=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Microsoft/Windows/"Start Menu"/Programs/tvaro 2>/dev/null)
