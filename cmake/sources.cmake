@@ -38,7 +38,7 @@ set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dia
 # with the new files it writes (win32_new_file.cpp; the player has no use for it).
 set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win32_new_file.cpp)
 set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dialogs.cpp
-  platform/win32/win32_host_files.cpp)
+  platform/win32/win32_host_files.cpp platform/win32/win32_about.cpp)
 # The front ends: what both programs share, then each program's own.
 set(TVARO_SHARED_FRONTEND_SOURCES
   frontends/scenario_argument.cpp

@@ -29,6 +29,9 @@ const int scenarioListBoxId = 1000;
 const int bookmarkSaveDialogId = 106;  // the slots to save into
 const int bookmarkLoadDialogId = 107;  // the slots to load, the automatic one first
 const int bookmarkListBoxId = 1010;    // their OK and Cancel are commandOk and commandCancel
+// Windows only, written into the resource script beside the templates above.
+const int programIconId = 1;     // the program's icon: the lowest id, the one the system shows for tvaro.exe
+const int aboutDialogId = 110;   // File > About: the name, the version and the licence
 
 // The template of id; null when there is none.
 const DialogTemplate* findDialogTemplate(int id);

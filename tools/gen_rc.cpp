@@ -1,11 +1,13 @@
 // gen_rc.cpp -- writes the Windows resource script (the menu and dialogs 102-105) from resources/dialogs.cpp.
 //
-//   gen_rc OUT.rc
+//   gen_rc OUT.rc ICON.ico
 //
 // A host tool run by the Windows build, so that the templates the Windows
 // dialog manager builds from and the ones the other drivers lay out are one
 // set of data. Texts are written in code page 932, the code page the script
 // declares; a text that cannot be written so stops the tool (status 1).
+// The program's icon and the About box, which only Windows draws from the
+// script, are written after them.
 #include <iconv.h>
 
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "platform/shift_jis.h"
 #include "resources/dialogs.h"
 #include "resources/names.h"
+#include "tvaro_version.h"
 
 namespace {
 
@@ -26,6 +29,20 @@ const char listBoxStyle[] =
     "WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT";
 const char buttonStyle[] = "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON";
 const int lastDialogId = choiceDialogFirstId + 2;
+
+// File > About, in dialog units: the icon, then one line of text a row.
+struct AboutLine {
+    const char* text;
+    int y, cy;
+};
+const char aboutCaption[] = "About tvaro";
+const AboutLine aboutLines[] = {
+    {"tvaro " TVARO_VERSION, 10, 10},                           // name and version
+    {"Plays illustrated stories told in Japanese text.", 22, 10},  // what it is
+    {"Copyright (c) 2026 the tvaro authors.", 38, 10},            // the licence, as LICENSE has it
+    {"Released under the MIT License.", 48, 10},
+};
+const int aboutWidth = 270, aboutHeight = 86, aboutTextX = 40;
 
 // UTF-8 to a quoted code page 932 string of the script; 0 when it cannot be
 // converted or a character would end in a quote or backslash byte, which
@@ -117,11 +134,38 @@ int writeDialog(const DialogTemplate& t, std::string& rc) {
     return 1;
 }
 
+// The icon by its path as the resource compiler is given it.
+int writeIcon(const char* path, std::string& rc) {
+    std::string name;
+    if (!quoted(path, name)) return fault("the icon's path", path);
+    rc += std::to_string(programIconId) + " ICON " + name + "\n\n";
+    return 1;
+}
+
+int writeAbout(std::string& rc) {
+    std::string text;
+    rc += std::to_string(aboutDialogId) + " DIALOG " + box(0, 0, aboutWidth, aboutHeight) + "\n";
+    rc += std::string("STYLE ") + dialogStyle + captionStyle + " | DS_CENTER\n";
+    if (!quoted(aboutCaption, text)) return fault("a dialog caption", aboutCaption);
+    rc += "CAPTION " + text + "\n";
+    const DialogTemplate* font = findDialogTemplate(scenarioListDialogId);  // the face every dialog has
+    if (!quoted(font->fontFace, text)) return fault("a dialog font", font->fontFace);
+    rc += "FONT " + std::to_string(font->fontPoints) + ", " + text + "\nBEGIN\n";
+    rc += "  ICON " + std::to_string(programIconId) + ", -1, 10, 10, 0, 0\n";
+    for (const AboutLine& line : aboutLines) {
+        if (!quoted(line.text, text)) return fault("a control's text", line.text);
+        rc += "  LTEXT " + text + ", -1, " + box(aboutTextX, line.y, aboutWidth - aboutTextX - 10, line.cy) + "\n";
+    }
+    rc += "  DEFPUSHBUTTON \"OK\", IDOK, " + box(aboutWidth - 60, aboutHeight - 22, 50, 14) + "\n";
+    rc += "END\n\n";
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: gen_rc OUT.rc\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: gen_rc OUT.rc ICON.ico\n");
         return 2;
     }
     std::string rc =
@@ -138,6 +182,7 @@ int main(int argc, char** argv) {
         }
         if (!writeDialog(*t, rc)) return 1;
     }
+    if (!writeIcon(argv[2], rc) || !writeAbout(rc)) return 1;
     FILE* f = std::fopen(argv[1], "wb");
     if (!f || std::fwrite(rc.data(), 1, rc.size(), f) != rc.size() || std::fclose(f) != 0) {
         std::fprintf(stderr, "gen_rc: cannot write %s\n", argv[1]);

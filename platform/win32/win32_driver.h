@@ -73,3 +73,7 @@ int win32Cp932ToUtf8(const char* text, int length, char* out, int outSize);
 // Turns the system's '\' separators into '/' where they stand alone, never
 // inside a double-byte character.
 void win32ForwardSlashes(char* path);
+
+// File > About: the modal dialog with the program's name, version and
+// licence, over owner; returns when the reader closes it.
+void win32ShowAbout(HWND owner);

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "platform/win32/win32_driver.h"
+#include "resources/dialogs.h"
 #include "resources/names.h"
 
 // ---------------------------------------------------------------- STATE
@@ -92,6 +93,13 @@ LRESULT CALLBACK mainWindowAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_CREATE:
         noteOuter(window);
         break;
+    case WM_COMMAND:
+        // The engine has nothing to do with About: the system's dialog shows it.
+        if (LOWORD(wParam) == menuAbout && lParam == 0) {
+            win32ShowAbout(hwnd);
+            return 0;
+        }
+        break;
     case WM_NCDESTROY:
         window->destroyed = 1;
         break;
@@ -116,8 +124,11 @@ int registerWindowClass() {
     wc.cbClsExtra = 0;
     wc.cbWndExtra = 0;
     wc.hInstance = appInstance;
-    wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-    wc.hIconSm = LoadIconA(nullptr, IDI_WINLOGO);
+    // The program's own icon, at the sizes the frame and the task bar ask for.
+    wc.hIcon = LoadIconA(appInstance, MAKEINTRESOURCEA(programIconId));
+    if (!wc.hIcon) wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    wc.hIconSm = static_cast<HICON>(LoadImageA(appInstance, MAKEINTRESOURCEA(programIconId), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszMenuName = menuName;
