@@ -13,6 +13,7 @@
 #include "frontends/scenario_argument.h"
 #include "platform/qt/desktop_driver.h"
 #include "resources/dialogs.h"
+#include "tvaro_version.h"
 
 namespace {
 
@@ -26,6 +27,14 @@ const char usageText[] =
     "  --zoom N: 1 to 4, or fit, for this run; --fullscreen: start fullscreen\n"
     "  (without them the window opens as the reader left it last time)\n"
     "  tvaro --headless ... plays without a window\n";
+
+// File > About.
+const char aboutCaption[] = "About tvaro";
+const char aboutText[] =
+    "tvaro " TVARO_VERSION "\n"
+    "Plays illustrated stories told in Japanese text.\n\n"
+    "Copyright (c) 2026 the tvaro authors.\n"
+    "Released under the MIT License.";
 
 int usage(const char* reason) {
     std::fprintf(stderr, "tvaro: %s\n%s", reason, usageText);
@@ -59,6 +68,7 @@ int playInWindow(int argc, char** argv) {
         if (!path.empty()) return usage("only one PATH may be given");
         path = a;
     }
+    if (path.empty()) path = installedDemoDirectory();
     if (const char* reason = settleScenarioArgument(path)) return usage(reason);
     platUseDriver(&desktopDriver);
     // The options hold for this run; what the reader chooses in it is kept.
@@ -84,6 +94,10 @@ void startDesktopPageText() {
 }
 
 long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
+    if (message == msgCommand && static_cast<int>(wParam & 0xFFFF) == menuAbout) {
+        desktopAboutBox(aboutCaption, aboutText);
+        return 0;
+    }
     long result = pageTextWindowProc(window, message, wParam, lParam);
     bool copying = message == msgCommand && static_cast<int>(wParam & 0xFFFF) == menuCopyText;
     if (copying && engineReady) desktopSetClipboardText(copiedPageText());  // as pageTextWindowProc copied it
@@ -99,6 +113,8 @@ long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intpt
     }
     return result;
 }
+
+void writeDesktopUsage(std::FILE* out) { std::fputs(usageText, out); }
 
 int runDesktopPlayer(int argc, char** argv) {
     if (!desktopHaveDisplay()) return usage("no display to open a window on (DISPLAY is not set)");

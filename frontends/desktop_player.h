@@ -2,14 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/platform.h"
 
 int runDesktopPlayer(int argc, char** argv);
+// The usage, for --help.
+void writeDesktopUsage(std::FILE* out);
 
 // The page's text in the window: Copy Text puts it on the clipboard, and
 // each change of it becomes the window's accessible description. Start
 // before the window is made; the window procedure goes in front of
-// bookmarkWindowProc.
+// bookmarkWindowProc. It answers File > About with the About box.
 void startDesktopPageText();
 long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);

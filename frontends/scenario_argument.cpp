@@ -16,6 +16,8 @@ bool endsWithScenarioExtension(const std::string& p) {
     return tail == ".qxt" || tail == ".qxn";
 }
 
+const char installedDemo[] = "share/tvaro/demo";  // below the installation's prefix
+
 }  // namespace
 
 const char* settleScenarioArgument(const std::string& path) {
@@ -29,4 +31,26 @@ const char* settleScenarioArgument(const std::string& path) {
     if (full.size() + 1 > sizeof searchDirectoryOverride) return "the directory's path is too long";
     std::memcpy(searchDirectoryOverride, full.c_str(), full.size() + 1);
     return nullptr;
+}
+
+std::string installedDemoDirectory() {
+    char exe[maxPathBytes];
+    if (!platExecutablePath(exe, sizeof exe)) return "";
+    std::string dir = exe;
+    size_t slash = dir.rfind('/');
+    if (slash == std::string::npos) return "";
+    dir.resize(slash + 1);
+    char name[maxFileNameBytes];
+    if (HostSearch search = platFindFirst(dir.c_str(), name, sizeof name)) {
+        int beside = 0;
+        do beside |= endsWithScenarioExtension(name); while (!beside && platFindNext(search, name, sizeof name));
+        platFindClose(search);
+        if (beside) return "";
+    }
+    // The prefix is the folder above bin/.
+    dir.pop_back();
+    slash = dir.rfind('/');
+    if (slash == std::string::npos) return "";
+    std::string demo = dir.substr(0, slash + 1) + installedDemo;
+    return hostIsDirectory(demo) ? demo : "";
 }
