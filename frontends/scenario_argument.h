@@ -3,9 +3,10 @@
 
 #include <string>
 
-// Settles PATH before start-up: a .qxt or .qxn file is played directly, a
-// directory is searched instead of the executable's, an empty PATH changes
-// nothing. Returns null when settled, else why PATH cannot be used.
+// Settles PATH before start-up: a .qxt or .qxn file is played directly, and
+// so is a file of any other name that starts as a package does (as a
+// package); a directory is searched instead of the executable's; an empty
+// PATH changes nothing. Returns null when settled, else why PATH cannot be used.
 const char* settleScenarioArgument(const std::string& path);
 
 // Where an installation keeps the demo: PREFIX/share/tvaro/demo for
