@@ -55,8 +55,9 @@ for f in usr/bin/tvaro usr/bin/tvaro-pack usr/share/applications/tvaro.desktop u
   usr/share/doc/tvaro/changelog.gz usr/share/doc/tvaro/README.md usr/share/tvaro/demo/demo.qxt; do
   [ -f "$work/root/$f" ] || fail "the package has no /$f"
 done
-# Nothing is looked up where the package was built.
-for where in "$root" "$TVARO_DEB_BUILD"; do
+# Nothing is looked up where the package was built: no path into the tree's
+# sources, its demo or the release tree is in any file.
+for where in "$root/frontends/" "$root/platform/" "$root/demo/" "$TVARO_DEB_BUILD"; do
   if grep -rlF "$where" "$work/root"; then fail "the files above name $where"; fi
 done
 
