@@ -378,6 +378,10 @@ int usage() {
     return 2;
 }
 
+// --help and --version: 0 once the text has reached standard output, 1 when
+// it could not (a closed pipe, a full disk).
+int printed() { return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -390,9 +394,12 @@ int main(int argc, char** argv) {
                         TVARO_VERSION);
             writeUsage(stdout);
             std::printf("  --help, --version  this text; the version\n");
-            return 0;
+            return printed();
         }
-        if (!std::strcmp(argv[i], "--version")) return std::printf("tvaro-pack %s\n", TVARO_VERSION) < 0;
+        if (!std::strcmp(argv[i], "--version")) {
+            std::printf("tvaro-pack %s\n", TVARO_VERSION);
+            return printed();
+        }
         int* flag = !std::strcmp(argv[i], "--unpack")          ? &unpacking
                     : !std::strcmp(argv[i], "--force")         ? &force
                     : !std::strcmp(argv[i], "--allow-outside") ? &allowOutside
