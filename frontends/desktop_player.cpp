@@ -15,6 +15,7 @@
 #include "frontends/scenario_argument.h"
 #include "platform/qt/desktop_driver.h"
 #include "resources/dialogs.h"
+#include "tvaro_version.h"
 
 namespace {
 
@@ -39,6 +40,13 @@ void paceSettings(int unread, int speed) {
     skipUnread = unread;
     autoSpeed = speed;
 }
+// File > About.
+const char aboutCaption[] = "About tvaro";
+const char aboutText[] =
+    "tvaro " TVARO_VERSION "\n"
+    "Plays illustrated stories told in Japanese text.\n\n"
+    "Copyright (c) 2026 the tvaro authors.\n"
+    "Released under the MIT License.";
 
 int usage(const char* reason) {
     std::fprintf(stderr, "tvaro: %s\n%s", reason, usageText);
@@ -72,6 +80,7 @@ int playInWindow(int argc, char** argv) {
         if (!path.empty()) return usage("only one PATH may be given");
         path = a;
     }
+    if (path.empty()) path = installedDemoDirectory();
     if (const char* reason = settleScenarioArgument(path)) return usage(reason);
     platUseDriver(&desktopDriver);
     // The options hold for this run; what the reader chooses in it is kept.
@@ -108,6 +117,10 @@ void startDesktopPace(const PaceSettings& kept) {
 }
 
 long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
+    if (message == msgCommand && static_cast<int>(wParam & 0xFFFF) == menuAbout) {
+        desktopAboutBox(aboutCaption, aboutText);
+        return 0;
+    }
     long result = pageTextWindowProc(window, message, wParam, lParam);
     bool copying = message == msgCommand && static_cast<int>(wParam & 0xFFFF) == menuCopyText;
     if (copying && engineReady) desktopSetClipboardText(copiedPageText());  // as pageTextWindowProc copied it
@@ -123,6 +136,8 @@ long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intpt
     }
     return result;
 }
+
+void writeDesktopUsage(std::FILE* out) { std::fputs(usageText, out); }
 
 int runDesktopPlayer(int argc, char** argv) {
     if (!desktopHaveDisplay()) return usage("no display to open a window on (DISPLAY is not set)");

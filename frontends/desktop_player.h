@@ -2,16 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/platform.h"
 #include "platform/qt/desktop_view.h"
 
 int runDesktopPlayer(int argc, char** argv);
+// The usage, for --help.
+void writeDesktopUsage(std::FILE* out);
 
 // The page's text in the window: Copy Text puts it on the clipboard, and
 // each change of it becomes the window's accessible description. Start
 // before the window is made; the window procedure goes in front of
-// bookmarkWindowProc.
+// bookmarkWindowProc. It answers File > About with the About box.
 void startDesktopPageText();
 long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);
 // Skip and Auto in the window, the settings kept: the pace's timer, Down and

@@ -1,11 +1,39 @@
-// entry.cpp -- the program's entry: the desktop player, or with --headless
-// the headless one.
+// entry.cpp -- the program's entry: --help and --version, the desktop
+// player, or with --headless the headless one.
+#include <cstdio>
 #include <cstring>
 
 #include "frontends/desktop_player.h"
 #include "frontends/headless_player.h"
+#include "tvaro_version.h"
+
+namespace {
+
+// 0 once what was printed has reached standard output; 1 when it could not
+// (a closed pipe, a full disk).
+int printed() { return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1; }
+
+int help() {
+    std::printf("tvaro %s: plays illustrated stories told in Japanese text (.qxt scenarios, .qxn packages)\n",
+                TVARO_VERSION);
+    writeDesktopUsage(stdout);
+    writeHeadlessUsage(stdout);
+    std::printf("  tvaro --help: this text; tvaro --version: the version\n");
+    return printed();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // Either answers before a window or a scenario is looked for, so both
+    // work with no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) return help();
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("tvaro %s\n", TVARO_VERSION);
+            return printed();
+        }
+    }
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--headless") == 0) return runHeadlessPlayer(argc, argv);
     return runDesktopPlayer(argc, argv);

@@ -8,6 +8,7 @@
 #include "frontends/bookmark_commands.h"
 #include "frontends/page_text.h"
 #include "frontends/reading_pace.h"
+#include "frontends/scenario_argument.h"
 #include "frontends/scripted_run.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/text_engine.h"
@@ -57,8 +58,11 @@ const ScriptedProgram headlessProgram = {"tvaro --headless", "--headless", descr
 
 }  // namespace
 
+void writeHeadlessUsage(std::FILE* out) { writeScriptedUsage(out, headlessProgram); }
+
 int runHeadlessPlayer(int argc, char** argv) {
     if (int status = parseScriptedArguments(headlessProgram, argc, argv)) return status;
+    if (scriptedOptions.path.empty()) scriptedOptions.path = installedDemoDirectory();
     if (int status = settleScriptedRun()) return status;
     // Bookmarks: the keys V and L; closing writes the automatic one only
     // into a folder the run was given, never into the reader's own.

@@ -29,18 +29,22 @@ const ScriptedProgram* program;  // the program parsing and running
 int outputFailed;                // an output could not be written: the run's status says so
 int snapshotsReady;              // the snapshots directory is there to write into
 
-int usage(const char* reason) {
-    int transcripts = program && program->transcript;
-    std::fprintf(stderr,
-                 "tvaro: %s\nusage: %s [--keys KEYS] [--keys-file FILE] [--snapshot FILE.png] [--snapshots DIR]"
+void writeUsage(std::FILE* out, const char* name, int transcripts) {
+    std::fprintf(out,
+                 "usage: %s [--keys KEYS] [--keys-file FILE] [--snapshot FILE.png] [--snapshots DIR]"
                  " [--state FILE.json] [--data-dir DIR]%s [PATH]\n"
                  "  KEYS: D Down, U Up, S Space, F F23, X Esc, R Enter, Q End, T timer tick, 0-3 choice buttons,\n"
                  "        V save to bookmark slot 1, L load it, C copy the page's text (pageText in the state)\n"
                  "  --keys-file FILE: the file's bytes are KEYS; --keys and --keys-file add to the keys in order\n"
                  "%s",
-                 reason, program ? program->name : "tvaro", transcripts ? " [--transcript FILE]" : "",
+                 name, transcripts ? " [--transcript FILE]" : "",
                  transcripts ? "  --transcript FILE: every page's text as it is read, each after a line \"== page N\"\n"
                              : "");
+}
+
+int usage(const char* reason) {
+    std::fprintf(stderr, "tvaro: %s\n", reason);
+    writeUsage(stderr, program ? program->name : "tvaro", program && program->transcript);
     return usageStatus;
 }
 
@@ -93,6 +97,8 @@ std::string stateReportNow() {
 }  // namespace
 
 int scriptedUsage(const char* reason) { return usage(reason); }
+
+void writeScriptedUsage(std::FILE* out, const ScriptedProgram& run) { writeUsage(out, run.name, run.transcript != nullptr); }
 
 int parseScriptedArguments(const ScriptedProgram& run, int argc, char** argv) {
     program = &run;

@@ -3,6 +3,7 @@
 // a key script and write the same snapshots and state report.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "frontends/state_report.h"
@@ -39,6 +40,8 @@ struct ScriptedProgram {
 int parseScriptedArguments(const ScriptedProgram& program, int argc, char** argv);
 // Prints reason and the usage; returns the usage error's exit status.
 int scriptedUsage(const char* reason);
+// The usage alone, as run names itself (for --help).
+void writeScriptedUsage(std::FILE* out, const ScriptedProgram& run);
 // Settles PATH, then checks the keys; 0, or the usage error's exit status.
 int settleScriptedRun();
 

@@ -44,6 +44,7 @@
 #include "render/composition.h"
 #include "script/backlog.h"
 #include "script/text_output.h"
+#include "tvaro_version.h"
 
 namespace {
 
@@ -1115,6 +1116,25 @@ TEST_F(PageTextDesktopTest, AccessibleDescriptionFollowsThePage) {
     ASSERT_EQ(backlogActive, 1);
     EXPECT_EQ(client()->accessibleDescription().toStdString(), pageText());
     EXPECT_EQ(client()->accessibleDescription().toStdString(), firstLine + "\n" + secondBlock);
+}
+
+// File > About in the desktop program: a box with the name, the version
+// from CMake and the licence; the page is left as it was.
+TEST_F(PageTextDesktopTest, AboutShowsTheNameVersionAndLicence) {
+    QMainWindow* frame = qobject_cast<QMainWindow*>(desktopFrame());
+    ASSERT_NE(frame, nullptr);
+    QList<QAction*> file = frame->menuBar()->actions()[0]->menu()->actions();
+    ASSERT_EQ(file[5]->text().toStdString(), "About");
+    int position = scriptPos;
+    SeenBox seen;
+    dismissNextBox(seen);
+    file[5]->trigger();
+    EXPECT_EQ(seen.caption, "About tvaro");
+    EXPECT_EQ(seen.text.rfind(std::string("tvaro ") + TVARO_VERSION + "\n", 0), 0u) << seen.text;
+    EXPECT_NE(seen.text.find("MIT License"), std::string::npos) << seen.text;
+    EXPECT_EQ(seen.buttons, 1);
+    EXPECT_EQ(scriptPos, position);
+    EXPECT_FALSE(desktopQuitPosted());
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "scenario/package_format.h"
 #include "tools/pack_files.h"
 #include "tools/pack_scenario.h"
+#include "tvaro_version.h"
 
 namespace {
 
@@ -363,15 +364,23 @@ int unpack(const std::string& packagePath, const std::string& outDir, int force)
 
 // ---------------------------------------------------------------- MAIN
 
-int usage() {
-    std::fprintf(stderr,
+void writeUsage(std::FILE* out) {
+    std::fprintf(out,
                  "usage: tvaro-pack [--allow-outside] SCENARIO.qxt OUT.qxn\n"
                  "       tvaro-pack --unpack [--force] PACKAGE.qxn DIR\n"
                  "  --allow-outside  pack files the scenario names outside its folder\n"
                  "  --force          unpack over files of the same names (a link is replaced,\n"
                  "                   never followed)\n");
+}
+
+int usage() {
+    writeUsage(stderr);
     return 2;
 }
+
+// --help and --version: 0 once the text has reached standard output, 1 when
+// it could not (a closed pipe, a full disk).
+int printed() { return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1; }
 
 }  // namespace
 
@@ -380,6 +389,17 @@ int main(int argc, char** argv) {
     int i = 1;
     // Options come first, each once; "--" ends them.
     for (; i < argc && argv[i][0] == '-'; ++i) {
+        if (!std::strcmp(argv[i], "--help")) {
+            std::printf("tvaro-pack %s: compiles a text scenario into one .qxn package, and takes one apart\n",
+                        TVARO_VERSION);
+            writeUsage(stdout);
+            std::printf("  --help, --version  this text; the version\n");
+            return printed();
+        }
+        if (!std::strcmp(argv[i], "--version")) {
+            std::printf("tvaro-pack %s\n", TVARO_VERSION);
+            return printed();
+        }
         int* flag = !std::strcmp(argv[i], "--unpack")          ? &unpacking
                     : !std::strcmp(argv[i], "--force")         ? &force
                     : !std::strcmp(argv[i], "--allow-outside") ? &allowOutside

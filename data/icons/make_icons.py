@@ -177,6 +177,41 @@ def outputs():
     return files
 
 
+def png_content(data):
+    """A PNG's header and its pixel rows, whatever compressor wrote them."""
+    header, rows, at = None, b'', 8
+    while at + 8 <= len(data):
+        length, tag = struct.unpack('>I4s', data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if tag == b'IHDR':
+            header = body
+        elif tag == b'IDAT':
+            rows += body
+        at += 12 + length
+    return header, zlib.decompress(rows)
+
+
+def content(name, data):
+    """What --check compares: the bytes, but for PNG data (the files and the
+    .ico's 256 px entry) the pixels, as zlib's versions pack them differently."""
+    try:
+        if name.endswith('.png'):
+            return png_content(data)
+        if name.endswith('.ico'):
+            count = struct.unpack_from('<H', data, 4)[0]
+            parts = [data[:6]]
+            for i in range(count):
+                entry = data[6 + 16 * i:6 + 16 * (i + 1)]
+                length, offset = struct.unpack_from('<II', entry, 8)
+                image = data[offset:offset + length]
+                parts.append(entry[:8])
+                parts.append(png_content(image) if image.startswith(b'\x89PNG') else image)
+            return parts
+    except (struct.error, zlib.error):
+        return None
+    return data
+
+
 def main():
     check = sys.argv[1:] == ['--check']
     stale = []
@@ -185,7 +220,7 @@ def main():
         if check:
             try:
                 with open(path, 'rb') as f:
-                    same = f.read() == data
+                    same = content(name, f.read()) == content(name, data)
             except OSError:
                 same = False
             if not same:

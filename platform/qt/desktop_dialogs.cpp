@@ -317,6 +317,21 @@ void stackOverOwner(ModalDialog& box) {
     if (box.windowHandle()) box.windowHandle()->setTransientParent(owner->windowHandle());
 }
 
+// A message box, modal, at the page's zoom.
+void runMessageBox(QMessageBox& box) {
+    // Over a zoomed window the box is as large as the page's text around it.
+    int scale = desktopViewPlacement().scale;
+    if (scale > 1) {
+        QFont font = box.font();
+        if (font.pixelSize() > 0) font.setPixelSize(font.pixelSize() * scale);
+        else font.setPointSizeF(font.pointSizeF() * scale);
+        box.setFont(font);
+    }
+    ++desktopModalDepth;
+    box.exec();
+    --desktopModalDepth;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- DRIVER
@@ -351,15 +366,13 @@ void desktopMoveDialog(HostDialog dialog) {
 void desktopMessageBox(const char* text, const char* caption) {
     ++desktopDialogsShown;
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), QString::fromUtf8(text), QMessageBox::Ok);
-    // Over a zoomed window the box is as large as the page's text around it.
-    int scale = desktopViewPlacement().scale;
-    if (scale > 1) {
-        QFont font = box.font();
-        if (font.pixelSize() > 0) font.setPixelSize(font.pixelSize() * scale);
-        else font.setPointSizeF(font.pointSizeF() * scale);
-        box.setFont(font);
-    }
-    ++desktopModalDepth;
-    box.exec();
-    --desktopModalDepth;
+    runMessageBox(box);
+}
+
+// Unowned as the message boxes are, with the program's icon where it is installed.
+void desktopAboutBox(const char* caption, const char* text) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), QString::fromUtf8(text), QMessageBox::Ok);
+    QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull()) box.setIconPixmap(icon.pixmap(64, 64));
+    runMessageBox(box);
 }

@@ -66,6 +66,8 @@ extern int desktopDialogsShown;
 void desktopRunDialog(HostDialog dialog);
 void desktopMoveDialog(HostDialog dialog);
 void desktopMessageBox(const char* text, const char* caption);
+// File > About: the program's name, version and licence, with its icon.
+void desktopAboutBox(const char* caption, const char* text);
 
 // The reader's view: the Edit menu (Copy Text), the View menu (zoom, Fit,
 // fullscreen, Skip and Auto), the picture scaled to the window, the mouse as keys. Off unless the front end turns it

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -38,6 +39,7 @@ const int defaultWidth = 800;   // a new window's outer size until start-up size
 const int defaultHeight = 600;
 const int maxTimers = 4;        // the engine runs one: the wait icon's blink
 const int maxMenuLevels = 3;    // menu bar, File, System
+const char desktopEntryName[] = "tvaro";  // the installed tvaro.desktop and the icon's theme name
 const intptr_t keyDownFlags = 1;                          // repeat count 1
 const intptr_t keyRepeatFlag = intptr_t(1) << 30;          // the key was already down
 const intptr_t keyUpFlags = static_cast<intptr_t>(0xC0000001u);
@@ -508,6 +510,10 @@ int desktopRunApplication(int argc, char** argv, int (*program)(int argc, char**
     // The window class, as the X11 window system reports it (WM_CLASS).
     QCoreApplication::setApplicationName(QString::fromLatin1(windowClassName));
     QApplication app(argc, argv);  // takes its own options (-platform, -display) out of argv
+    // The installed desktop entry and icon, by their name: a desktop shows
+    // them for the window; without them installed nothing changes.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(desktopEntryName));
+    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(desktopEntryName)));
     int status = program(argc, argv);
     desktopReleaseWindow();
     return status;

@@ -43,6 +43,16 @@ done
 cmp -s "$work/after-.png" "$work/after-D.png" && fail "scenes 1 and 2 look the same"
 cmp -s "$work/after-D.png" "$work/after-DD.png" && fail "scenes 2 and 3 look the same"
 
+# A package is known by its first bytes under any name, as the desktop
+# knows it; another file of such a name is still no scenario (a usage error).
+step "a package under a name without .qxn"
+cp "$work/gfx.qxn" "$work/story"
+snap DD "$work/story" renamed
+cmp -s "$work/after-DD.png" "$work/renamed.png" || fail "the renamed package draws otherwise"
+status=0
+"$TVARO" --headless "$scenario/gfx.txt" 2>"$work/err" || status=$?
+[ "$status" = 2 ] && grep -q "PATH must be" "$work/err" || fail "a script as PATH: status $status, $(cat "$work/err")"
+
 step "a package of another compiler"
 # A package of another compiler: another script mask, records in reverse
 # order, a shared record, empty slots between occupied ones (100 and 255).
