@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/text_watch.h"
 #include "platform/win32/win32_driver.h"
 #include "resources/names.h"
 
@@ -22,6 +23,7 @@ void (*win32DialogIdle)(HostDialog);
 void (*win32MessageShown)(const char*, const char*);
 int win32DismissMessages;
 int win32ScriptedTicks;
+TextWatch textWatch;
 
 namespace {
 
@@ -91,6 +93,7 @@ LRESULT CALLBACK mainWindowAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARA
         break;
     case WM_CREATE:
         noteOuter(window);
+        win32AddEditMenu(hwnd);  // before start-up, which sizes the window with its menu
         break;
     case WM_NCDESTROY:
         window->destroyed = 1;
@@ -254,6 +257,7 @@ int platDrawText(HostContext context, const char* text, const Rect* rect, int fl
     if (flags & textWordBreak) format |= DT_WORDBREAK;
     if (flags & textCenter) format |= DT_CENTER;
     if (flags & textMeasureOnly) format |= DT_CALCRECT;
+    if (textWatch.textDrawn && !(flags & textMeasureOnly)) textWatch.textDrawn(context, text);
     int height = DrawTextA(context->dc, text, -1, &r, format);
     // The engine reads the pixels next: whatever the system still holds
     // back of the drawing lands in the section first.
@@ -307,6 +311,7 @@ int platRunMessageLoop() {
             if (got == 0) break;
         }
         if (msg.message == WM_QUIT) break;
+        if (win32TranslateEditKeys(&msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -359,6 +364,7 @@ void platSetTimer(HostWindow window, int id, int periodMs) {
 
 void platKillTimer(HostWindow window, int id) {
     if (usable(window)) KillTimer(window->hwnd, static_cast<UINT_PTR>(id));
+    if (textWatch.timerKilled) textWatch.timerKilled(id);
 }
 
 void win32GrantTick() { ++ticksGranted; }
