@@ -6,6 +6,8 @@
 # decide: lineOffset, the wait icon's position, the heights of dialogs and
 # buttons and where the system's frames put them. Packages made by both
 # packing tools must be the same bytes, and plain pictures the same pixels.
+# Bookmarks saved and loaded by tvaro.exe restore its own state exactly;
+# transcripts are the same bytes, and Copy Text's pageText the same text.
 # Skips, saying why, where MinGW-w64 is missing or Wine cannot start (exit
 # 77; a failure under CI=true).
 set -u
@@ -72,7 +74,8 @@ export TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
 
 # ---- Scenarios: the repository's, and small ones made here.
-cp -r "$root/tests/data/backlog" "$root/tests/data/gfx" "$work/"
+cp -r "$root/tests/data/backlog" "$root/tests/data/gfx" "$root/tests/data/bookmarks" "$root/tests/data/page_text" \
+  "$work/"
 python3 - "$work" <<'PY'
 import os, struct, sys
 w = sys.argv[1]
@@ -119,6 +122,8 @@ from pictures import load_png
 
 def host_path(s):  # Wine's drive Z: is the root of the file system
     return s[2:] if isinstance(s, str) and s.startswith('Z:/') else s
+def host_paths(s):  # the same for paths inside a message
+    return s.replace(' Z:/', ' /') if isinstance(s, str) else s
 
 pixels = load_png
 
@@ -128,7 +133,7 @@ def differ(path, a, b):
     out.append(f'{path}: linux {a!r}, windows {b!r}')
 for state in (l, w):
     state['programDirectory'] = host_path(state['programDirectory'])
-    for m in state['messages']: m['text'] = host_path(m['text'])
+    for m in state['messages']: m['text'] = host_paths(host_path(m['text']))
     state['textArea'].pop('lineOffset')
     state['waitIcon'].pop('x'), state['waitIcon'].pop('y')
     if state['scriptSize'] == 0: state.pop('windowOuterSize')  # never given the scenario's size
@@ -200,6 +205,88 @@ for keys in DDDD DDDDUU DDDDUUU DDDDUUDDD DDDDUUDDDS DDDDDD DDDDDDXR DDDDDD0 DDD
             DDDDDDXR1USD DDDDDD1DDUUUS; do
   play "backlog-$keys" "$b" "$keys"
 done
+
+# pair NAME SCENARIO KEYS: both players with a transcript, and each with
+# its own data folder when ldata and wdata name them; states compared as
+# play does, transcripts byte for byte. Each player's folder is $work/data
+# while it runs, so that messages naming a bookmark file are the same.
+park() { [ -e "$work/data" ] && mv "$work/data" "$1"; return 0; }
+unpark() { rm -rf "$work/data"; [ -e "$1" ] && mv "$1" "$work/data"; return 0; }
+pair() {
+  local name=$1 scenario=$2 keys=$3 ls=0 ws=0 largs=() wargs=()
+  [ -n "$ldata" ] && largs=(--data-dir "$work/data") && wargs=(--data-dir "Z:$work/data")
+  [ -n "$ldata" ] && unpark "$ldata"
+  "$TVARO" --headless --keys "$keys" "${largs[@]}" --state "$work/$name.l.json" --snapshot "$work/$name.l.png" \
+    --transcript "$work/$name.l.txt" "$scenario" 2>/dev/null || ls=$?
+  [ -n "$ldata" ] && park "$ldata" && unpark "$wdata"
+  wine_run "$win/tvaro.exe" --keys "$keys" "${wargs[@]}" --state "Z:$work/$name.w.json" \
+    --snapshot "Z:$work/$name.w.png" --transcript "Z:$work/$name.w.txt" "Z:$scenario" \
+    > "$work/$name.w.out" 2> "$work/$name.w.err" || ws=$?
+  [ -n "$ldata" ] && park "$wdata"
+  [ "$ls" = 0 ] || { fail "$name: the Linux player ended with $ls"; return 1; }
+  [ "$ws" = 0 ] || { fail "$name: tvaro.exe ended with $ws"; return 1; }
+  if grep -q "^tvaro: " "$work/$name.w.err"; then
+    fail "$name: tvaro.exe said: $(grep "^tvaro: " "$work/$name.w.err" | head -n 1)"; return 1
+  fi
+  if ! diff=$(python3 "$work/compare.py" "$work/$name.l.json" "$work/$name.w.json" \
+      "$work/$name.l.png" "$work/$name.w.png" 2>&1); then
+    fail "$name (keys '$keys'): the state differs"
+    echo "$diff" | sed 's/^/    /' >&3
+    return 1
+  fi
+  cmp -s "$work/$name.l.txt" "$work/$name.w.txt" || { fail "$name (keys '$keys'): the transcripts differ"; return 1; }
+  cases=$((cases + 1))
+}
+# same_w A B: tvaro.exe's own states and displays of two runs, byte for byte.
+same_w() {
+  cmp -s "$work/$1.w.json" "$work/$2.w.json" || { fail "$1 and $2: tvaro.exe's states differ"; return 1; }
+  cmp -s "$work/$1.w.png" "$work/$2.w.png" || { fail "$1 and $2: tvaro.exe's displays differ"; return 1; }
+}
+
+# Copy Text and the transcript: pageText is what the clipboard gave back.
+step "Copy Text (C) and the transcript"
+ldata= wdata=
+t=$work/page_text/story.qxt
+for keys in C DC DDC DDUC DDUSC DDD0C DDD0DC CDC DDUUDSDD0D CDDUCUDSDD0DC; do
+  pair "text-$keys" "$t" "$keys" && step "text-$keys: state and transcript equal"
+done
+
+# Bookmarks: saved after KEYS (V) into each player's own folder, loaded in
+# a new run (L) and read on by MORE: tvaro.exe comes back to its own state
+# and display exactly, and its reports equal the Linux player's.
+step "bookmarks saved and loaded"
+s=$work/bookmarks/story.qxt
+for c in "D|DD" "DDDDUU|UDDS" "DS|SD" "DT|TD" "DDDDD|UUS" "DDDDDDDDD0|DU" "DDDDDDDDD0D|DDD"; do
+  keys=${c%|*} more=${c#*|}
+  ldata=$work/data.l wdata=$work/data.w
+  rm -rf "$ldata" "$wdata"
+  pair "bm-$keys-saved" "$s" "${keys}V" && pair "bm-$keys-loaded" "$s" L && pair "bm-$keys-more" "$s" "L$more" &&
+    pair "bm-$keys-read" "$s" "$keys$more" && same_w "bm-$keys-saved" "bm-$keys-loaded" &&
+    same_w "bm-$keys-read" "bm-$keys-more" && step "bookmark after $keys, then $more: equal"
+done
+rm -rf "$ldata" "$wdata"
+pair "bm-one-run" "$s" "DDDVDL" && step "bm-one-run (keys 'DDDVDL'): equal"
+rm -rf "$ldata" "$wdata"
+pair "bm-end" "$s" "DDQ" && pair "bm-end-empty" "$s" L && step "bm-end: End writes the automatic bookmark only"
+file=$(ls "$wdata"/*.tvbm 2>/dev/null) || fail "End with --data-dir wrote no bookmark file"
+ls "$wdata" | grep -q '\.new$' && fail "the temporary bookmark file was left behind"
+lfile=$(ls "$ldata"/*.tvbm 2>/dev/null)
+[ "$(basename "$file")" = "$(basename "$lfile")" ] || fail "the story's key differs: $(basename "$file")"
+head -c 30 "$file" > "$work/cut.tvbm" && mv "$work/cut.tvbm" "$file"
+head -c 30 "$lfile" > "$work/cut.tvbm" && mv "$work/cut.tvbm" "$lfile"
+pair "bm-truncated" "$s" "DL" && step "bm-truncated: the same message, the file left as it was"
+[ "$(stat -c %s "$file")" = 30 ] || fail "tvaro.exe changed a truncated bookmark file"
+
+# Without --data-dir the bookmarks go into the user's %APPDATA%.
+step "bookmarks in %APPDATA%\\tvaro\\bookmarks"
+ldata= wdata=
+wine_run "$win/tvaro.exe" --keys DDV --state "Z:$work/appdata-saved.w.json" --snapshot "Z:$work/appdata-saved.w.png" \
+  "Z:$s" > /dev/null 2>&1 || fail "appdata: tvaro.exe could not save"
+ls "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/tvaro/bookmarks/*.tvbm > /dev/null 2>&1 ||
+  fail "no bookmark file in %APPDATA%\\tvaro\\bookmarks"
+wine_run "$win/tvaro.exe" --keys L --state "Z:$work/appdata-loaded.w.json" --snapshot "Z:$work/appdata-loaded.w.png" \
+  "Z:$s" > /dev/null 2>&1 || fail "appdata: tvaro.exe could not load"
+same_w appdata-saved appdata-loaded && cases=$((cases + 1))
 
 # Discovery: the list, its keys, the messages, a Japanese name.
 step "discovery"
