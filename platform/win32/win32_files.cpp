@@ -118,8 +118,9 @@ std::string decodeCp932(const char* bytes, int length) {
         }
         int n = isShiftJisLeadByte(b) && i + 1 < length ? 2 : 1;
         wchar_t w[2];
-        int got = startsNoCharacter(b) ? 0
-                                       : MultiByteToWideChar(scenarioCodePage, MB_ERR_INVALID_CHARS, bytes + i, n, w, 2);
+        int got = 0;
+        if (!startsNoCharacter(b))
+            got = MultiByteToWideChar(scenarioCodePage, MB_ERR_INVALID_CHARS, bytes + i, n, w, 2);
         char utf8[8];
         int made = got > 0 ? WideCharToMultiByte(CP_UTF8, 0, w, got, utf8, sizeof utf8, nullptr, nullptr) : 0;
         if (made > 0) {

@@ -113,6 +113,14 @@ put(f'{w}/many/story.qxt.bak', '')
 put(f'{w}/many/qxt', '')
 os.makedirs(f'{w}/many/old.QXN', exist_ok=True)
 os.makedirs(f'{w}/empty', exist_ok=True)
+# Bytes that start no character, pairs with no mapping, a trail byte that
+# is ASCII: both players' decoders of the page's text say so alike.
+os.makedirs(f'{w}/odd', exist_ok=True)
+open(f'{w}/odd/odd.qxt', 'wb').write(b'odd.txt\r\ng.txt\r\n640 240\r\n')
+open(f'{w}/odd/odd.txt', 'wb').write(b'%d010 010 600 200\r\nA\x80B\xa0C\xfdD\xfeE\xff\r\n'
+                                     b'\x85\x40\x81\x20\x88\x9f\xf0\x40\x87\x40\r\n%w\r\n'
+                                     b'\x82\xa0\x82\xff\x85\x9f\xed\x40\xfa\x40\r\n%n\r\n')
+open(f'{w}/odd/g.txt', 'wb').write(b'*\r\n')
 PY
 
 cat > "$work/compare.py" <<'PY'
@@ -250,6 +258,7 @@ t=$work/page_text/story.qxt
 for keys in C DC DDC DDUC DDUSC DDD0C DDD0DC CDC DDUUDSDD0D CDDUCUDSDD0DC; do
   pair "text-$keys" "$t" "$keys" && step "text-$keys: state and transcript equal"
 done
+pair "text-odd" "$work/odd/odd.qxt" "CDC" && step "text-odd: bytes of no character, state and transcript equal"
 
 # Bookmarks: saved after KEYS (V) into each player's own folder, loaded in
 # a new run (L) and read on by MORE: tvaro.exe comes back to its own state
