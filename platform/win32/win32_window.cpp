@@ -93,7 +93,7 @@ LRESULT CALLBACK mainWindowAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARA
         break;
     case WM_CREATE:
         noteOuter(window);
-        win32AddEditMenu(hwnd);  // before start-up, which sizes the window with its menu
+        win32AddEditMenu(hwnd);  // the menu bar is whole before start-up runs in this message
         break;
     case WM_NCDESTROY:
         window->destroyed = 1;

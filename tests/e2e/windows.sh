@@ -286,6 +286,18 @@ head -c 30 "$lfile" > "$work/cut.tvbm" && mv "$work/cut.tvbm" "$lfile"
 pair "bm-truncated" "$s" "DL" && step "bm-truncated: the same message, the file left as it was"
 [ "$(stat -c %s "$file")" = 30 ] || fail "tvaro.exe changed a truncated bookmark file"
 
+# The new file cannot be written (a folder takes its name): a message, and
+# the bookmarks saved before are kept byte for byte.
+wd=$work/data.kept
+wine_run "$win/tvaro.exe" --keys DDV --data-dir "Z:$wd" "Z:$s" > /dev/null 2>&1 || fail "kept: tvaro.exe could not save"
+kept=$(ls "$wd"/*.tvbm 2>/dev/null) || fail "kept: no bookmark file"
+cp "$kept" "$work/kept.tvbm" && mkdir "$kept.new"
+wine_run "$win/tvaro.exe" --keys DDDV --data-dir "Z:$wd" --state "Z:$work/kept.w.json" "Z:$s" > /dev/null 2>&1 ||
+  fail "kept: tvaro.exe failed"
+cmp -s "$kept" "$work/kept.tvbm" || fail "a save that could not be written changed the bookmark file"
+grep -q "Those saved before are kept" "$work/kept.w.json" || fail "a save that could not be written said nothing"
+step "a save that cannot be written keeps the old file"
+
 # Without --data-dir the bookmarks go into the user's %APPDATA%.
 step "bookmarks in %APPDATA%\\tvaro\\bookmarks"
 ldata= wdata=
@@ -375,6 +387,75 @@ if command -v xwininfo >/dev/null 2>&1; then
   }
   look "TVARO Novel" "Z:$work/one/Story.QXT"
   look "ﾀﾞｲｱﾛｸﾞ" "Z:$work/many"
+fi
+
+# The window as a reader has it: File > Save and Load open their lists,
+# Enter saves into the first empty slot, closing the window writes the
+# automatic bookmark; a scripted run then loads what the window saved.
+if command -v xdotool >/dev/null 2>&1; then
+  step "File > Save and Load in the window, and the automatic bookmark at closing"
+  shown() {  # shown NAME: 0 once a window of that name shows, within 5 s
+    for _ in $(seq 1 50); do
+      xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0
+      sleep 0.1
+    done
+    return 1
+  }
+  gone() {  # gone NAME: 0 once no window of that name shows, within 5 s
+    for _ in $(seq 1 50); do
+      xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+      sleep 0.1
+    done
+    return 1
+  }
+  menu() {  # menu N: the N-th item of the File menu (Save 1, Load 2)
+    xdotool key F10 && sleep 0.3 && xdotool key --delay 200 $(for _ in $(seq 1 "$1"); do echo Down; done) Return
+  }
+  appdata=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming)
+  rm -rf "$appdata/tvaro"
+  timeout 60 wine "$win/tvaro.exe" "Z:$s" > /dev/null 2>&1 &
+  pid=$!
+  if shown "TVARO Novel"; then
+    xdotool windowfocus "$(xdotool search --onlyvisible --name "^TVARO Novel\$" | head -n 1)"
+    sleep 0.5
+    xdotool key --delay 200 Down Down
+    menu 1
+    shown Save || fail "File > Save opened no list"
+    xdotool key Return
+    gone Save || fail "Enter did not close the Save list"
+    menu 2
+    shown Load || fail "File > Load opened no list"
+    xdotool key Escape
+    gone Load || fail "Esc did not close the Load list"
+    xdotool key alt+F4
+  else
+    fail "the window did not show"
+  fi
+  wait "$pid" || fail "tvaro.exe ended with $? after its window was closed"
+  used=$(python3 - "$appdata"/tvaro/bookmarks/*.tvbm <<'PY'
+import struct, sys
+d = open(sys.argv[1], 'rb').read()
+at = 28  # the header, the story's key
+count = struct.unpack_from('<I', d, at)[0]; at += 4
+used = ''
+for _ in range(count):
+    u = d[at]; at += 1; used += str(u)
+    if u:
+        at += 8
+        at += 2 + struct.unpack_from('<H', d, at)[0]
+        at += 4 + struct.unpack_from('<I', d, at)[0]
+print(used)
+PY
+)
+  [ "$used" = 11000000000 ] || fail "the window's bookmarks hold slots '$used', not the automatic one and slot 1"
+  wine_run "$win/tvaro.exe" --keys L --state "Z:$work/window-loaded.w.json" "Z:$s" > /dev/null 2>&1
+  wine_run "$win/tvaro.exe" --keys DD --state "Z:$work/window-read.w.json" "Z:$s" > /dev/null 2>&1
+  python3 - "$work/window-loaded.w.json" "$work/window-read.w.json" <<'PY' || fail "Load did not restore the page the window saved"
+import json, sys
+a, b = (json.load(open(f)) for f in sys.argv[1:])
+sys.exit(any(a[k] != b[k] for k in ('scriptPos', 'pageCount', 'currentPage')))
+PY
+  cases=$((cases + 1))
 fi
 echo "$cases" > "$work/cases"
 exit $failed
