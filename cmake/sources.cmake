@@ -38,22 +38,24 @@ set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dia
 # with the new files it writes (win32_new_file.cpp; the player has no use for it).
 set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win32_new_file.cpp)
 set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dialogs.cpp
-  platform/win32/win32_host_files.cpp platform/win32/win32_about.cpp)
-# The front ends: what both programs share, then each program's own.
+  platform/win32/win32_host_files.cpp platform/win32/win32_host_store.cpp platform/win32/win32_edit.cpp
+  platform/win32/win32_about.cpp)
+# The front ends: what both programs share (the scripted run, bookmarks,
+# the page's text, the reading pace), then each program's own.
 set(TVARO_SHARED_FRONTEND_SOURCES
   frontends/scenario_argument.cpp
   frontends/state_report.cpp
   frontends/scripted_run.cpp
-)
-set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
-  frontends/headless_player.cpp
-  frontends/desktop_player.cpp
   frontends/bookmark_file.cpp
   frontends/bookmark_commands.cpp
   frontends/page_text.cpp
   frontends/bookmark_list.cpp
   frontends/read_pages.cpp
   frontends/reading_pace.cpp
+)
+set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
+  frontends/headless_player.cpp
+  frontends/desktop_player.cpp
 )
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)
 set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp)

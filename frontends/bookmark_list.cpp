@@ -4,9 +4,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
-#include "platform/host_driver.h"
-#include "platform/text_engine.h"
 #include "resources/dialogs.h"
 
 namespace {
@@ -37,8 +36,8 @@ int firstSlot() {
 
 // Over the window, centred across it and no higher than its top.
 void placeOverOwner(HostDialog dialog) {
-    Rect owner = platWindowRect(platDialogOwner(dialog));
-    int width = dialog->outer.right - dialog->outer.left, height = dialog->outer.bottom - dialog->outer.top;
+    Rect owner = platWindowRect(platDialogOwner(dialog)), outer = platDialogRect(dialog);
+    int width = outer.right - outer.left, height = outer.bottom - outer.top;
     int left = owner.left + (owner.right - owner.left - width) / 2;
     int top = owner.top + (owner.bottom - owner.top - height) / 2;
     platMoveDialog(dialog, left, top > owner.top ? top : owner.top, width, height);
@@ -90,12 +89,15 @@ std::string bookmarkEntryText(int slot, const BookmarkSlot& s) {
         std::snprintf(when, sizeof when, "%s", unknownTime);
     entry += "  ";
     entry += when;
-    std::string line = decodeCp932(s.firstLine.data(), static_cast<int>(s.firstLine.size()));
-    // One row per slot: controls from the file's line would break or hide it.
+    // One row per slot: controls from the file's line would break or hide
+    // it. No such byte is the second of a double-byte character.
+    std::string line = s.firstLine;
     for (char& c : line)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    if (!line.empty()) entry += "  " + line;
-    return entry;
+    if (line.empty()) return entry;
+    std::vector<char> host(line.size() * 3 + 1);  // host text may take more bytes than code page 932
+    platScenarioTextToHost(line.data(), static_cast<int>(line.size()), host.data(), static_cast<int>(host.size()));
+    return entry + "  " + host.data();
 }
 
 int askBookmarkSlot(HostWindow window, int saving, const BookmarkFile& file) {

@@ -6,7 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
-#include "platform/text_engine.h"
+#include "platform/cp932_text.h"
 #include "platform/text_watch.h"
 #include "render/composition.h"
 #include "render/surfaces.h"

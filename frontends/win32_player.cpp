@@ -1,20 +1,26 @@
 // win32_player.cpp -- the Windows program's entry: the player, or a scripted run through the real window.
 //
 //   tvaro.exe [PATH]
-//   tvaro.exe [--keys KEYS] [--keys-file FILE] [--snapshot FILE.png] [--snapshots DIR] [--state FILE.json] [PATH]
+//   tvaro.exe [--keys KEYS] [--keys-file FILE] [--snapshot FILE.png] [--snapshots DIR] [--state FILE.json]
+//             [--data-dir DIR] [--transcript FILE] [PATH]
 //
 // A scripted run plays the keys of the headless player's contract, posted
-// to the real window and its dialogs as key messages whenever the message
-// loop that runs (the main one or a dialog's) has nothing left to do, and
-// writes the same snapshots and state report. Message boxes are shown and
-// closed with OK at once, and printed as "CAPTION: TEXT" on standard error.
+// to the real window and its dialogs as key messages (V, L, Q and C as the
+// menu's commands) whenever the message loop that runs (the main one or a
+// dialog's) has nothing left to do, and writes the same snapshots, state
+// report and transcript. Message boxes are shown and closed with OK at
+// once, and printed as "CAPTION: TEXT" on standard error.
 //
-// Sections: STATE REPORT, KEYS, ENTRY.
+// Sections: STATE REPORT, READER, KEYS, ENTRY.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/startup.h"
+#include "frontends/bookmark_commands.h"
+#include "frontends/bookmark_list.h"
+#include "frontends/page_text.h"
 #include "frontends/scenario_argument.h"
 #include "frontends/scripted_run.h"
 #include "platform/script_keys.h"
@@ -30,6 +36,8 @@ const LPARAM keyDownFlags = 1;                              // repeat count 1, k
 const LPARAM keyUpFlags = static_cast<LPARAM>(0xC0000001u);  // the key-up's flags
 
 // ---------------------------------------------------------------- STATE REPORT
+
+std::string clipboardCopy;  // the text copied last as the clipboard gave it back (the scripted run)
 
 struct ShownMessage {
     std::string caption;  // host text
@@ -87,13 +95,14 @@ void describeHost(ReportedHost& host, ReportedDialog& dialog) {
     host.scenarioToUtf8 = scenarioToUtf8;
     for (const ShownMessage& m : messages) host.messages.push_back({utf8OfHost(m.caption), utf8OfHost(m.text)});
     host.messagesDropped = messagesDropped;
+    if (pageTextCopied()) host.pageText = &clipboardCopy;
     if (win32OpenDialog && win32OpenDialog->hwnd) {
         describeDialog(win32OpenDialog, dialog);
         host.dialog = &dialog;
     }
 }
 
-const ScriptedProgram win32Program = {"tvaro.exe", nullptr, describeHost, nullptr};
+const ScriptedProgram win32Program = {"tvaro.exe", nullptr, describeHost, pageTranscript};
 
 // Line breaks are shown as \n so that one message stays one line; every
 // message is printed, the first ones kept for the report.
@@ -104,6 +113,37 @@ void messageShown(const char* text, const char* caption) {
     for (char ch : utf8OfHost(text)) shown += ch == '\n' ? std::string("\\n") : std::string(1, ch);
     std::fprintf(stderr, "%s: %s\n", utf8OfHost(caption).c_str(), shown.c_str());
     std::fflush(stderr);
+}
+
+// ---------------------------------------------------------------- READER
+
+int readingScripted;  // the scripted run: a copy is read back from the clipboard for the report
+
+// Copy Text puts the page's text on the clipboard. A scripted run reports
+// what the clipboard then holds, so the report shows what a reader would
+// paste; when the clipboard cannot be had it says so and reports the copy.
+void copyToClipboard() {
+    const std::string& text = copiedPageText();
+    int placed = win32SetClipboardText(text);
+    if (!readingScripted) return;
+    if (placed && win32ClipboardText(clipboardCopy)) return;
+    clipboardCopy = text;
+    std::fprintf(stderr, "tvaro: the clipboard could not be had; pageText is the text copied\n");
+}
+
+// The page's text, then the bookmarks, in front of the main window's
+// procedure, as the desktop player has them.
+long readerWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
+    long result = pageTextWindowProc(window, message, wParam, lParam);
+    int command = message == msgCommand ? static_cast<int>(wParam & 0xFFFF) : 0;
+    if (command == menuCopyText && engineReady) copyToClipboard();  // as pageTextWindowProc copied it
+    return result;
+}
+
+void startReader(int scripted) {
+    readingScripted = scripted;
+    pageTextNextProc = bookmarkWindowProc;
+    startPageText();
 }
 
 // ---------------------------------------------------------------- KEYS
@@ -137,12 +177,20 @@ int pressInWindow(char c) {
         postKey(w->hwnd, key);
         return 1;
     }
-    if (c == 'Q') return PostMessageA(w->hwnd, WM_COMMAND, menuEnd, 0) != 0;
-    if (c == 'T' && waitIconTimerRunning) {  // a stopped timer sends nothing
+    const ScriptKey* k = findScriptKey(c);
+    if (!k) return 0;
+    switch (k->kind) {
+    case scriptKeyMenuEnd: return PostMessageA(w->hwnd, WM_COMMAND, menuEnd, 0) != 0;
+    // Save and Load name their slot, as a menu command never does: no list opens.
+    case scriptKeyMenuSave: return PostMessageA(w->hwnd, WM_COMMAND, menuSave, k->key) != 0;
+    case scriptKeyMenuLoad: return PostMessageA(w->hwnd, WM_COMMAND, menuLoad, k->key) != 0;
+    case scriptKeyMenuCopy: return PostMessageA(w->hwnd, WM_COMMAND, menuCopyText, 0) != 0;
+    case scriptKeyTick:
+        if (!waitIconTimerRunning) return 0;  // a stopped timer sends nothing
         win32GrantTick();
         return PostMessageA(w->hwnd, WM_TIMER, waitIconTimerId, 0) != 0;
+    default: return 0;  // choice digits reach only an open choice dialog
     }
-    return 0;  // choice digits reach only an open choice dialog
 }
 
 // Keys go where the keyboard's would: the control with the focus, or the
@@ -205,12 +253,28 @@ void dialogIdle(HostDialog dialog) {
 }
 
 int runScripted() {
+    // Bookmarks: the keys V and L; closing writes the automatic one only
+    // into a folder the run was given, never into the reader's own.
+    bookmarkFolder = scriptedOptions.dataDir;
+    automaticBookmark = !bookmarkFolder.empty();
+    startReader(1);
+    scriptedWindowProc = readerWindowProc;
     win32LoopIdle = loopIdle;
     win32DialogIdle = dialogIdle;
     win32MessageShown = messageShown;
     win32DismissMessages = 1;
     win32ScriptedTicks = 1;
     return runScriptedPlayer();
+}
+
+// Bookmarks in the per-user data folder: the slot list for Save and Load,
+// the automatic one at End and when the window is closed.
+int runReader() {
+    bookmarkFolder.clear();
+    bookmarkAskSlot = askBookmarkSlot;
+    automaticBookmark = 1;
+    startReader(0);
+    return runPlayer(readerWindowProc);
 }
 
 }  // namespace
@@ -222,5 +286,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     appShowCommand = showCommand;
     if (int status = parseScriptedArguments(win32Program, __argc, __argv)) return status;
     if (int status = settleScriptedRun()) return status;
-    return scriptedOptions.scripted ? runScripted() : runPlayer();
+    return scriptedOptions.scripted ? runScripted() : runReader();
 }

@@ -214,6 +214,7 @@ void platMoveItem(HostDialog dialog, int id, int x, int y, int width, int height
 void platSetItemFocus(HostDialog dialog, int id);
 // The dialog's own outer rectangle, in screen coordinates.
 void platMoveDialog(HostDialog dialog, int x, int y, int width, int height);
+Rect platDialogRect(HostDialog dialog);
 
 // ---------------------------------------------------------------- MESSAGES
 

@@ -383,6 +383,8 @@ void platMoveDialog(HostDialog dialog, int x, int y, int width, int height) {
     driver->moveDialog(dialog);
 }
 
+Rect platDialogRect(HostDialog dialog) { return dialog->outer; }
+
 // ---------------------------------------------------------------- MESSAGES
 
 void platMessageBox(const char* text, const char* caption) { driver->messageBox(text, caption); }

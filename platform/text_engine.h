@@ -7,12 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/cp932_text.h"
 #include "platform/platform.h"
-
-// Code page 932 bytes (NEC and IBM extensions included) to UTF-8, never
-// reading past length; a byte that starts no character, or a well-formed pair
-// with no mapping, becomes U+FFFD and decoding goes on.
-std::string decodeCp932(const char* bytes, int length);
 
 // Draws or measures text (scenario text, NUL-terminated) in the font that
 // description asks for, into a bottom-up 24-bit surface of width x height

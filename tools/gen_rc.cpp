@@ -1,4 +1,4 @@
-// gen_rc.cpp -- writes the Windows resource script (the menu and dialogs 102-105) from resources/dialogs.cpp.
+// gen_rc.cpp -- writes the Windows resource script (the menu and dialogs 102-107) from resources/dialogs.cpp.
 //
 //   gen_rc OUT.rc ICON.ico
 //
@@ -28,7 +28,7 @@ const char captionStyle[] = " | WS_CAPTION | WS_SYSMENU";
 const char listBoxStyle[] =
     "WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT";
 const char buttonStyle[] = "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON";
-const int lastDialogId = choiceDialogFirstId + 2;
+const int lastDialogId = bookmarkLoadDialogId;  // the scenario list, the choices, the bookmark lists
 
 // File > About, in dialog units: the icon, then one line of text a row.
 struct AboutLine {

@@ -1,6 +1,7 @@
 // win32_dialogs.cpp -- modal dialogs from the module's templates, their list box and buttons, over Win32.
 #include <string>
 
+#include "platform/text_watch.h"
 #include "platform/win32/win32_driver.h"
 
 HostDialog win32OpenDialog;
@@ -32,6 +33,7 @@ int platDialogBox(HostWindow owner, int templateId, DialogProc proc) {
     INT_PTR result = DialogBoxParamA(appInstance, MAKEINTRESOURCEA(templateId), ownerWindow, dialogAdapter,
                                      reinterpret_cast<LPARAM>(&dialog));
     win32OpenDialog = dialog.outer;
+    if (textWatch.dialogEnded) textWatch.dialogEnded(templateId);
     return static_cast<int>(result);
 }
 
@@ -101,4 +103,10 @@ void platSetItemFocus(HostDialog dialog, int id) {
 
 void platMoveDialog(HostDialog dialog, int x, int y, int width, int height) {
     if (dialog && dialog->hwnd) MoveWindow(dialog->hwnd, x, y, width, height, FALSE);
+}
+
+Rect platDialogRect(HostDialog dialog) {
+    RECT r = {0, 0, 0, 0};
+    if (dialog && dialog->hwnd) GetWindowRect(dialog->hwnd, &r);
+    return Rect{r.left, r.top, r.right, r.bottom};
 }

@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/platform.h"
 
 struct HostWindowRec {
@@ -77,3 +79,20 @@ void win32ForwardSlashes(char* path);
 // File > About: the modal dialog with the program's name, version and
 // licence, over owner; returns when the reader closes it.
 void win32ShowAbout(HWND owner);
+// The system's message for error on one line, without its full stop, as
+// the POSIX build gives strerror's.
+std::string win32SystemReason(DWORD error);
+// Every one of n bytes to file; 0, or the system's error.
+DWORD win32WriteAll(HANDLE file, const void* data, size_t n);
+
+// ---------------------------------------------------------------- EDIT MENU
+// The reader's Edit menu, which the story's own menu resource does not hold.
+
+// Appends Edit > Copy Text (Ctrl+C), which sends menuCopyText, to the menu bar.
+void win32AddEditMenu(HWND window);
+// Ctrl+C for the main window, as the menu's shortcut: 1 when msg was taken.
+int win32TranslateEditKeys(MSG* msg);
+// utf8 onto the clipboard as CF_UNICODETEXT; 0 when the clipboard cannot be had.
+int win32SetClipboardText(const std::string& utf8);
+// The clipboard's CF_UNICODETEXT as UTF-8; 0 when it holds none or cannot be had.
+int win32ClipboardText(std::string& utf8);

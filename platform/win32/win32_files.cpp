@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/cp932_text.h"
 #include "platform/shift_jis.h"
 #include "platform/win32/win32_driver.h"
 
@@ -19,6 +20,7 @@ struct HostSearchRec {
 namespace {
 
 const UINT scenarioCodePage = 932;
+const char replacementUtf8[] = "\xEF\xBF\xBD";  // U+FFFD
 
 int isLeadIn(UINT codePage, const char* p) {
     return p[1] != '\0' && IsDBCSLeadByteEx(codePage, static_cast<BYTE>(p[0]));
@@ -79,6 +81,10 @@ int toUtf8(const char* text, int length, UINT codePage, char* out, int outSize) 
     return static_cast<int>(n);
 }
 
+// The bytes the system's table gives a character of their own but the
+// text engine's decoder, and so every other build, takes for none.
+int startsNoCharacter(unsigned char b) { return b == 0x80 || b == 0xA0 || b >= 0xFD; }
+
 // Scenario text (code page 932) as host text.
 std::string scenarioToHost(const char* text, int length) {
     if (GetACP() == scenarioCodePage) return std::string(text, static_cast<size_t>(length));
@@ -95,6 +101,40 @@ int win32HostToUtf8(const char* text, int length, char* out, int outSize) {
 
 int win32Cp932ToUtf8(const char* text, int length, char* out, int outSize) {
     return toUtf8(text, length, scenarioCodePage, out, outSize);
+}
+
+// One character at a time through the system's table, so that a fault
+// gives U+FFFD and the skip the text engine's decoder gives, never the
+// system's default character.
+std::string decodeCp932(const char* bytes, int length) {
+    std::string out;
+    if (!bytes || length <= 0) return out;
+    for (int i = 0; i < length;) {
+        unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        int n = isShiftJisLeadByte(b) && i + 1 < length ? 2 : 1;
+        wchar_t w[2];
+        int got = 0;
+        if (!startsNoCharacter(b))
+            got = MultiByteToWideChar(scenarioCodePage, MB_ERR_INVALID_CHARS, bytes + i, n, w, 2);
+        char utf8[8];
+        int made = got > 0 ? WideCharToMultiByte(CP_UTF8, 0, w, got, utf8, sizeof utf8, nullptr, nullptr) : 0;
+        if (made > 0) {
+            out.append(utf8, static_cast<size_t>(made));
+            i += n;
+            continue;
+        }
+        // A well-formed pair with no mapping is one unknown character; a
+        // trail byte that is ASCII is read again as itself.
+        unsigned char trail = n == 2 ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        out += replacementUtf8;
+        i += n == 2 && trail >= 0x80 && trail <= 0xFC ? 2 : 1;
+    }
+    return out;
 }
 
 void win32ForwardSlashes(char* path) {

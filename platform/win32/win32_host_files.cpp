@@ -16,34 +16,8 @@ namespace {
 const int temporaryNameTries = 100;       // names taken already by other runs writing the same file
 const DWORD largestWrite = 1u << 30;      // WriteFile counts in 32 bits
 
-// ---- The system's reasons, and writes checked to the last byte.
-
-// The system's message for error on one line, without its full stop, as
-// the POSIX build gives strerror's.
-std::string systemReason(DWORD error) {
-    char text[512] = "";
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                             sizeof text, nullptr);
-    std::string s(text, n < sizeof text ? n : 0);
-    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '.')) s.pop_back();
-    return s.empty() ? "system error " + std::to_string(error) : s;
-}
-
 int fail(DWORD error, std::string& reason) {
-    reason = systemReason(error);
-    return 0;
-}
-
-// Every byte to file; 0 or the system's error.
-DWORD writeAll(HANDLE file, const char* p, size_t n) {
-    while (n > 0) {
-        DWORD chunk = n > largestWrite ? largestWrite : static_cast<DWORD>(n);
-        DWORD written = 0;
-        if (!WriteFile(file, p, chunk, &written, nullptr)) return GetLastError();
-        if (written == 0) return ERROR_WRITE_FAULT;  // a write that takes nothing would loop for ever
-        p += written;
-        n -= written;
-    }
+    reason = win32SystemReason(error);
     return 0;
 }
 
@@ -69,7 +43,7 @@ int writeToDevice(const std::string& path, const char* data, size_t size, DWORD&
         CloseHandle(file);
         return 0;
     }
-    error = writeAll(file, data, size);
+    error = win32WriteAll(file, data, size);
     if (!CloseHandle(file) && !error) error = GetLastError();
     return 1;
 }
@@ -147,6 +121,30 @@ std::vector<uint8_t> encodePng(const uint8_t* rgb, int width, int height) {
 
 }  // namespace
 
+// ---- The system's reasons, and writes checked to the last byte.
+
+std::string win32SystemReason(DWORD error) {
+    char text[512] = "";
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                             sizeof text, nullptr);
+    std::string s(text, n < sizeof text ? n : 0);
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '.')) s.pop_back();
+    return s.empty() ? "system error " + std::to_string(error) : s;
+}
+
+DWORD win32WriteAll(HANDLE file, const void* data, size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        DWORD chunk = n > largestWrite ? largestWrite : static_cast<DWORD>(n);
+        DWORD written = 0;
+        if (!WriteFile(file, p, chunk, &written, nullptr)) return GetLastError();
+        if (written == 0) return ERROR_WRITE_FAULT;  // a write that takes nothing would loop for ever
+        p += written;
+        n -= written;
+    }
+    return 0;
+}
+
 int hostFullPath(const std::string& path, int, std::string& full) {
     char buffer[maxPathBytes];
     DWORD n = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
@@ -204,7 +202,7 @@ int hostWriteFile(const std::string& path, const void* data, size_t size, std::s
         if (error && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
     if (file == INVALID_HANDLE_VALUE) return fail(error, reason);
-    error = writeAll(file, bytes, size);
+    error = win32WriteAll(file, bytes, size);
     // What the system only finds while storing the bytes shows here, not later.
     if (!error && !FlushFileBuffers(file)) error = GetLastError();
     if (!CloseHandle(file) && !error) error = GetLastError();

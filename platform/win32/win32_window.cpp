@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/text_watch.h"
 #include "platform/win32/win32_driver.h"
 #include "resources/dialogs.h"
 #include "resources/names.h"
@@ -23,6 +24,7 @@ void (*win32DialogIdle)(HostDialog);
 void (*win32MessageShown)(const char*, const char*);
 int win32DismissMessages;
 int win32ScriptedTicks;
+TextWatch textWatch;
 
 namespace {
 
@@ -92,6 +94,7 @@ LRESULT CALLBACK mainWindowAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARA
         break;
     case WM_CREATE:
         noteOuter(window);
+        win32AddEditMenu(hwnd);  // the menu bar is whole before start-up runs in this message
         break;
     case WM_COMMAND:
         // The engine has nothing to do with About: the system's dialog shows it.
@@ -265,6 +268,7 @@ int platDrawText(HostContext context, const char* text, const Rect* rect, int fl
     if (flags & textWordBreak) format |= DT_WORDBREAK;
     if (flags & textCenter) format |= DT_CENTER;
     if (flags & textMeasureOnly) format |= DT_CALCRECT;
+    if (textWatch.textDrawn && !(flags & textMeasureOnly)) textWatch.textDrawn(context, text);
     int height = DrawTextA(context->dc, text, -1, &r, format);
     // The engine reads the pixels next: whatever the system still holds
     // back of the drawing lands in the section first.
@@ -318,6 +322,7 @@ int platRunMessageLoop() {
             if (got == 0) break;
         }
         if (msg.message == WM_QUIT) break;
+        if (win32TranslateEditKeys(&msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -370,6 +375,7 @@ void platSetTimer(HostWindow window, int id, int periodMs) {
 
 void platKillTimer(HostWindow window, int id) {
     if (usable(window)) KillTimer(window->hwnd, static_cast<UINT_PTR>(id));
+    if (textWatch.timerKilled) textWatch.timerKilled(id);
 }
 
 void win32GrantTick() { ++ticksGranted; }

@@ -6,6 +6,8 @@
 # decide: lineOffset, the wait icon's position, the heights of dialogs and
 # buttons and where the system's frames put them. Packages made by both
 # packing tools must be the same bytes, and plain pictures the same pixels.
+# Bookmarks saved and loaded by tvaro.exe restore its own state exactly;
+# transcripts are the same bytes, and Copy Text's pageText the same text.
 # Skips, saying why, where MinGW-w64 is missing or Wine cannot start (exit
 # 77; a failure under CI=true).
 set -u
@@ -72,7 +74,8 @@ export TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
 
 # ---- Scenarios: the repository's, and small ones made here.
-cp -r "$root/tests/data/backlog" "$root/tests/data/gfx" "$work/"
+cp -r "$root/tests/data/backlog" "$root/tests/data/gfx" "$root/tests/data/bookmarks" "$root/tests/data/page_text" \
+  "$work/"
 python3 - "$work" <<'PY'
 import os, struct, sys
 w = sys.argv[1]
@@ -110,6 +113,14 @@ put(f'{w}/many/story.qxt.bak', '')
 put(f'{w}/many/qxt', '')
 os.makedirs(f'{w}/many/old.QXN', exist_ok=True)
 os.makedirs(f'{w}/empty', exist_ok=True)
+# Bytes that start no character, pairs with no mapping, a trail byte that
+# is ASCII: both players' decoders of the page's text say so alike.
+os.makedirs(f'{w}/odd', exist_ok=True)
+open(f'{w}/odd/odd.qxt', 'wb').write(b'odd.txt\r\ng.txt\r\n640 240\r\n')
+open(f'{w}/odd/odd.txt', 'wb').write(b'%d010 010 600 200\r\nA\x80B\xa0C\xfdD\xfeE\xff\r\n'
+                                     b'\x85\x40\x81\x20\x88\x9f\xf0\x40\x87\x40\r\n%w\r\n'
+                                     b'\x82\xa0\x82\xff\x85\x9f\xed\x40\xfa\x40\r\n%n\r\n')
+open(f'{w}/odd/g.txt', 'wb').write(b'*\r\n')
 PY
 
 cat > "$work/compare.py" <<'PY'
@@ -119,6 +130,8 @@ from pictures import load_png
 
 def host_path(s):  # Wine's drive Z: is the root of the file system
     return s[2:] if isinstance(s, str) and s.startswith('Z:/') else s
+def host_paths(s):  # the same for paths inside a message
+    return s.replace(' Z:/', ' /') if isinstance(s, str) else s
 
 pixels = load_png
 
@@ -128,7 +141,7 @@ def differ(path, a, b):
     out.append(f'{path}: linux {a!r}, windows {b!r}')
 for state in (l, w):
     state['programDirectory'] = host_path(state['programDirectory'])
-    for m in state['messages']: m['text'] = host_path(m['text'])
+    for m in state['messages']: m['text'] = host_paths(host_path(m['text']))
     state['textArea'].pop('lineOffset')
     state['waitIcon'].pop('x'), state['waitIcon'].pop('y')
     if state['scriptSize'] == 0: state.pop('windowOuterSize')  # never given the scenario's size
@@ -200,6 +213,101 @@ for keys in DDDD DDDDUU DDDDUUU DDDDUUDDD DDDDUUDDDS DDDDDD DDDDDDXR DDDDDD0 DDD
             DDDDDDXR1USD DDDDDD1DDUUUS; do
   play "backlog-$keys" "$b" "$keys"
 done
+
+# pair NAME SCENARIO KEYS: both players with a transcript, and each with
+# its own data folder when ldata and wdata name them; states compared as
+# play does, transcripts byte for byte. Each player's folder is $work/data
+# while it runs, so that messages naming a bookmark file are the same.
+park() { [ -e "$work/data" ] && mv "$work/data" "$1"; return 0; }
+unpark() { rm -rf "$work/data"; [ -e "$1" ] && mv "$1" "$work/data"; return 0; }
+pair() {
+  local name=$1 scenario=$2 keys=$3 ls=0 ws=0 largs=() wargs=()
+  [ -n "$ldata" ] && largs=(--data-dir "$work/data") && wargs=(--data-dir "Z:$work/data")
+  [ -n "$ldata" ] && unpark "$ldata"
+  "$TVARO" --headless --keys "$keys" "${largs[@]}" --state "$work/$name.l.json" --snapshot "$work/$name.l.png" \
+    --transcript "$work/$name.l.txt" "$scenario" 2>/dev/null || ls=$?
+  [ -n "$ldata" ] && park "$ldata" && unpark "$wdata"
+  wine_run "$win/tvaro.exe" --keys "$keys" "${wargs[@]}" --state "Z:$work/$name.w.json" \
+    --snapshot "Z:$work/$name.w.png" --transcript "Z:$work/$name.w.txt" "Z:$scenario" \
+    > "$work/$name.w.out" 2> "$work/$name.w.err" || ws=$?
+  [ -n "$ldata" ] && park "$wdata"
+  [ "$ls" = 0 ] || { fail "$name: the Linux player ended with $ls"; return 1; }
+  [ "$ws" = 0 ] || { fail "$name: tvaro.exe ended with $ws"; return 1; }
+  if grep -q "^tvaro: " "$work/$name.w.err"; then
+    fail "$name: tvaro.exe said: $(grep "^tvaro: " "$work/$name.w.err" | head -n 1)"; return 1
+  fi
+  if ! diff=$(python3 "$work/compare.py" "$work/$name.l.json" "$work/$name.w.json" \
+      "$work/$name.l.png" "$work/$name.w.png" 2>&1); then
+    fail "$name (keys '$keys'): the state differs"
+    echo "$diff" | sed 's/^/    /' >&3
+    return 1
+  fi
+  cmp -s "$work/$name.l.txt" "$work/$name.w.txt" || { fail "$name (keys '$keys'): the transcripts differ"; return 1; }
+  cases=$((cases + 1))
+}
+# same_w A B: tvaro.exe's own states and displays of two runs, byte for byte.
+same_w() {
+  cmp -s "$work/$1.w.json" "$work/$2.w.json" || { fail "$1 and $2: tvaro.exe's states differ"; return 1; }
+  cmp -s "$work/$1.w.png" "$work/$2.w.png" || { fail "$1 and $2: tvaro.exe's displays differ"; return 1; }
+}
+
+# Copy Text and the transcript: pageText is what the clipboard gave back.
+step "Copy Text (C) and the transcript"
+ldata= wdata=
+t=$work/page_text/story.qxt
+for keys in C DC DDC DDUC DDUSC DDD0C DDD0DC CDC DDUUDSDD0D CDDUCUDSDD0DC; do
+  pair "text-$keys" "$t" "$keys" && step "text-$keys: state and transcript equal"
+done
+pair "text-odd" "$work/odd/odd.qxt" "CDC" && step "text-odd: bytes of no character, state and transcript equal"
+
+# Bookmarks: saved after KEYS (V) into each player's own folder, loaded in
+# a new run (L) and read on by MORE: tvaro.exe comes back to its own state
+# and display exactly, and its reports equal the Linux player's.
+step "bookmarks saved and loaded"
+s=$work/bookmarks/story.qxt
+for c in "D|DD" "DDDDUU|UDDS" "DS|SD" "DT|TD" "DDDDD|UUS" "DDDDDDDDD0|DU" "DDDDDDDDD0D|DDD"; do
+  keys=${c%|*} more=${c#*|}
+  ldata=$work/data.l wdata=$work/data.w
+  rm -rf "$ldata" "$wdata"
+  pair "bm-$keys-saved" "$s" "${keys}V" && pair "bm-$keys-loaded" "$s" L && pair "bm-$keys-more" "$s" "L$more" &&
+    pair "bm-$keys-read" "$s" "$keys$more" && same_w "bm-$keys-saved" "bm-$keys-loaded" &&
+    same_w "bm-$keys-read" "bm-$keys-more" && step "bookmark after $keys, then $more: equal"
+done
+rm -rf "$ldata" "$wdata"
+pair "bm-one-run" "$s" "DDDVDL" && step "bm-one-run (keys 'DDDVDL'): equal"
+rm -rf "$ldata" "$wdata"
+pair "bm-end" "$s" "DDQ" && pair "bm-end-empty" "$s" L && step "bm-end: End writes the automatic bookmark only"
+file=$(ls "$wdata"/*.tvbm 2>/dev/null) || fail "End with --data-dir wrote no bookmark file"
+ls "$wdata" | grep -q '\.new$' && fail "the temporary bookmark file was left behind"
+lfile=$(ls "$ldata"/*.tvbm 2>/dev/null)
+[ "$(basename "$file")" = "$(basename "$lfile")" ] || fail "the story's key differs: $(basename "$file")"
+head -c 30 "$file" > "$work/cut.tvbm" && mv "$work/cut.tvbm" "$file"
+head -c 30 "$lfile" > "$work/cut.tvbm" && mv "$work/cut.tvbm" "$lfile"
+pair "bm-truncated" "$s" "DL" && step "bm-truncated: the same message, the file left as it was"
+[ "$(stat -c %s "$file")" = 30 ] || fail "tvaro.exe changed a truncated bookmark file"
+
+# The new file cannot be written (a folder takes its name): a message, and
+# the bookmarks saved before are kept byte for byte.
+wd=$work/data.kept
+wine_run "$win/tvaro.exe" --keys DDV --data-dir "Z:$wd" "Z:$s" > /dev/null 2>&1 || fail "kept: tvaro.exe could not save"
+kept=$(ls "$wd"/*.tvbm 2>/dev/null) || fail "kept: no bookmark file"
+cp "$kept" "$work/kept.tvbm" && mkdir "$kept.new"
+wine_run "$win/tvaro.exe" --keys DDDV --data-dir "Z:$wd" --state "Z:$work/kept.w.json" "Z:$s" > /dev/null 2>&1 ||
+  fail "kept: tvaro.exe failed"
+cmp -s "$kept" "$work/kept.tvbm" || fail "a save that could not be written changed the bookmark file"
+grep -q "Those saved before are kept" "$work/kept.w.json" || fail "a save that could not be written said nothing"
+step "a save that cannot be written keeps the old file"
+
+# Without --data-dir the bookmarks go into the user's %APPDATA%.
+step "bookmarks in %APPDATA%\\tvaro\\bookmarks"
+ldata= wdata=
+wine_run "$win/tvaro.exe" --keys DDV --state "Z:$work/appdata-saved.w.json" --snapshot "Z:$work/appdata-saved.w.png" \
+  "Z:$s" > /dev/null 2>&1 || fail "appdata: tvaro.exe could not save"
+ls "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/tvaro/bookmarks/*.tvbm > /dev/null 2>&1 ||
+  fail "no bookmark file in %APPDATA%\\tvaro\\bookmarks"
+wine_run "$win/tvaro.exe" --keys L --state "Z:$work/appdata-loaded.w.json" --snapshot "Z:$work/appdata-loaded.w.png" \
+  "Z:$s" > /dev/null 2>&1 || fail "appdata: tvaro.exe could not load"
+same_w appdata-saved appdata-loaded && cases=$((cases + 1))
 
 # Discovery: the list, its keys, the messages, a Japanese name.
 step "discovery"
@@ -279,6 +387,75 @@ if command -v xwininfo >/dev/null 2>&1; then
   }
   look "TVARO Novel" "Z:$work/one/Story.QXT"
   look "ﾀﾞｲｱﾛｸﾞ" "Z:$work/many"
+fi
+
+# The window as a reader has it: File > Save and Load open their lists,
+# Enter saves into the first empty slot, closing the window writes the
+# automatic bookmark; a scripted run then loads what the window saved.
+if command -v xdotool >/dev/null 2>&1; then
+  step "File > Save and Load in the window, and the automatic bookmark at closing"
+  shown() {  # shown NAME: 0 once a window of that name shows, within 5 s
+    for _ in $(seq 1 50); do
+      xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0
+      sleep 0.1
+    done
+    return 1
+  }
+  gone() {  # gone NAME: 0 once no window of that name shows, within 5 s
+    for _ in $(seq 1 50); do
+      xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+      sleep 0.1
+    done
+    return 1
+  }
+  menu() {  # menu N: the N-th item of the File menu (Save 1, Load 2)
+    xdotool key F10 && sleep 0.3 && xdotool key --delay 200 $(for _ in $(seq 1 "$1"); do echo Down; done) Return
+  }
+  appdata=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming)
+  rm -rf "$appdata/tvaro"
+  timeout 60 wine "$win/tvaro.exe" "Z:$s" > /dev/null 2>&1 &
+  pid=$!
+  if shown "TVARO Novel"; then
+    xdotool windowfocus "$(xdotool search --onlyvisible --name "^TVARO Novel\$" | head -n 1)"
+    sleep 0.5
+    xdotool key --delay 200 Down Down
+    menu 1
+    shown Save || fail "File > Save opened no list"
+    xdotool key Return
+    gone Save || fail "Enter did not close the Save list"
+    menu 2
+    shown Load || fail "File > Load opened no list"
+    xdotool key Escape
+    gone Load || fail "Esc did not close the Load list"
+    xdotool key alt+F4
+  else
+    fail "the window did not show"
+  fi
+  wait "$pid" || fail "tvaro.exe ended with $? after its window was closed"
+  used=$(python3 - "$appdata"/tvaro/bookmarks/*.tvbm <<'PY'
+import struct, sys
+d = open(sys.argv[1], 'rb').read()
+at = 28  # the header, the story's key
+count = struct.unpack_from('<I', d, at)[0]; at += 4
+used = ''
+for _ in range(count):
+    u = d[at]; at += 1; used += str(u)
+    if u:
+        at += 8
+        at += 2 + struct.unpack_from('<H', d, at)[0]
+        at += 4 + struct.unpack_from('<I', d, at)[0]
+print(used)
+PY
+)
+  [ "$used" = 11000000000 ] || fail "the window's bookmarks hold slots '$used', not the automatic one and slot 1"
+  wine_run "$win/tvaro.exe" --keys L --state "Z:$work/window-loaded.w.json" "Z:$s" > /dev/null 2>&1
+  wine_run "$win/tvaro.exe" --keys DD --state "Z:$work/window-read.w.json" "Z:$s" > /dev/null 2>&1
+  python3 - "$work/window-loaded.w.json" "$work/window-read.w.json" <<'PY' || fail "Load did not restore the page the window saved"
+import json, sys
+a, b = (json.load(open(f)) for f in sys.argv[1:])
+sys.exit(any(a[k] != b[k] for k in ('scriptPos', 'pageCount', 'currentPage')))
+PY
+  cases=$((cases + 1))
 fi
 echo "$cases" > "$work/cases"
 exit $failed

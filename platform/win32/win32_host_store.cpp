@@ -1,0 +1,93 @@
+// win32_host_store.cpp -- the data folder (%APPDATA%\tvaro\bookmarks) and
+// files replaced whole over Win32.
+#include "platform/host_store.h"
+
+#include <windows.h>
+
+#include "platform/win32/win32_driver.h"
+
+namespace {
+
+const char dataFolderVariable[] = "APPDATA";  // the user's roaming application data
+const char bookmarkSubfolder[] = "/tvaro/bookmarks";
+const DWORD maxFolderBytes = 4096;            // as the engine's longest host path
+
+int isFolder(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+std::string hostBookmarkDirectory() {
+    char base[maxFolderBytes];
+    DWORD n = GetEnvironmentVariableA(dataFolderVariable, base, sizeof base);
+    if (n == 0 || n >= sizeof base) return std::string();
+    win32ForwardSlashes(base);
+    std::string dir = base;
+    while (!dir.empty() && dir.back() == '/') dir.pop_back();
+    dir += bookmarkSubfolder;
+    hostMakeDirectories(dir);
+    return dir;
+}
+
+// Every folder on the way is made in turn; one that exists (a drive, a
+// share's root, one made before) fails to be made and is passed.
+int hostMakeDirectories(const std::string& path) {
+    if (path.empty()) return 0;
+    for (size_t i = 1; i < path.size(); ++i) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
+            ++i;
+            continue;
+        }
+        if (path[i] == '/' || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+    }
+    CreateDirectoryA(path.c_str(), nullptr);
+    return isFolder(path);
+}
+
+int hostReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
+    data.clear();
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? 0 : -1;
+    }
+    uint8_t buffer[65536];
+    int failed = 0;
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
+            failed = 1;
+            break;
+        }
+        if (n == 0) break;
+        data.insert(data.end(), buffer, buffer + n);
+    }
+    CloseHandle(file);
+    return failed ? -1 : 1;
+}
+
+std::string hostReplacementName(const std::string& path) { return path + ".new"; }
+
+int hostReplaceFile(const std::string& path, const std::vector<uint8_t>& data, std::string& reason) {
+    std::string temporary = hostReplacementName(path);
+    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        reason = win32SystemReason(GetLastError());
+        return 0;
+    }
+    // Only a file whose bytes are all on the disk may take the old one's
+    // place: a full disk or a crash before the move leaves the old intact.
+    DWORD error = win32WriteAll(file, data.data(), data.size());
+    if (!error && !FlushFileBuffers(file)) error = GetLastError();
+    if (!CloseHandle(file) && !error) error = GetLastError();
+    if (!error && !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        error = GetLastError();
+    if (!error) return 1;
+    DeleteFileA(temporary.c_str());
+    reason = win32SystemReason(error);
+    return 0;
+}
