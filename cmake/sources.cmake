@@ -53,7 +53,8 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/bookmark_list.cpp
 )
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)
-set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp)
+set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp tools/from_utf8.cpp
+  platform/cp932_encoder.cpp)
 # The test-support library: resets, builders, fixtures (no test framework).
 set(TVARO_TESTING_SOURCES
   testing/module_reset.cpp

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/shift_jis.h"
+#include "platform/text_engine.h"
 #include "platform/win32/win32_driver.h"
 
 struct HostFileRec {
@@ -95,6 +96,15 @@ int win32HostToUtf8(const char* text, int length, char* out, int outSize) {
 
 int win32Cp932ToUtf8(const char* text, int length, char* out, int outSize) {
     return toUtf8(text, length, scenarioCodePage, out, outSize);
+}
+
+// The system's own table: bytes that do not convert are one unknown
+// character, so none of them is taken for a character they are not.
+std::string decodeCp932(const char* bytes, int length) {
+    if (!bytes || length <= 0) return std::string();
+    if (MultiByteToWideChar(scenarioCodePage, MB_ERR_INVALID_CHARS, bytes, length, nullptr, 0) <= 0)
+        return "\xEF\xBF\xBD";
+    return narrow(wide(bytes, length, scenarioCodePage), CP_UTF8);
 }
 
 void win32ForwardSlashes(char* path) {
