@@ -99,6 +99,7 @@ struct Conversion {
     int started;             // a character has been read: a byte order mark now is text
     unsigned char sequence[4];
     int have, need;          // bytes of the sequence gathered, and its length
+    int inBadRun;            // bytes that are not UTF-8 were met since the last character
     int faults;
     int failed;              // a write failed
     std::string pending;     // converted bytes not yet written
@@ -113,7 +114,7 @@ void startConversion(Conversion& c, const std::string& path, TextKind kind, Outp
     c.kind = kind;
     c.out = out;
     c.line = c.column = 1;
-    c.afterCr = c.started = c.have = c.need = c.faults = c.failed = 0;
+    c.afterCr = c.started = c.have = c.need = c.inBadRun = c.faults = c.failed = 0;
     c.pending.clear();
     c.lineText.clear();
     c.lineCount = c.listEnded = 0;
@@ -162,6 +163,7 @@ void endLine(Conversion& c) {
 void takeCharacter(Conversion& c, char32_t ch) {
     int wasStart = !c.started;
     c.started = 1;
+    c.inBadRun = 0;
     if (ch == 0xFEFF && wasStart) return;  // a byte order mark says UTF-8, no more
     if (ch == '\n' && c.afterCr) {
         c.afterCr = 0;
@@ -179,7 +181,11 @@ void takeCharacter(Conversion& c, char32_t ch) {
     ++c.column;
 }
 
+// A run of bytes that are not UTF-8 is one fault, and one column.
 void badSequence(Conversion& c) {
+    c.have = c.need = 0;
+    if (c.inBadRun) return;
+    c.inBadRun = 1;
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", c.sequence[0]);
     conversionFault(c, c.line, c.column,
@@ -187,7 +193,6 @@ void badSequence(Conversion& c) {
     c.started = 1;
     c.afterCr = 0;
     ++c.column;
-    c.have = c.need = 0;
 }
 
 void takeByte(Conversion& c, unsigned char b) {
