@@ -32,7 +32,8 @@ set(TVARO_PLATFORM_SOURCES
   platform/host_store.cpp
 )
 set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp)
-set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp platform/qt/desktop_view.cpp)
+set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp platform/qt/desktop_view.cpp
+  platform/qt/desktop_watch.cpp)
 # The Win32 driver; its files and names alone serve the packing tool too,
 # with the new files it writes (win32_new_file.cpp; the player has no use for it).
 set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win32_new_file.cpp)
@@ -51,6 +52,7 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/bookmark_commands.cpp
   frontends/page_text.cpp
   frontends/bookmark_list.cpp
+  frontends/live_reload.cpp
 )
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)
 set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp tools/from_utf8.cpp
