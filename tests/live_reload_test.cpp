@@ -169,9 +169,15 @@ TEST_F(LiveReloadTest, EditsShowAtTheSamePageBrokenOnesKeepThePageAndSayWhy) {
     EXPECT_EQ(pageCount, 3);
     EXPECT_TRUE(displayBytes() == shown);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no message box for a broken version";
+    // Reading goes on in the version shown.
+    down();
+    down();
+    EXPECT_EQ(pageText(), "終わりの頁");
+    EXPECT_EQ(pageCount, 4);
 
-    // Mended, in place, and shorter: the last page it has.
-    writeFile(folder + "s.txt", sjis("一頁目\n%w\n%n\n短い話\n%w\n"));
+    // Mended, in place, and shorter: the last page it has, which waits
+    // there for ever.
+    writeFile(folder + "s.txt", sjis("一頁目\n%w\n%n\n短い話\n%tEND\n%w\n%jtEND\n"));
     writeFile(folder + "g.txt", sjis("*\n"));
     ASSERT_TRUE(QTest::qWaitFor([] { return pageText() == "短い話"; }, reloadWaitMs)) << pageText();
     EXPECT_EQ(pageCount, 2);
