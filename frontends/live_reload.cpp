@@ -59,7 +59,7 @@ uintptr_t pressed;                   // the button that ended it; 0 none
 
 void watchMessageBox(const char* text, const char* caption) {
     if (!reloading) return desktopDriver.messageBox(text, caption);
-    std::fprintf(stderr, "tvaro: %s: %s\n", caption, text);
+    std::fprintf(stderr, "%s: %s\n", caption, text);  // as the headless player says them
     if (std::strcmp(caption, captionWarning) != 0) ++loadFaults;
 }
 
