@@ -296,6 +296,10 @@ int nameConverts(const std::string& hostName, const std::string& path) {
 std::string findConfiguration(const std::string& dir) {
     std::error_code error;
     std::vector<std::string> found;
+    if (!std::filesystem::is_directory(dir, error)) {
+        fault(dir, "is not a directory (SRC_DIR is the folder that holds the .qxt)");
+        return std::string();
+    }
     for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
         std::string extension = name.size() > 4 ? name.substr(name.size() - 4) : "";

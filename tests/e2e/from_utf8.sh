@@ -68,6 +68,37 @@ for ends in lf cr crlf mixed "lf bom"; do
   cmp -s "$work/hand.qxn" "$work/c-$name.qxn" || fail "the $ends copy packs to other bytes than the hand-made scenario"
 done
 
+# Every character code page 932 has (each one Python's cp932 decodes): the
+# copy holds Python's bytes for it, but for the NEC-selected IBM rows
+# (EDxx, EExx), where the IBM row's duplicate (FAxx-FCxx) is written.
+step "every character of the code page, against Python's cp932"
+make_source "$work/all" utf-8 lf
+python3 - "$work/all/台本.txt" "$work/all-expected" <<'PY'
+import sys
+chars, expected, ibm = [], [], {}
+codes = [bytes([b]) for b in list(range(0x20, 0x7f)) + list(range(0xa1, 0xe0))]
+codes += [bytes([lead, trail]) for lead in list(range(0x81, 0xa0)) + list(range(0xe0, 0xfd))
+          for trail in range(0x40, 0xfd) if trail != 0x7f]
+for code in codes:
+    try:
+        ch = code.decode('cp932')
+    except UnicodeDecodeError:
+        continue
+    if code[0] >= 0xfa:
+        ibm.setdefault(ch, code)
+    if ch not in chars:
+        chars.append(ch)
+for ch in chars:
+    code = ch.encode('cp932')
+    expected.append(ibm.get(ch, code) if code[0] in (0xed, 0xee) else code)
+lines = [chars[i:i + 40] for i in range(0, len(chars), 40)]
+open(sys.argv[1], 'w', encoding='utf-8').write(''.join(''.join(l) + '\n' for l in lines))
+out = b''.join(b''.join(expected[i:i + 40]) + b'\r\n' for i in range(0, len(expected), 40))
+open(sys.argv[2], 'wb').write(out)
+PY
+"$TVARO_PACK" --from-utf8 "$work/all" "$work/all-out" || fail "converting every character of the code page"
+cmp "$work/all-expected" "$work/all-out/台本.txt" || fail "the code page's characters were written otherwise than expected"
+
 # Each case: a script's bytes, then the one diagnostic expected for it.
 step "characters with no Shift-JIS form, and bytes that are not UTF-8"
 while IFS='|' read -r bytes expected; do
