@@ -24,6 +24,7 @@
 #include "platform/cp932_encoder.h"
 #include "platform/new_file.h"
 #include "platform/shift_jis.h"
+#include "platform/text_engine.h"
 #include "tools/pack_files.h"
 #include "tools/pack_scenario.h"
 
@@ -89,6 +90,12 @@ std::string describeCharacter(char32_t c) {
 
 enum TextKind { configurationText, scriptText, graphicListText };
 
+// A name inside the scenario's files.
+struct Name {
+    std::string text;     // code page 932, as the copy holds it
+    std::string written;  // UTF-8, as the author wrote it
+};
+
 // One text file being converted, a block at a time, checked only or written.
 struct Conversion {
     std::string path;        // the source, as messages name it
@@ -104,9 +111,10 @@ struct Conversion {
     int failed;              // a write failed
     std::string pending;     // converted bytes not yet written
     std::string lineText;    // the line being converted, code page 932, first 255 bytes
+    std::string lineWritten; // the same line as written (UTF-8)
     int lineCount;           // non-empty lines so far
     int listEnded;           // the graphic list's "*" was met
-    std::vector<std::string> names;  // configuration: its first two lines; list: each graphic's name
+    std::vector<Name> names; // configuration: its first two lines; list: each graphic's name
 };
 
 void startConversion(Conversion& c, const std::string& path, TextKind kind, Output* out) {
@@ -117,6 +125,7 @@ void startConversion(Conversion& c, const std::string& path, TextKind kind, Outp
     c.afterCr = c.started = c.have = c.need = c.inBadRun = c.faults = c.failed = 0;
     c.pending.clear();
     c.lineText.clear();
+    c.lineWritten.clear();
     c.lineCount = c.listEnded = 0;
     c.names.clear();
 }
@@ -129,16 +138,20 @@ void conversionFault(Conversion& c, int line, int column, const std::string& wha
 // The names a line gives, read as the player reads the line.
 void lineEnded(Conversion& c) {
     const std::string& line = c.lineText;
+    const std::string& written = c.lineWritten;
     if (line.empty()) return;
     ++c.lineCount;
-    if (c.kind == configurationText && c.lineCount <= 2) c.names.push_back(line);
+    if (c.kind == configurationText && c.lineCount <= 2) c.names.push_back(Name{line, written});
     if (c.kind != graphicListText || c.listEnded) return;
     if (line[0] == '*') c.listEnded = 1;
     // "#nn name,x,y": the name runs from position 4 to the first comma.
     bool numbered = line.size() >= 4 && line[0] == '#' && line[1] >= '0' && line[1] <= '9' && line[2] >= '0' &&
                     line[2] <= '9';
     size_t comma = numbered ? line.find(',', 4) : std::string::npos;
-    if (comma != std::string::npos) c.names.push_back(line.substr(4, comma - 4));
+    // Position 4 and the comma are the same characters in both forms.
+    size_t writtenComma = written.find(',', 4);
+    if (comma != std::string::npos && writtenComma != std::string::npos)
+        c.names.push_back(Name{line.substr(4, comma - 4), written.substr(4, writtenComma - 4)});
 }
 
 void flushPending(Conversion& c) {
@@ -156,6 +169,7 @@ void endLine(Conversion& c) {
     c.pending += "\r\n";
     lineEnded(c);
     c.lineText.clear();
+    c.lineWritten.clear();
     ++c.line;
     c.column = 1;
 }
@@ -174,6 +188,7 @@ void takeCharacter(Conversion& c, char32_t ch) {
         endLine(c);
         return;
     }
+    if (c.kind != scriptText && c.lineWritten.size() < 4 * lineKept) appendUtf8(c.lineWritten, ch);
     unsigned char bytes[2];
     int count = encodeCp932(ch, bytes);
     if (count == 0) conversionFault(c, c.line, c.column, describeCharacter(ch) + " has no Shift-JIS (code page 932) form");
@@ -325,16 +340,44 @@ void closeFiles(Copy& copy) {
     copy.files.clear();
 }
 
+// 1 when real, a resolved path, is folder or lies inside it.
+int liesInside(const std::string& real, const std::string& folder) {
+    if (real.compare(0, folder.size(), folder) != 0) return 0;
+    return real.size() == folder.size() || folder.back() == '/' || real[folder.size()] == '/';
+}
+
+// The file a name gives in the source folder. A name whose characters the
+// code page writes in another form (U+301C as U+FF5E) is, on disk, still
+// the file the author named: when the converted name finds nothing there,
+// the name as written is joined instead.
+HostFile openSource(const Copy& copy, const TextScenario& scenario, const Name& name, const std::string& what,
+                    const std::string& where, std::string& path) {
+    char joined[4096];
+    HostFileId id;
+    bool found = platScenarioPath(copy.srcDir.c_str(), name.text.c_str(), joined, sizeof joined) &&
+                 hostFileId(joined, &id);
+    if (found || name.written == decodeCp932(name.text.data(), static_cast<int>(name.text.size())))
+        return openNamed(scenario, name.text, what, where, path);
+    path = copy.srcDir;
+    for (char ch : name.written) path += ch == '\\' ? '/' : ch;
+    std::string real;
+    if (hostRealPath(path.c_str(), real) && !liesInside(real, scenario.realDirectory)) {
+        fault(where, what + " " + name.written + " leads outside the scenario's folder " + scenario.realDirectory);
+        return nullptr;
+    }
+    return openInput(path);
+}
+
 // Opens a file the scenario names and converts it (checked only); 1 when it
 // was opened, even if some of its characters do not convert.
-int addNamedFile(Copy& copy, const TextScenario& scenario, const std::string& name, const std::string& what,
-                 const std::string& where, TextKind kind, int text, std::vector<std::string>* names) {
-    CopiedFile f{name, where, std::string(), nullptr, kind, text, std::string()};
-    if (!plainName(name)) {
-        fault(where, what + " " + hostText(name) + " has a . or .. in it; the copy names its files plainly");
+int addNamedFile(Copy& copy, const TextScenario& scenario, const Name& name, const std::string& what,
+                 const std::string& where, TextKind kind, int text, std::vector<Name>* names) {
+    CopiedFile f{name.text, where, std::string(), nullptr, kind, text, std::string()};
+    if (!plainName(name.text)) {
+        fault(where, what + " " + name.written + " has a . or .. in it; the copy names its files plainly");
         return 0;
     }
-    f.file = openNamed(scenario, name, what, where, f.source);
+    f.file = openSource(copy, scenario, name, what, where, f.source);
     if (!f.file) return 0;
     copy.files.push_back(f);
     if (!text) return 1;
@@ -370,14 +413,14 @@ int gather(Copy& copy) {
         fault(configPath, c.names.empty() ? "ends before the script's file name" : "ends before the graphic list's file name");
         return 0;
     }
-    std::vector<std::string> graphics;
+    std::vector<Name> graphics;
     if (!addNamedFile(copy, scenario, c.names[0], "the script's name", configPath, scriptText, 1, nullptr) ||
         !addNamedFile(copy, scenario, c.names[1], "the graphic list's name", configPath, graphicListText, 1, &graphics))
         return 0;
     std::string listPath = copy.files.back().source;
-    for (const std::string& name : graphics) {
+    for (const Name& name : graphics) {
         int known = 0;
-        for (const CopiedFile& f : copy.files) known |= !f.text && f.name == name;
+        for (const CopiedFile& f : copy.files) known |= !f.text && f.name == name.text;
         if (!known && !addNamedFile(copy, scenario, name, "the name", listPath, scriptText, 0, nullptr)) return 0;
     }
     return 1;

@@ -17,7 +17,8 @@ fail() { echo "from_utf8: $*" >&2; exit 1; }
 # make_source DIR ENCODING LINE_END [BOM]: the same small story in DIR.
 # Its text has what a converter gets wrong: a backslash as second byte
 # (表, ソ), half-width katakana, NEC and IBM extensions (①, ⅰ, 纊), the
-# in-line break \n, and a wave dash that UTF-8 editors write as U+301C.
+# in-line break \n, and a wave dash that UTF-8 editors write as U+301C (in
+# a file's name too).
 make_source() {
   python3 - "$@" "$pictures" <<'PY'
 import os, shutil, sys
@@ -44,10 +45,12 @@ def write(name, lines):
 write('物語.qxt', ['台本.txt', '一覧.txt', '640 240'])
 write('台本.txt', ['%g01', '表示のテスト、ソ\\nｱｲｳ①ⅰ纊', '', '%f16', '波' + dash + 'の先%w', '%n', '%g02',
                   '次の頁%w', '%z'])
-write('一覧.txt', ['#01 太陽.bmp,0,0', '#02 絵\\空.bmp,10,20', '#03 sky.bmp,0,0', '%01 1,3', '%02 2', '*'])
+write('一覧.txt', ['#01 太陽.bmp,0,0', '#02 絵\\空.bmp,10,20', '#03 sky.bmp,0,0', '#04 波' + dash + '.bmp,5,5',
+                  '%01 1,3', '%02 2,4', '*'])
 shutil.copy(os.path.join(pictures, 'sun.bmp'), os.path.join(out, '太陽.bmp'))
 shutil.copy(os.path.join(pictures, '空.bmp'), os.path.join(out, '絵', '空.bmp'))
 shutil.copy(os.path.join(pictures, 'sky.bmp'), os.path.join(out, 'sky.bmp'))
+shutil.copy(os.path.join(pictures, 'dots.bmp'), os.path.join(out, '波' + dash + '.bmp'))
 PY
 }
 
@@ -64,6 +67,8 @@ for ends in lf cr crlf mixed "lf bom"; do
     cmp -s "$work/hand/$f" "$work/c-$name/$f" || fail "$f of the $ends copy differs from the hand-made one"
   done
   cmp -s "$work/hand/絵/空.bmp" "$work/c-$name/絵/空.bmp" || fail "the picture in the subfolder was not copied as it is"
+  # Named with U+301C, written as the code page's U+FF5E: the copy's file takes the new name.
+  cmp -s "$work/hand/波～.bmp" "$work/c-$name/波～.bmp" || fail "the picture named with a wave dash was not copied"
   "$TVARO_PACK" "$work/c-$name/物語.qxt" "$work/c-$name.qxn" || fail "packing the $ends copy"
   cmp -s "$work/hand.qxn" "$work/c-$name.qxn" || fail "the $ends copy packs to other bytes than the hand-made scenario"
 done
