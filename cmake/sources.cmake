@@ -33,7 +33,7 @@ set(TVARO_PLATFORM_SOURCES
 )
 set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp)
 set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp platform/qt/desktop_view.cpp
-  platform/qt/desktop_pace.cpp)
+  platform/qt/desktop_pace.cpp platform/qt/desktop_watch.cpp)
 # The Win32 driver; its files and names alone serve the packing tool too,
 # with the new files it writes (win32_new_file.cpp; the player has no use for it).
 set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win32_new_file.cpp)
@@ -56,9 +56,11 @@ set(TVARO_SHARED_FRONTEND_SOURCES
 set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/headless_player.cpp
   frontends/desktop_player.cpp
+  frontends/live_reload.cpp
 )
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)
-set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp)
+set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp tools/from_utf8.cpp
+  platform/cp932_encoder.cpp)
 # The test-support library: resets, builders, fixtures (no test framework).
 set(TVARO_TESTING_SOURCES
   testing/module_reset.cpp

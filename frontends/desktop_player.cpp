@@ -1,4 +1,4 @@
-// desktop_player.cpp -- the desktop front end: `tvaro [--zoom N] [--fullscreen] [PATH]`
+// desktop_player.cpp -- the desktop front end: `tvaro [--zoom N] [--fullscreen] [--watch] [PATH]`
 // in a real window, with the reader's view and bookmarks kept between runs.
 #include "frontends/desktop_player.h"
 
@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "frontends/bookmark_commands.h"
 #include "frontends/bookmark_list.h"
+#include "frontends/live_reload.h"
 #include "frontends/page_text.h"
 #include "frontends/read_pages.h"
 #include "frontends/reading_pace.h"
@@ -16,6 +17,7 @@
 #include "platform/qt/desktop_driver.h"
 #include "resources/dialogs.h"
 #include "tvaro_version.h"
+#include "scenario/discovery.h"
 
 namespace {
 
@@ -24,10 +26,11 @@ const int usageStatus = 2;
 std::string describedText;  // the page's text the window's description holds
 
 const char usageText[] =
-    "usage: tvaro [--zoom N] [--fullscreen] [PATH]\n"
+    "usage: tvaro [--zoom N] [--fullscreen] [--watch] [PATH]\n"
     "  PATH: a .qxt or .qxn scenario to play, or a directory to look for scenarios in\n"
     "  --zoom N: 1 to 4, or fit, for this run; --fullscreen: start fullscreen\n"
     "  (without them the window opens as the reader left it last time)\n"
+    "  --watch: PATH a .qxt scenario, loaded again whenever one of its files changes\n"
     "  tvaro --headless ... plays without a window\n";
 
 // The window's menu shows the pace's own speeds and modes.
@@ -61,14 +64,26 @@ int zoomOption(const std::string& value) {
     return -1;
 }
 
+// A text scenario's configuration, by its name.
+bool isConfigurationPath(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& ch : tail) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    return tail == ".qxt";
+}
+
 int playInWindow(int argc, char** argv) {
     std::string path;
     ViewSettings kept = loadViewSettings();
-    int zoom = kept.zoom, fullscreen = kept.fullscreen;
+    int zoom = kept.zoom, fullscreen = kept.fullscreen, watching = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--fullscreen") {
             fullscreen = 1;
+            continue;
+        }
+        if (a == "--watch") {
+            watching = 1;
             continue;
         }
         if (a == "--zoom") {
@@ -80,9 +95,11 @@ int playInWindow(int argc, char** argv) {
         if (!path.empty()) return usage("only one PATH may be given");
         path = a;
     }
+    if (watching && !isConfigurationPath(path)) return usage("--watch takes a .qxt scenario file");
     if (path.empty()) path = installedDemoDirectory();
     if (const char* reason = settleScenarioArgument(path)) return usage(reason);
     platUseDriver(&desktopDriver);
+    if (watching) startLiveReload(std::string(programDirectory) + scenarioFileName);
     // The options hold for this run; what the reader chooses in it is kept.
     desktopUseReaderView(zoom, fullscreen, kept);
     // Bookmarks in the per-user data folder: the slot list for Save and
@@ -92,7 +109,9 @@ int playInWindow(int argc, char** argv) {
     automaticBookmark = 1;
     startDesktopPageText();
     startDesktopPace(loadPaceSettings());
-    int status = runPlayer(desktopPageTextProc);
+    liveReloadNextProc = desktopPageTextProc;
+    int status = runPlayer(watching ? liveReloadWindowProc : desktopPageTextProc);
+    if (watching) stopLiveReload();
     stopPageText();
     saveViewSettings(desktopRememberedView());
     return status;

@@ -4,6 +4,8 @@
 //                          configuration, script, graphic list and bitmaps into one package
 //   tvaro-pack --unpack [--force] PACKAGE.qxn DIR
 //                          back out as an editable text scenario
+//   tvaro-pack --from-utf8 [--force] SRC_DIR OUT_DIR
+//                          a scenario written in UTF-8 copied as Shift-JIS (from_utf8.cpp)
 //
 // The text scenario is read with the player's own rules (CR LF lines, empty
 // lines skipped, fixed positions, number runs); where the player would play
@@ -25,6 +27,7 @@
 #include "platform/new_file.h"
 #include "platform/platform.h"
 #include "scenario/package_format.h"
+#include "tools/from_utf8.h"
 #include "tools/pack_files.h"
 #include "tools/pack_scenario.h"
 #include "tvaro_version.h"
@@ -368,8 +371,9 @@ void writeUsage(std::FILE* out) {
     std::fprintf(out,
                  "usage: tvaro-pack [--allow-outside] SCENARIO.qxt OUT.qxn\n"
                  "       tvaro-pack --unpack [--force] PACKAGE.qxn DIR\n"
+                 "       tvaro-pack --from-utf8 [--force] SRC_DIR OUT_DIR\n"
                  "  --allow-outside  pack files the scenario names outside its folder\n"
-                 "  --force          unpack over files of the same names (a link is replaced,\n"
+                 "  --force          unpack or copy over files of the same names (a link is replaced,\n"
                  "                   never followed)\n");
 }
 
@@ -385,7 +389,7 @@ int printed() { return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }  // namespace
 
 int main(int argc, char** argv) {
-    int unpacking = 0, force = 0, allowOutside = 0;
+    int unpacking = 0, force = 0, allowOutside = 0, converting = 0;
     int i = 1;
     // Options come first, each once; "--" ends them.
     for (; i < argc && argv[i][0] == '-'; ++i) {
@@ -403,6 +407,7 @@ int main(int argc, char** argv) {
         int* flag = !std::strcmp(argv[i], "--unpack")          ? &unpacking
                     : !std::strcmp(argv[i], "--force")         ? &force
                     : !std::strcmp(argv[i], "--allow-outside") ? &allowOutside
+                    : !std::strcmp(argv[i], "--from-utf8")     ? &converting
                                                                : nullptr;
         if (!std::strcmp(argv[i], "--")) {
             ++i;
@@ -411,6 +416,7 @@ int main(int argc, char** argv) {
         if (!flag || *flag) return usage();
         *flag = 1;
     }
-    if (argc - i != 2 || (unpacking ? allowOutside : force)) return usage();
+    if (argc - i != 2 || (unpacking || converting ? allowOutside : force) || (unpacking && converting)) return usage();
+    if (converting) return fromUtf8(argv[i], argv[i + 1], force);
     return unpacking ? unpack(argv[i], argv[i + 1], force) : pack(argv[i], argv[i + 1], allowOutside);
 }

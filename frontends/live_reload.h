@@ -1,0 +1,28 @@
+// live_reload.h -- `tvaro --watch SCENARIO.qxt`: the story loaded again whenever one of its files
+// changes, and read on to the page number the reader was at.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+// Live reload for the text scenario whose configuration is configPath, in
+// the window made next: installs the desktop driver with the choices the
+// reader makes remembered (a reload answers them alike on its way back)
+// and, while a reload runs, message boxes said on standard error instead.
+void startLiveReload(const std::string& configPath);
+void stopLiveReload();
+
+// The window procedure goes in front of liveReloadNextProc: once the engine
+// is up it says what the checker finds and watches the scenario's files.
+extern WindowProc liveReloadNextProc;
+long liveReloadWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);
+
+// Loads the scenario again now, as a change of its files does: the
+// checker's diagnostics on standard error; when it finds an error or the
+// load fails, the version shown stays exactly as it was; otherwise the new
+// version is read from its start to the page number shown before (or the
+// last page it has). A reload asked while a modal dialog is open waits
+// for it to end.
+void reloadScenario(HostWindow window);
