@@ -36,5 +36,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
 add_custom_target(tvaro_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-install(FILES demo/demo.qxt demo/demo.txt demo/demo_graphics.txt demo/man.bmp demo/night.bmp demo/room.bmp
+# The demo in its text form only: one scenario in the folder, so a player
+# started with no story plays it without asking which.
+file(GLOB tvaro_demo_pictures CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/demo/*.bmp)
+install(FILES demo/demo.qxt demo/demo.txt demo/demo_graphics.txt ${tvaro_demo_pictures}
   DESTINATION ${CMAKE_INSTALL_DATADIR}/tvaro/demo)

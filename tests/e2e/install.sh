@@ -34,14 +34,15 @@ step "every file in its place, and no other"
   echo share/man/man1/tvaro-pack.1.gz
   for doc in README.md CHANGELOG.md copyright changelog.gz; do echo "share/doc/tvaro/$doc"; done
   for guide in "$root"/docs/*.md; do echo "share/doc/tvaro/$(basename "$guide")"; done
-  for f in demo.qxt demo.txt demo_graphics.txt man.bmp night.bmp room.bmp; do echo "share/tvaro/demo/$f"; done
+  for f in demo.qxt demo.txt demo_graphics.txt; do echo "share/tvaro/demo/$f"; done
+  for f in "$root"/demo/*.bmp; do echo "share/tvaro/demo/$(basename "$f")"; done
 } | sort >"$work/expected"
 (cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$work/installed"
 diff "$work/expected" "$work/installed" || fail "the installed files differ from the list (< missing, > unexpected)"
 for f in README.md CHANGELOG.md; do
   cmp -s "$root/$f" "$prefix/share/doc/tvaro/$f" || fail "share/doc/tvaro/$f is not the tree's $f"
 done
-for f in demo.qxt demo.txt man.bmp; do
+for f in demo.qxt demo.txt demo_graphics.txt day.bmp; do
   cmp -s "$root/demo/$f" "$prefix/share/tvaro/demo/$f" || fail "share/tvaro/demo/$f is not the tree's"
 done
 [ -x "$prefix/bin/tvaro" ] && [ -x "$prefix/bin/tvaro-pack" ] || fail "the programs are not executable"
