@@ -4,6 +4,8 @@
 //                          configuration, script, graphic list and bitmaps into one package
 //   tvaro-pack --unpack [--force] PACKAGE.qxn DIR
 //                          back out as an editable text scenario
+//   tvaro-pack --check [--json] SCENARIO
+//                          every problem of a .qxt or .qxn, one a line (pack_check.cpp)
 //
 // The text scenario is read with the player's own rules (CR LF lines, empty
 // lines skipped, fixed positions, number runs); where the player would play
@@ -25,6 +27,7 @@
 #include "platform/new_file.h"
 #include "platform/platform.h"
 #include "scenario/package_format.h"
+#include "tools/pack_check.h"
 #include "tools/pack_files.h"
 #include "tools/pack_scenario.h"
 
@@ -367,22 +370,27 @@ int usage() {
     std::fprintf(stderr,
                  "usage: tvaro-pack [--allow-outside] SCENARIO.qxt OUT.qxn\n"
                  "       tvaro-pack --unpack [--force] PACKAGE.qxn DIR\n"
+                 "       tvaro-pack --check [--json] SCENARIO.qxt|PACKAGE.qxn\n"
                  "  --allow-outside  pack files the scenario names outside its folder\n"
                  "  --force          unpack over files of the same names (a link is replaced,\n"
-                 "                   never followed)\n");
+                 "                   never followed)\n"
+                 "  --check          list every problem, file:line:column: error|warning: message\n"
+                 "  --json           the same as a JSON array\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int unpacking = 0, force = 0, allowOutside = 0;
+    int unpacking = 0, force = 0, allowOutside = 0, checking = 0, json = 0;
     int i = 1;
     // Options come first, each once; "--" ends them.
     for (; i < argc && argv[i][0] == '-'; ++i) {
         int* flag = !std::strcmp(argv[i], "--unpack")          ? &unpacking
                     : !std::strcmp(argv[i], "--force")         ? &force
                     : !std::strcmp(argv[i], "--allow-outside") ? &allowOutside
+                    : !std::strcmp(argv[i], "--check")         ? &checking
+                    : !std::strcmp(argv[i], "--json")          ? &json
                                                                : nullptr;
         if (!std::strcmp(argv[i], "--")) {
             ++i;
@@ -391,6 +399,8 @@ int main(int argc, char** argv) {
         if (!flag || *flag) return usage();
         *flag = 1;
     }
+    if (checking) return argc - i != 1 || unpacking || force || allowOutside ? usage() : checkCommand(argv[i], json);
+    if (json) return usage();
     if (argc - i != 2 || (unpacking ? allowOutside : force)) return usage();
     return unpacking ? unpack(argv[i], argv[i + 1], force) : pack(argv[i], argv[i + 1], allowOutside);
 }
