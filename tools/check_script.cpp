@@ -247,12 +247,11 @@ int lineOfOffset(const Script& s, size_t offset) {
 // Resolves a jump to label from line index: where reading goes on, or -1
 // with a diagnostic when the label is defined nowhere or the jump lands
 // inside a line.
+// what says what the player does instead of an undefined label's jump.
 int resolveJump(Script& s, int index, size_t labelAt, uint32_t label, const char* what) {
     auto found = s.firstMark.find(label);
     if (found == s.firstMark.end()) {
-        reportAt(s, index, labelAt, true,
-                 std::string(what) + " to label " + labelText(label) +
-                     ", which is not defined: the player does not jump, reading runs on");
+        reportAt(s, index, labelAt, true, "label " + labelText(label) + " is not defined: " + what);
         return -1;
     }
     size_t mark = found->second;
@@ -264,7 +263,7 @@ int resolveJump(Script& s, int index, size_t labelAt, uint32_t label, const char
     // its line says so where it stands.
     if (s.lines[line].start != mark)
         reportAt(s, index, labelAt, true,
-                 std::string(what) + " to label " + labelText(label) + " lands inside line " +
+                 "the jump to label " + labelText(label) + " lands inside line " +
                      std::to_string(editorLine(s, mark)) + ", where '%t' and the label stand in the text: a jump "
                      "takes the first of them in the script");
     (void)landing;
@@ -365,7 +364,7 @@ void checkChoiceSet(Script& s, int index, const std::string& text, LineFacts& f)
         reportAt(s, index, comma + 4, false,
                  "only the three bytes " + labelText(f.label) + " after the comma are the label; " +
                      quoted(text.substr(comma + 4)) + " is not read");
-    f.target = resolveJump(s, index, comma + 1, f.label, "the choice jumps");
+    f.target = resolveJump(s, index, comma + 1, f.label, "pressing this choice, reading runs on after the %js");
 }
 
 void checkJump(Script& s, int index, const std::string& text, LineFacts& f) {
@@ -384,7 +383,7 @@ void checkJump(Script& s, int index, const std::string& text, LineFacts& f) {
         }
         f.kind = labelJump;
         f.label = labelAt(text, 3);
-        f.target = resolveJump(s, index, 3, f.label, "the jump");
+        f.target = resolveJump(s, index, 3, f.label, "the player does not jump and reading runs on");
     } else if (form == 'v') {
         if (text.size() < 4 || !isDigit(text[3])) {
             passedOver(s, index, "%jv needs a slot digit 0-9 at position 3");
@@ -490,7 +489,7 @@ void checkCommand(Script& s, int index, LineFacts& f) {
         f.kind = slotSet;
         f.value = t[2] - '0';
         f.label = labelAt(t, 4);
-        f.target = resolveJump(s, index, 4, f.label, "the slot jumps");
+        f.target = resolveJump(s, index, 4, f.label, "a %jv to this slot does not jump");
         break;
     case 'j': checkJump(s, index, t, f); break;
     case 'w': break;
