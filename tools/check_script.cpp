@@ -82,7 +82,6 @@ void splitLines(Script& s) {
     while (pos < s.size) {
         Line line;
         line.start = pos;
-        const uint8_t* p = s.bytes + pos;
         size_t end = pos;
         for (;;) {
             const void* cr = std::memchr(s.bytes + end, '\r', s.size - end);
@@ -99,7 +98,6 @@ void splitLines(Script& s) {
             ++end;
         }
         line.end = end;
-        (void)p;
         s.lines.push_back(line);
     }
 }
@@ -255,7 +253,6 @@ int resolveJump(Script& s, int index, size_t labelAt, uint32_t label, const char
         return -1;
     }
     size_t mark = found->second;
-    size_t landing = mark + 7 < s.size ? mark + 7 : s.size;
     int line = lineOfOffset(s, mark);
     if (s.lines[line].start == mark && s.lines[line].end == mark + 5)
         return line + 1 < static_cast<int>(s.lines.size()) ? line + 1 : static_cast<int>(s.lines.size());
@@ -266,7 +263,6 @@ int resolveJump(Script& s, int index, size_t labelAt, uint32_t label, const char
                  "the jump to label " + labelText(label) + " lands inside line " +
                      std::to_string(editorLine(s, mark)) + ", where '%t' and the label stand in the text: a jump "
                      "takes the first of them in the script");
-    (void)landing;
     return line + 1;
 }
 
@@ -551,12 +547,19 @@ struct Reading {
     std::vector<uint64_t> measuredKey;    // font height and width of the last measure of a line
     std::vector<int> measuredHeight;
     int endReached;
-    HostContext context;
-    HostFont fonts[256];                  // one per font height, made on first use
-    int lineHeights[256];                 // 0: not measured yet
 };
 
-HostFont fontFor(Reading& r, int fontHeight) {
+// The measuring context and a font per font height, made on first use and
+// kept for the process: every check measures with the same ones.
+struct Measuring {
+    HostContext context;
+    HostFont fonts[256];
+    int lineHeights[256];  // 0: not measured yet
+};
+Measuring measuring;
+
+HostFont fontFor(int fontHeight) {
+    Measuring& r = measuring;
     if (!r.fonts[fontHeight]) {
         LogFont face = {};
         face.height = 4 - fontHeight;  // negative: the character height
@@ -569,15 +572,16 @@ HostFont fontFor(Reading& r, int fontHeight) {
     return r.fonts[fontHeight];
 }
 
-int measure(Reading& r, const char* text, int fontHeight, int width) {
-    platSelectFont(r.context, fontFor(r, fontHeight));
+int measure(const char* text, int fontHeight, int width) {
+    platSelectFont(measuring.context, fontFor(fontHeight));
     Rect rect = {0, 0, width - 1, lineOffsetCeiling};
-    return platDrawText(r.context, text, &rect, textWordBreak | textMeasureOnly);
+    return platDrawText(measuring.context, text, &rect, textWordBreak | textMeasureOnly);
 }
 
-int lineHeight(Reading& r, int fontHeight) {
-    if (!r.lineHeights[fontHeight]) r.lineHeights[fontHeight] = measure(r, "A", fontHeight, lineOffsetCeiling);
-    return r.lineHeights[fontHeight] > 0 ? r.lineHeights[fontHeight] : 1;
+int lineHeight(int fontHeight) {
+    int& h = measuring.lineHeights[fontHeight];
+    if (!h) h = measure("A", fontHeight, lineOffsetCeiling);
+    return h > 0 ? h : 1;
 }
 
 void advance(WayState& w, int pixels) {
@@ -595,7 +599,7 @@ void drawLine(Script& s, Reading& r, int index, WayState& w) {
     if (r.measuredKey[index] == key + 1) {
         h = r.measuredHeight[index];
     } else {
-        h = measure(r, text.c_str(), w.fontHeight, width);
+        h = measure(text.c_str(), w.fontHeight, width);
         r.measuredKey[index] = key + 1;
         r.measuredHeight[index] = h;
     }
@@ -603,7 +607,7 @@ void drawLine(Script& s, Reading& r, int index, WayState& w) {
     long long bottom = static_cast<long long>(w.area[1]) + w.area[3] - 1;  // rows from here on are clipped
     if (blockTop + h > bottom && h > 0 && !(r.reported[index] & 1) && !s.utf8 && w.area[2] > 0 && w.area[3] > 0) {
         r.reported[index] |= 1;
-        int rows = lineHeight(r, w.fontHeight);
+        int rows = lineHeight(w.fontHeight);
         int lines = h / rows;
         std::string where = "the text window ends at row " + std::to_string(bottom);
         if (blockTop >= bottom) {
@@ -730,7 +734,7 @@ void followWay(Script& s, Reading& r, Way way, std::vector<Way>& pending) {
 }
 
 void checkReading(Script& s) {
-    static Reading r;
+    Reading r;
     size_t count = s.lines.size();
     r.visits.assign(count, 0);
     r.seen.assign(count, {});
@@ -738,8 +742,8 @@ void checkReading(Script& s) {
     r.measuredKey.assign(count, 0);
     r.measuredHeight.assign(count, 0);
     r.endReached = 0;
-    if (!r.context) r.context = platCreateContext();
-    if (!r.context) return;
+    if (!measuring.context) measuring.context = platCreateContext();
+    if (!measuring.context) return;
     std::vector<Way> pending;
     pending.push_back(Way{0, startState(*s.setting, 12)});
     while (!pending.empty()) {
@@ -778,15 +782,13 @@ void checkReading(Script& s) {
 // ---------------------------------------------------------------- ENTRY
 
 void checkScript(const ScriptSetting& setting, CheckList& list) {
-    static Script s;
+    // Held only while it is checked: a player that checks what it shows
+    // keeps no copy of the script.
+    Script s;
     s.setting = &setting;
     s.bytes = setting.script;
     s.size = setting.size;
     s.list = &list;
-    s.lines.clear();
-    s.firstMark.clear();
-    s.definitions.clear();
-    for (auto& slot : s.slotLabels) slot.clear();
     indexLines(s.bytes, s.size, s.positions);
     if (s.size == 0) {
         addDiagnostic(list, setting.file, 0, 0, true, "the script is empty: the player shows a page icon and nothing else");
