@@ -57,7 +57,7 @@ set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.c
 # The scenario checker (tools/check.h): tvaro-pack --check, and any program
 # that wants a scenario's problems; it reads through the platform seam only.
 set(TVARO_CHECK_SOURCES tools/check.cpp tools/check_text_form.cpp tools/check_package.cpp tools/check_script.cpp
-  tools/check_bitmap.cpp)
+  tools/check_reading.cpp tools/check_bitmap.cpp)
 # The test-support library: resets, builders, fixtures (no test framework).
 set(TVARO_TESTING_SOURCES
   testing/module_reset.cpp

@@ -1,6 +1,6 @@
 // check_script.cpp -- a script judged line by line as the interpreter reads it, then read along every way the reader can take.
 //
-// Sections: LINES, ENCODING, LABELS, COMMANDS, READING, ENTRY.
+// Sections: LINES, ENCODING, LABELS, COMMANDS, ENTRY; the reading is in check_reading.cpp.
 //
 // The line by line checks are the interpreter's own tests (script/
 // interpreter.cpp): a line ends at CR LF only, "\n" is one byte, operands
@@ -11,71 +11,17 @@
 // jumps, each button of a choice, label slots, restarts) with the text
 // window, the font height and the line position, and measures each text
 // line with the host's fonts as the player draws it.
+#include "tools/check_script.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
-
-#include "tools/check_parts.h"
-
 namespace {
 
-const size_t maxLineBytes = 998;      // the interpreter's line buffer, two NULs behind
 const size_t maxChoiceBytes = 254;    // a choice text is cut there
-const int lineOffsetCeiling = 1 << 24;
-const int statesPerLine = 4;          // ways through one line that are followed apart
-const int slotCount = 10;             // label slots of %v and %jv
-// The face every text block is drawn in: "ＭＳ Ｐゴシック" in code page 932.
-const char textBlockFace[] = "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E";
 
 // ---------------------------------------------------------------- LINES
-
-struct Line {
-    size_t start, end;  // the bytes before its CR LF
-    std::string text;   // as the interpreter keeps it: escapes replaced, 998 bytes at most
-};
-
-// What the reading needs of a command line, found by the line checks.
-enum LineKind {
-    plainText,    // drawn (text, or a %j line drawn as text)
-    emptyLine,
-    textArea,     // %d with its fields
-    fontSize,     // %f two digits
-    choiceSet,    // %s
-    slotSet,      // %v
-    choiceOpen,   // %js
-    labelJump,    // %jt
-    slotJump,     // %jv
-    pageEnd,      // %n
-    restart,      // %z
-    labelLine,    // %t: jumps land behind it
-    noEffect,     // everything else
-};
-
-struct LineFacts {
-    LineKind kind;
-    int value;          // %d: unused; %f: height; %s, %v: number; %js: last choice; %jv: slot
-    int area[4];        // %d
-    uint32_t label;     // %s, %v, %jt: the label's three bytes
-    int labelKnown;     // 1: label has a definition the jump reaches
-    int target;         // line the jump goes on at; -1: runs on (undefined)
-    int hasText;        // %s: the choice text is not empty
-};
-
-struct Script {
-    const ScriptSetting* setting;
-    const uint8_t* bytes;
-    size_t size;
-    TextPositions positions;
-    std::vector<Line> lines;
-    std::vector<LineFacts> facts;
-    std::unordered_map<uint32_t, size_t> firstMark;   // label -> offset of its first "%t"
-    std::unordered_map<uint32_t, int> definitions;    // label -> first line defining it
-    std::vector<uint32_t> slotLabels[slotCount];  // every label a %v puts into each slot
-    CheckList* list;
-    int utf8;
-};
 
 void splitLines(Script& s) {
     size_t pos = 0;
@@ -124,6 +70,8 @@ size_t sourceOffset(const Script& s, const Line& line, size_t at) {
     return i;
 }
 
+}  // namespace
+
 void report(Script& s, size_t offset, bool error, const std::string& message) {
     int line, column;
     positionOf(s.positions, offset, line, column);
@@ -134,6 +82,8 @@ void reportAt(Script& s, int lineIndex, size_t at, bool error, const std::string
     const Line& line = s.lines[lineIndex];
     report(s, sourceOffset(s, line, at), error, message);
 }
+
+namespace {
 
 int editorLine(const Script& s, size_t offset) {
     int line, column;
@@ -152,7 +102,6 @@ uint32_t labelAt(const std::string& text, size_t at) {
            static_cast<uint8_t>(text[at + 2]);
 }
 
-const uint32_t blankLabel = 0x202020;  // what the reset leaves in every label
 
 // ---------------------------------------------------------------- ENCODING
 
@@ -232,6 +181,8 @@ void findMarks(Script& s) {
     }
 }
 
+}  // namespace
+
 int lineOfOffset(const Script& s, size_t offset) {
     size_t lo = 0, hi = s.lines.size();
     while (hi - lo > 1) {
@@ -241,6 +192,8 @@ int lineOfOffset(const Script& s, size_t offset) {
     }
     return static_cast<int>(lo);
 }
+
+namespace {
 
 // Resolves a jump to label from line index: where reading goes on, or -1
 // with a diagnostic when the label is defined nowhere or the jump lands
@@ -526,254 +479,6 @@ void checkLines(Script& s) {
         if (line.text.empty() || line.text[0] == 0) f.kind = emptyLine;
         else if (line.text[0] != '%') f.kind = plainText;
         else checkCommand(s, static_cast<int>(i), f);
-    }
-}
-
-// ---------------------------------------------------------------- READING
-
-struct WayState {
-    int lineOffset;
-    int area[4];               // left, top, width, height
-    int fontHeight;
-    uint32_t choiceLabel[4];
-    int choiceText;            // bit k: choice k has a text
-    bool operator==(const WayState& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
-};
-
-struct Reading {
-    std::vector<uint8_t> visits;          // ways followed through each line, up to statesPerLine
-    std::vector<std::vector<WayState>> seen;
-    std::vector<uint8_t> reported;        // bit 0: text below the window; bits 1-4: a choice's fault
-    std::vector<uint64_t> measuredKey;    // font height and width of the last measure of a line
-    std::vector<int> measuredHeight;
-    int endReached;
-};
-
-// The measuring context and a font per font height, made on first use and
-// kept for the process: every check measures with the same ones.
-struct Measuring {
-    HostContext context;
-    HostFont fonts[256];
-    int lineHeights[256];  // 0: not measured yet
-};
-Measuring measuring;
-
-HostFont fontFor(int fontHeight) {
-    Measuring& r = measuring;
-    if (!r.fonts[fontHeight]) {
-        LogFont face = {};
-        face.height = 4 - fontHeight;  // negative: the character height
-        face.charSet = 128;
-        face.quality = 2;
-        face.pitchAndFamily = 0x31;
-        std::memcpy(face.faceName, textBlockFace, sizeof textBlockFace);
-        r.fonts[fontHeight] = platCreateFont(&face);
-    }
-    return r.fonts[fontHeight];
-}
-
-int measure(const char* text, int fontHeight, int width) {
-    platSelectFont(measuring.context, fontFor(fontHeight));
-    Rect rect = {0, 0, width - 1, lineOffsetCeiling};
-    return platDrawText(measuring.context, text, &rect, textWordBreak | textMeasureOnly);
-}
-
-int lineHeight(int fontHeight) {
-    int& h = measuring.lineHeights[fontHeight];
-    if (!h) h = measure("A", fontHeight, lineOffsetCeiling);
-    return h > 0 ? h : 1;
-}
-
-void advance(WayState& w, int pixels) {
-    long long next = static_cast<long long>(w.lineOffset) + pixels;
-    w.lineOffset = next > lineOffsetCeiling ? lineOffsetCeiling : static_cast<int>(next);
-}
-
-// A text line drawn at the way's state: measured, judged against the
-// bottom of the text window, and the line position moved on.
-void drawLine(Script& s, Reading& r, int index, WayState& w) {
-    const std::string& text = s.lines[index].text;
-    int width = w.area[2];
-    uint64_t key = static_cast<uint64_t>(w.fontHeight) << 32 | static_cast<uint32_t>(width);
-    int h;
-    if (r.measuredKey[index] == key + 1) {
-        h = r.measuredHeight[index];
-    } else {
-        h = measure(text.c_str(), w.fontHeight, width);
-        r.measuredKey[index] = key + 1;
-        r.measuredHeight[index] = h;
-    }
-    long long blockTop = static_cast<long long>(w.area[1]) + w.lineOffset;
-    long long bottom = static_cast<long long>(w.area[1]) + w.area[3] - 1;  // rows from here on are clipped
-    if (blockTop + h > bottom && h > 0 && !(r.reported[index] & 1) && !s.utf8 && w.area[2] > 0 && w.area[3] > 0) {
-        r.reported[index] |= 1;
-        int rows = lineHeight(w.fontHeight);
-        int lines = h / rows;
-        std::string where = "the text window ends at row " + std::to_string(bottom);
-        if (blockTop >= bottom) {
-            reportAt(s, index, 0, false,
-                     "the text runs below the text window and none of it shows: it would start at row " +
-                         std::to_string(blockTop) + ", " + where);
-        } else {
-            long long whole = (bottom - blockTop) / rows;  // lines that fit wholly
-            std::string which = lines > 1 ? "from its line " + std::to_string(whole + 1) + " of " +
-                                                std::to_string(lines) + " on, "
-                                          : "";
-            reportAt(s, index, 0, false, "the text runs below the text window: " + which + "it is cut (" + where +
-                                             ", the text at row " + std::to_string(blockTop + h) + ")");
-        }
-    }
-    advance(w, h + 4);
-}
-
-WayState startState(const ScriptSetting& set, int fontHeight) {
-    WayState w;
-    std::memset(&w, 0, sizeof w);  // compared whole, padding included
-    w.area[2] = set.width;
-    w.area[3] = set.height;
-    w.fontHeight = fontHeight;
-    for (uint32_t& l : w.choiceLabel) l = blankLabel;
-    return w;
-}
-
-// 1 when this way through the line is new and is to be followed.
-int firstVisit(Reading& r, int index, const WayState& w) {
-    std::vector<WayState>& seen = r.seen[index];
-    for (const WayState& o : seen)
-        if (o == w) return 0;
-    if (seen.size() >= static_cast<size_t>(statesPerLine)) return 0;
-    seen.push_back(w);
-    return 1;
-}
-
-struct Way {
-    int line;
-    WayState state;
-};
-
-// Follows one way from line until it ends or meets a way already followed;
-// the other branches go onto pending.
-void followWay(Script& s, Reading& r, Way way, std::vector<Way>& pending) {
-    int count = static_cast<int>(s.lines.size());
-    int i = way.line;
-    WayState w = way.state;
-    while (i < count) {
-        if (!firstVisit(r, i, w)) return;
-        const LineFacts& f = s.facts[i];
-        int next = i + 1;
-        switch (f.kind) {
-        case plainText: drawLine(s, r, i, w); break;
-        case emptyLine: advance(w, w.fontHeight + 1); break;
-        case textArea: std::memcpy(w.area, f.area, sizeof w.area); break;
-        case fontSize: w.fontHeight = f.value; break;
-        case choiceSet:
-            w.choiceLabel[f.value] = f.label;
-            w.choiceText = f.hasText ? w.choiceText | 1 << f.value : w.choiceText & ~(1 << f.value);
-            break;
-        case slotSet:
-            if (f.value < 4) w.choiceText &= ~(1 << f.value);
-            break;
-        case choiceOpen: {
-            WayState after = w;
-            after.lineOffset = 0;
-            next = -1;
-            for (int k = 0; k <= f.value; ++k) {
-                int bit = 2 << k;
-                if (!(w.choiceText & (1 << k)) && !(r.reported[i] & bit)) {
-                    r.reported[i] |= bit;
-                    reportAt(s, i, 0, false,
-                             "choice " + std::to_string(k) + " has no text here: its button is blank");
-                }
-                uint32_t label = w.choiceLabel[k];
-                int target = -1;
-                if (label == blankLabel) {
-                    if (!(r.reported[i] & (bit << 4))) {
-                        r.reported[i] |= bit << 4;
-                        reportAt(s, i, 0, true,
-                                 "choice " + std::to_string(k) + " has no label here (no %s" + std::to_string(k) +
-                                     " before): pressing it, reading runs on after the %js");
-                    }
-                } else {
-                    auto found = s.firstMark.find(label);
-                    if (found != s.firstMark.end()) target = lineOfOffset(s, found->second) + 1;
-                }
-                if (target < 0) target = i + 1;
-                if (next < 0) next = target;
-                else pending.push_back(Way{target, after});
-            }
-            w = after;
-            break;
-        }
-        case labelJump:
-            if (f.target >= 0) next = f.target;
-            break;
-        case slotJump: {
-            next = -1;
-            for (uint32_t label : s.slotLabels[f.value]) {
-                auto found = s.firstMark.find(label);
-                int target = found != s.firstMark.end() ? lineOfOffset(s, found->second) + 1 : i + 1;
-                if (next < 0) next = target;
-                else pending.push_back(Way{target, w});
-            }
-            if (next < 0) next = i + 1;
-            break;
-        }
-        case pageEnd: w.lineOffset = 0; break;
-        case restart: {
-            WayState reset = startState(*s.setting, w.fontHeight);
-            next = 0;
-            w = reset;
-            break;
-        }
-        case labelLine:
-        case noEffect: break;
-        }
-        i = next;
-    }
-    r.endReached = 1;
-}
-
-void checkReading(Script& s) {
-    Reading r;
-    size_t count = s.lines.size();
-    r.visits.assign(count, 0);
-    r.seen.assign(count, {});
-    r.reported.assign(count, 0);
-    r.measuredKey.assign(count, 0);
-    r.measuredHeight.assign(count, 0);
-    r.endReached = 0;
-    if (!measuring.context) measuring.context = platCreateContext();
-    if (!measuring.context) return;
-    std::vector<Way> pending;
-    pending.push_back(Way{0, startState(*s.setting, 12)});
-    while (!pending.empty()) {
-        Way way = pending.back();
-        pending.pop_back();
-        followWay(s, r, way, pending);
-    }
-    // Lines no way reaches: one warning at the start of each stretch of
-    // them that holds more than empty lines and labels (a jump lands behind
-    // its label's line, never on it).
-    for (size_t i = 0; i < count; ++i) {
-        if (!r.seen[i].empty()) continue;
-        size_t first = i;
-        while (i < count && r.seen[i].empty()) ++i;
-        size_t shown = first;
-        while (shown < i && (s.facts[shown].kind == emptyLine || s.facts[shown].kind == labelLine)) ++shown;
-        if (shown == i) continue;
-        std::string why;
-        if (first > 0) {
-            LineKind before = s.facts[first - 1].kind;
-            if (before == labelJump || before == slotJump || before == choiceOpen || before == restart)
-                why = ": the line before it always jumps away, and no jump comes here";
-        }
-        reportAt(s, static_cast<int>(shown), 0, false, "unreachable: reading never comes here" + why);
-    }
-    if (r.endReached) {
-        const Line& last = s.lines.back();
-        report(s, last.start, true,
-               "reading reaches the end of the script without a %z after this line: the reader is left on a page "
-               "icon with nothing after it; end the story with %z or a jump");
     }
 }
 
