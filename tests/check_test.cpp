@@ -135,6 +135,11 @@ const std::vector<BrokenCase>& brokenCases() {
         {"an end without %z", scenario("一\n%n\n"),
          {"s.txt:2:1: error: reading reaches the end of the script without a %z after this line: the reader is "
           "left on a page icon with nothing after it; end the story with %z or a jump"}},
+        {"a way that goes round without a stop", scenario("一\n%tabc\n二\n%jtabc\n%z\n"),
+         {"s.txt:4:1: error: reading goes round without a stop: from here back to line 3 no %w, %n, choice or scene "
+          "waits for a key, so the reader is stuck (each Down goes round once more)",
+          "s.txt:5:1: warning: unreachable: reading never comes here: the line before it always jumps away, and no "
+          "jump comes here"}},
         {"unreachable text after a jump", scenario("%jtend\n迷子\n%tend\n%z\n"),
          {"s.txt:2:1: warning: unreachable: reading never comes here: the line before it always jumps away, and "
           "no jump comes here"}},

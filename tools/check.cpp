@@ -23,6 +23,28 @@ void addDiagnostic(CheckList& list, const std::string& file, int line, int colum
 }
 
 void finishDiagnostics(CheckList& list) {
+    // Each file's diagnostics by line and column, the files in the order
+    // they were first named; the checks of one file run in several passes.
+    std::vector<Diagnostic>& d = list.listed;
+    std::vector<std::string> files;
+    std::vector<size_t> fileOf(d.size());
+    for (size_t i = 0; i < d.size(); ++i) {
+        size_t f = std::find(files.begin(), files.end(), d[i].file) - files.begin();
+        if (f == files.size()) files.push_back(d[i].file);
+        fileOf[i] = f;
+    }
+    std::vector<size_t> order(d.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (fileOf[a] != fileOf[b]) return fileOf[a] < fileOf[b];
+        if (d[a].line != d[b].line) return d[a].line < d[b].line;
+        return d[a].column < d[b].column;
+    });
+    std::vector<Diagnostic> sorted;
+    sorted.reserve(d.size());
+    for (size_t i : order) sorted.push_back(d[i]);
+    d.swap(sorted);
+
     int errors = list.unlistedErrors, warnings = list.unlistedWarnings;
     if (errors + warnings == 0) return;
     const Diagnostic& last = list.listed.back();

@@ -7,6 +7,12 @@
 
 namespace {
 
+int editorLineOf(const Script& s, int lineIndex) {
+    int line, column;
+    positionOf(s.positions, s.lines[lineIndex].start, line, column);
+    return line;
+}
+
 const int lineOffsetCeiling = 1 << 24;
 const int statesPerLine = 4;          // ways through one line that are followed apart
 // The face every text block is drawn in: "ＭＳ Ｐゴシック" in code page 932.
@@ -206,11 +212,84 @@ void followWay(Script& s, Reading& r, Way way, std::vector<Way>& pending) {
             break;
         }
         case labelLine:
+        case keyStop:
         case noEffect: break;
         }
         i = next;
     }
     r.endReached = 1;
+}
+
+// Where reading goes on from line i without the reader pressing a key;
+// none past a line that waits for one.
+void unstoppedSuccessors(const Script& s, int i, std::vector<int>& out) {
+    out.clear();
+    const LineFacts& f = s.facts[i];
+    int count = static_cast<int>(s.lines.size());
+    switch (f.kind) {
+    case keyStop:
+    case pageEnd:
+    case choiceOpen:
+    case restart: return;  // the step ends: the reader sees a stop
+    case labelJump: out.push_back(f.target >= 0 ? f.target : i + 1); break;
+    case slotJump:
+        for (uint32_t label : s.slotLabels[f.value]) {
+            auto found = s.firstMark.find(label);
+            out.push_back(found != s.firstMark.end() ? lineOfOffset(s, found->second) + 1 : i + 1);
+        }
+        if (out.empty()) out.push_back(i + 1);
+        break;
+    default: out.push_back(i + 1);
+    }
+    // Past the last line reading ends; no circle goes through there.
+    size_t kept = 0;
+    for (int n : out)
+        if (n < count) out[kept++] = n;
+    out.resize(kept);
+}
+
+// A way that comes back to a line without a stop goes round for ever: the
+// player shows a page icon there and each Down goes round once more. Each
+// circle is found once, as an edge back to a line still being followed
+// (depth first, with a stack of its own, so a long script cannot overflow
+// the program's stack); it is told at the jump that closes it.
+void checkCircles(Script& s, const Reading& r) {
+    int count = static_cast<int>(s.lines.size());
+    std::vector<uint8_t> colour(count, 0);  // 0 not met, 1 on the way being followed, 2 done
+    struct Frame {
+        int line;
+        size_t next;  // successor to look at next
+    };
+    std::vector<Frame> stack;
+    std::vector<std::vector<int>> successors(count);
+    for (int start = 0; start < count; ++start) {
+        if (colour[start] || r.seen[start].empty()) continue;
+        stack.push_back(Frame{start, 0});
+        colour[start] = 1;
+        unstoppedSuccessors(s, start, successors[start]);
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            const std::vector<int>& next = successors[top.line];
+            if (top.next == next.size()) {
+                colour[top.line] = 2;
+                std::vector<int>().swap(successors[top.line]);
+                stack.pop_back();
+                continue;
+            }
+            int n = next[top.next++];
+            if (colour[n] == 1) {
+                reportAt(s, top.line, 0, true,
+                         "reading goes round without a stop: from here back to line " +
+                             std::to_string(editorLineOf(s, n)) +
+                             " no %w, %n, choice or scene waits for a key, so the reader is stuck (each Down goes "
+                             "round once more)");
+            } else if (colour[n] == 0) {
+                colour[n] = 1;
+                unstoppedSuccessors(s, n, successors[n]);
+                stack.push_back(Frame{n, 0});
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -250,6 +329,7 @@ void checkReading(Script& s) {
         }
         reportAt(s, static_cast<int>(shown), 0, false, "unreachable: reading never comes here" + why);
     }
+    checkCircles(s, r);
     if (r.endReached) {
         const Line& last = s.lines.back();
         report(s, last.start, true,

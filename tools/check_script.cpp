@@ -417,6 +417,7 @@ void checkCommand(Script& s, int index, LineFacts& f) {
         } else {
             checkDigits(s, index, t, 2, 2, "the scene number", "two digits");
             int scene = 10 * (t[2] - '0') + (t[3] - '0');
+            if (scene != 0) f.kind = keyStop;
             const ScriptSetting& set = *s.setting;
             if (scene >= 1 && scene < sceneCount && set.scenesKnown && !set.sceneDefined[scene])
                 reportAt(s, index, 2, false,
@@ -441,7 +442,7 @@ void checkCommand(Script& s, int index, LineFacts& f) {
         f.target = resolveJump(s, index, 4, f.label, "a %jv to this slot does not jump");
         break;
     case 'j': checkJump(s, index, t, f); break;
-    case 'w': break;
+    case 'w': f.kind = keyStop; break;
     case 'n': f.kind = pageEnd; break;
     case 'z': f.kind = restart; break;
     case 'a':

@@ -32,6 +32,7 @@ enum LineKind {
     pageEnd,      // %n
     restart,      // %z
     labelLine,    // %t: jumps land behind it
+    keyStop,      // %w, and %g with a scene other than 0: the reader presses a key
     noEffect,     // everything else
 };
 
