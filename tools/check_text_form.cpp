@@ -385,7 +385,7 @@ void checkTextScenario(const std::string& configPath, CheckList& list) {
             setting.scenesKnown = 1;
             for (int s = 0; s < sceneCount; ++s) {
                 setting.sceneDefined[s] = 0;
-                for (int k = 0; k < sceneSlots; ++k) setting.sceneDefined[s] |= graphics.scenes[s][k] >= 0;
+                for (int k = 0; k < sceneSlots; ++k) setting.sceneDefined[s] |= graphics.scenes[s][k] != -1;
             }
             checkGraphics(directory, path, graphics, config.width, config.height, list);
         }
