@@ -9,8 +9,9 @@
 //
 // Places: a text file's line and column count from 1, the column in bytes;
 // a package's script is its text, so line and column are those of the script
-// as --unpack writes it; a fault in a package's header or graphic records has
-// line 0 and column 0, and the message names the record and its byte offset.
+// as --unpack writes it. Line 0 and column 0 stand for the file as a whole
+// (it cannot be opened, it is empty) or for a binary part of a package, whose
+// message names the scene, slot or graphic record and its byte offset.
 #pragma once
 
 #include <string>
@@ -18,7 +19,7 @@
 
 struct Diagnostic {
     std::string file;     // host text, as the path was given or joined
-    int line;             // from 1; 0: no line (a binary part of a package)
+    int line;             // from 1; 0: the whole file, or a binary part of a package
     int column;           // byte column from 1; 0 with line 0
     bool error;           // false: a warning
     std::string message;  // host text (UTF-8)
