@@ -186,6 +186,19 @@ TEST_F(CheckTest, EachProblemGivesExactlyItsDiagnostic) {
     }
 }
 
+// Past 1,000 diagnostics the rest are counted in one last line, an error
+// when any of them is.
+TEST_F(CheckTest, DiagnosticsPastTheLimitAreCounted) {
+    std::string script;
+    for (int i = 0; i < 1200; ++i) script += "%W\n";
+    std::string dir = makeDirectory(scenario(script + "%z\n"));
+    std::vector<Diagnostic> found = checkScenario(dir + "s.qxt");
+    ASSERT_EQ(found.size(), 1001u);
+    EXPECT_EQ(found[999].line, 1000);
+    EXPECT_TRUE(found.back().error);
+    EXPECT_EQ(found.back().message, "and 200 more errors and 0 more warnings, not listed");
+}
+
 // The scenarios of the test data, the novel and every scenario of demo/:
 // nothing the player would get wrong.
 TEST_F(CheckTest, TestDataNovelAndDemoHaveNoError) {
