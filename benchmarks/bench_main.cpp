@@ -5,7 +5,7 @@
 //
 //   tvaro_bench [--verbose] [--only GROUP] [--process-runs N] [--benchmark_... flags]
 //
-// GROUP is pixels, view, loader, jump, reading, backCircle, leaveCircle, names or process; --only may be repeated.
+// GROUP is pixels, view, loader, jump, reading, backCircle, leaveCircle, names, bookmark, check or process; --only may be repeated.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -178,6 +178,7 @@ const std::vector<Row>& tableRows() {
          seconds},
         {"bookmark restore, 2,000-page story, backlog full", "bookmark/restore", "—", "", 0.2, "< 200 ms", seconds},
         {"File > Load of it: key, file read and checked, restore", "bookmark/load", "—", "", 0.2, "< 200 ms", seconds},
+        {"tvaro-pack --check of a 10 MB script, text measured", "check/script", "—", "", 0.5, "< 500 ms", seconds},
         {"headless process: start, load, first page, exit", "process/player/wall", "bare Qt program",
          "process/bare/wall", 1.5, "≤ 1.5× wall", seconds},
         {"", "process/player/rss", "bare Qt program", "process/bare/rss", 1.3, "≤ 1.3× peak RSS", bytes},
@@ -200,6 +201,7 @@ const Group groups[] = {
     {"leaveCircle/", setupLeaveCircleBench},
     {"names/", setupNamesBench},
     {"bookmark/", setupBookmarkBench},
+    {"check/", setupCheckBench},
 };
 
 }  // namespace

@@ -30,3 +30,4 @@ int setupBackCircleBench();
 int setupLeaveCircleBench();
 int setupNamesBench();
 int setupBookmarkBench();
+int setupCheckBench();

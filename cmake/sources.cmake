@@ -59,8 +59,12 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/live_reload.cpp
 )
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)
-set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp tools/from_utf8.cpp
-  platform/cp932_encoder.cpp)
+set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp tools/pack_check.cpp
+  tools/from_utf8.cpp platform/cp932_encoder.cpp)
+# The scenario checker (tools/check.h): tvaro-pack --check, and any program
+# that wants a scenario's problems; it reads through the platform seam only.
+set(TVARO_CHECK_SOURCES tools/check.cpp tools/check_text_form.cpp tools/check_package.cpp tools/check_script.cpp
+  tools/check_reading.cpp tools/check_bitmap.cpp)
 # The test-support library: resets, builders, fixtures (no test framework).
 set(TVARO_TESTING_SOURCES
   testing/module_reset.cpp

@@ -144,6 +144,9 @@ void platSelectBitmap(HostContext context, HostBitmap bitmap);
 
 // The default system font's description.
 void platSystemFont(LogFont* out);
+// Readies the host's fonts in a program that opens no window (a tool that
+// measures text); does nothing where a driver or a window has done so.
+void platPrepareText();
 // Makes a font; null on failure.
 HostFont platCreateFont(const LogFont* description);
 // Makes font the context's current font and returns the one it replaces.

@@ -199,6 +199,8 @@ void platSystemFont(LogFont* out) {
     std::memcpy(out->faceName, "System", 7);
 }
 
+void platPrepareText() { textEngineStartToolkit(); }
+
 HostFont platCreateFont(const LogFont* description) { return new HostFontRec{*description}; }
 
 HostFont platSelectFont(HostContext context, HostFont font) {

@@ -154,6 +154,17 @@ static int haveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::i
 
 int textEngineLineHeight(const LogFont& description) { return pixelSizeOf(description); }
 
+void textEngineStartToolkit() {
+    if (QCoreApplication::instance()) return;
+    // No window is wanted, and a display may not be there.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "tvaro";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    (void)application;
+}
+
 // ---------------------------------------------------------------- GLYPH CACHE
 
 // One mapped font with what every draw asks of it. The key holds exactly what

@@ -23,6 +23,11 @@
 int textEngineDraw(const LogFont& description, uint8_t* bits, int width, int height,
                    const char* text, const Rect& rect, int flags);
 
+// Starts the toolkit on its offscreen platform, for a program without
+// windows that measures text, unless some toolkit application runs already.
+// It lives until the process ends.
+void textEngineStartToolkit();
+
 // Pixel size and line height of the font that description asks for: the
 // magnitude of its height (character or cell height alike), 12 for 0. Every
 // face maps to Misaki Gothic up to 8 pixels and IPA P Gothic above.

@@ -6,6 +6,8 @@
 //                          back out as an editable text scenario
 //   tvaro-pack --from-utf8 [--force] SRC_DIR OUT_DIR
 //                          a scenario written in UTF-8 copied as Shift-JIS (from_utf8.cpp)
+//   tvaro-pack --check [--json] SCENARIO
+//                          every problem of a .qxt or .qxn, one a line (pack_check.cpp)
 //
 // The text scenario is read with the player's own rules (CR LF lines, empty
 // lines skipped, fixed positions, number runs); where the player would play
@@ -28,6 +30,7 @@
 #include "platform/platform.h"
 #include "scenario/package_format.h"
 #include "tools/from_utf8.h"
+#include "tools/pack_check.h"
 #include "tools/pack_files.h"
 #include "tools/pack_scenario.h"
 #include "tvaro_version.h"
@@ -372,9 +375,12 @@ void writeUsage(std::FILE* out) {
                  "usage: tvaro-pack [--allow-outside] SCENARIO.qxt OUT.qxn\n"
                  "       tvaro-pack --unpack [--force] PACKAGE.qxn DIR\n"
                  "       tvaro-pack --from-utf8 [--force] SRC_DIR OUT_DIR\n"
+                 "       tvaro-pack --check [--json] SCENARIO.qxt|PACKAGE.qxn\n"
                  "  --allow-outside  pack files the scenario names outside its folder\n"
                  "  --force          unpack or copy over files of the same names (a link is replaced,\n"
-                 "                   never followed)\n");
+                 "                   never followed)\n"
+                 "  --check          list every problem, file:line:column: error|warning: message\n"
+                 "  --json           the same as a JSON array\n");
 }
 
 int usage() {
@@ -389,7 +395,7 @@ int printed() { return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }  // namespace
 
 int main(int argc, char** argv) {
-    int unpacking = 0, force = 0, allowOutside = 0, converting = 0;
+    int unpacking = 0, force = 0, allowOutside = 0, converting = 0, checking = 0, json = 0;
     int i = 1;
     // Options come first, each once; "--" ends them.
     for (; i < argc && argv[i][0] == '-'; ++i) {
@@ -408,6 +414,8 @@ int main(int argc, char** argv) {
                     : !std::strcmp(argv[i], "--force")         ? &force
                     : !std::strcmp(argv[i], "--allow-outside") ? &allowOutside
                     : !std::strcmp(argv[i], "--from-utf8")     ? &converting
+                    : !std::strcmp(argv[i], "--check")         ? &checking
+                    : !std::strcmp(argv[i], "--json")          ? &json
                                                                : nullptr;
         if (!std::strcmp(argv[i], "--")) {
             ++i;
@@ -416,6 +424,9 @@ int main(int argc, char** argv) {
         if (!flag || *flag) return usage();
         *flag = 1;
     }
+    if (checking)
+        return argc - i != 1 || unpacking || force || allowOutside || converting ? usage() : checkCommand(argv[i], json);
+    if (json) return usage();
     if (argc - i != 2 || (unpacking || converting ? allowOutside : force) || (unpacking && converting)) return usage();
     if (converting) return fromUtf8(argv[i], argv[i + 1], force);
     return unpacking ? unpack(argv[i], argv[i + 1], force) : pack(argv[i], argv[i + 1], allowOutside);

@@ -222,6 +222,9 @@ void platSystemFont(LogFont* out) {
     out->faceName[faceNameBytes - 1] = '\0';
 }
 
+// GDI's fonts need nothing started first.
+void platPrepareText() {}
+
 HostFont platCreateFont(const LogFont* description) {
     LOGFONTA f = {};
     f.lfHeight = description->height;

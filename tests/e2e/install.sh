@@ -94,14 +94,14 @@ for program in tvaro tvaro-pack; do
   [ ! -s "$work/help.err" ] || fail "$program --help wrote on standard error"
   grep -q "^usage: $program " "$work/help" || fail "$program --help shows no usage"
   # Every option the help names is in the manual page, and the other way round.
-  grep -o -- '--[a-z][a-z-]*' "$work/help" | sort -u >"$work/help-options"
-  zcat "$prefix/share/man/man1/$program.1.gz" | grep -o '\\-\\-[a-z][a-z\\-]*' | sed 's/\\-/-/g' | sort -u >"$work/man-options"
+  grep -o -- '--[a-z][a-z0-9-]*' "$work/help" | sort -u >"$work/help-options"
+  zcat "$prefix/share/man/man1/$program.1.gz" | grep -o '\\-\\-[a-z][a-z0-9\\-]*' | sed 's/\\-/-/g' | sort -u >"$work/man-options"
   diff "$work/help-options" "$work/man-options" || fail "$program: the options of --help (<) and the manual page (>) differ"
 done
 # Every option the README's Running names is in the help.
 "$prefix/bin/tvaro" --help >"$work/help"
-sed -n '/^## Running/,/^## /p' "$root/README.md" | grep -o -- '--[a-z][a-z-]*' | sort -u >"$work/readme-options"
-grep -o -- '--[a-z][a-z-]*' "$work/help" | sort -u | comm -13 - "$work/readme-options" >"$work/unknown"
+sed -n '/^## Running/,/^## /p' "$root/README.md" | grep -o -- '--[a-z][a-z0-9-]*' | sort -u >"$work/readme-options"
+grep -o -- '--[a-z][a-z0-9-]*' "$work/help" | sort -u | comm -13 - "$work/readme-options" >"$work/unknown"
 [ ! -s "$work/unknown" ] || fail "README's Running names options tvaro --help does not: $(tr '\n' ' ' <"$work/unknown")"
 
 step "the installed player plays the demo from a folder outside the tree"

@@ -1,0 +1,518 @@
+// check_script.cpp -- a script judged line by line as the interpreter reads it, then read along every way the reader can take.
+//
+// Sections: LINES, ENCODING, LABELS, COMMANDS, ENTRY; the reading is in check_reading.cpp.
+//
+// The line by line checks are the interpreter's own tests (script/
+// interpreter.cpp): a line ends at CR LF only, "\n" is one byte, operands
+// stand at fixed positions and are not tested to be digits, a command too
+// short for its positions is passed over, a jump takes the first "%t" and
+// label anywhere in the script, and a label defined nowhere leaves reading
+// where it is. The reading then follows every way from the start (text,
+// jumps, each button of a choice, label slots, restarts) with the text
+// window, the font height and the line position, and measures each text
+// line with the host's fonts as the player draws it.
+#include "tools/check_script.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+namespace {
+
+const size_t maxChoiceBytes = 254;    // a choice text is cut there
+
+// ---------------------------------------------------------------- LINES
+
+void splitLines(Script& s) {
+    size_t pos = 0;
+    while (pos < s.size) {
+        Line line;
+        line.start = pos;
+        size_t end = pos;
+        for (;;) {
+            const void* cr = std::memchr(s.bytes + end, '\r', s.size - end);
+            if (!cr) {
+                end = s.size;
+                pos = s.size;
+                break;
+            }
+            end = static_cast<const uint8_t*>(cr) - s.bytes;
+            if (end + 1 < s.size && s.bytes[end + 1] == '\n') {
+                pos = end + 2;
+                break;
+            }
+            ++end;
+        }
+        line.end = end;
+        s.lines.push_back(line);
+    }
+}
+
+// The line as the interpreter's buffer holds it.
+void lineText(const Script& s, Line& line) {
+    line.text.clear();
+    const uint8_t* b = s.bytes;
+    for (size_t i = line.start; i < line.end && line.text.size() < maxLineBytes; ++i) {
+        if (b[i] == '\\' && i + 1 < s.size && b[i + 1] == 'n') {
+            line.text.push_back('\n');
+            ++i;
+        } else {
+            line.text.push_back(static_cast<char>(b[i]));
+        }
+    }
+}
+
+// Offset in the file of position at of a line's text.
+size_t sourceOffset(const Script& s, const Line& line, size_t at) {
+    size_t i = line.start;
+    for (size_t k = 0; k < at && i < line.end; ++k)
+        i += s.bytes[i] == '\\' && i + 1 < s.size && s.bytes[i + 1] == 'n' ? 2 : 1;
+    return i;
+}
+
+}  // namespace
+
+void report(Script& s, size_t offset, bool error, const std::string& message) {
+    int line, column;
+    positionOf(s.positions, offset, line, column);
+    addDiagnostic(*s.list, s.setting->file, line, column, error, message);
+}
+
+void reportAt(Script& s, int lineIndex, size_t at, bool error, const std::string& message) {
+    const Line& line = s.lines[lineIndex];
+    report(s, sourceOffset(s, line, at), error, message);
+}
+
+namespace {
+
+int editorLine(const Script& s, size_t offset) {
+    int line, column;
+    positionOf(s.positions, offset, line, column);
+    return line;
+}
+
+std::string labelText(uint32_t label) {
+    uint8_t bytes[3] = {static_cast<uint8_t>(label >> 16), static_cast<uint8_t>(label >> 8),
+                        static_cast<uint8_t>(label)};
+    return quoted(bytes, 3);
+}
+
+uint32_t labelAt(const std::string& text, size_t at) {
+    return static_cast<uint8_t>(text[at]) << 16 | static_cast<uint8_t>(text[at + 1]) << 8 |
+           static_cast<uint8_t>(text[at + 2]);
+}
+
+
+// ---------------------------------------------------------------- ENCODING
+
+// Line ends other than CR LF. A script without any CR LF is one line to
+// the player: one error says so, and 0 stops the line checks.
+int checkLineEnds(Script& s) {
+    size_t crlf = 0, first = s.size;
+    int firstIsLf = 0;
+    for (size_t i = 0; i < s.size; ++i) {
+        uint8_t b = s.bytes[i];
+        if (b == '\r' && i + 1 < s.size && s.bytes[i + 1] == '\n') {
+            ++crlf;
+            ++i;
+        } else if ((b == '\n' || b == '\r') && first == s.size) {
+            first = i;
+            firstIsLf = b == '\n';
+        }
+    }
+    if (first == s.size) return 1;
+    if (crlf == 0) {
+        report(s, first, true,
+               std::string("the line ends are ") + (firstIsLf ? "LF" : "CR") +
+                   " alone: the player ends a line at CR LF only and reads the whole script as one line; save it "
+                   "with CR LF line ends");
+        return 0;
+    }
+    for (size_t i = 0; i < s.size; ++i) {
+        uint8_t b = s.bytes[i];
+        if (b == '\r' && i + 1 < s.size && s.bytes[i + 1] == '\n') ++i;
+        else if (b == '\n') report(s, i, true, "a line ends in LF without CR: the player joins the next line to this one");
+        else if (b == '\r') report(s, i, true, "a CR without LF: the player does not end the line here");
+    }
+    return 1;
+}
+
+void checkEncoding(Script& s, const Line& line) {
+    for (size_t i = line.start; i < line.end;) {
+        size_t next;
+        int bad = badShiftJisAt(s.bytes, line.end, i, next);
+        if (bad) {
+            char hex[16];
+            if (bad == 2) std::snprintf(hex, sizeof hex, "0x%02X 0x%02X", s.bytes[i], s.bytes[i + 1]);
+            else std::snprintf(hex, sizeof hex, "0x%02X", s.bytes[i]);
+            report(s, i, true, std::string(bad == 2 ? "the bytes " : "the byte ") + hex +
+                                   (bad == 2 ? " are" : " is") +
+                                   " no Shift-JIS character: the player shows an unknown glyph");
+            return;
+        }
+        if (s.bytes[i] == 0) {
+            report(s, i, true, "a NUL byte: the player's line ends here and the rest of it is not shown");
+            return;
+        }
+        // The escape test knows no double-byte characters: a second byte
+        // 0x5C ("\") followed by "n" is a line break.
+        if (next == i + 2 && s.bytes[i + 1] == '\\' && next < line.end && s.bytes[next] == 'n') {
+            report(s, i, true, quoted(s.bytes + i, 2) +
+                                   " followed by 'n': the player reads its second byte and the n as a line break "
+                                   "(\\n) and shows the character broken");
+            return;
+        }
+        i = next;
+    }
+}
+
+// ---------------------------------------------------------------- LABELS
+
+// Every "%t" with three bytes behind it, as the jump's search finds them:
+// anywhere, the first one of each label wins.
+void findMarks(Script& s) {
+    for (size_t i = 0; i + 5 <= s.size; ++i) {
+        const void* next = std::memchr(s.bytes + i, '%', s.size - 4 - i);
+        if (!next) break;
+        i = static_cast<const uint8_t*>(next) - s.bytes;
+        if (s.bytes[i + 1] != 't') continue;
+        uint32_t label = s.bytes[i + 2] << 16 | s.bytes[i + 3] << 8 | s.bytes[i + 4];
+        s.firstMark.emplace(label, i);
+    }
+}
+
+}  // namespace
+
+int lineOfOffset(const Script& s, size_t offset) {
+    size_t lo = 0, hi = s.lines.size();
+    while (hi - lo > 1) {
+        size_t mid = (lo + hi) / 2;
+        if (s.lines[mid].start <= offset) lo = mid;
+        else hi = mid;
+    }
+    return static_cast<int>(lo);
+}
+
+namespace {
+
+// Resolves a jump to label from line index: where reading goes on, or -1
+// with a diagnostic when the label is defined nowhere or the jump lands
+// inside a line.
+// what says what the player does instead of an undefined label's jump.
+int resolveJump(Script& s, int index, size_t labelAt, uint32_t label, const char* what) {
+    auto found = s.firstMark.find(label);
+    if (found == s.firstMark.end()) {
+        reportAt(s, index, labelAt, true, "label " + labelText(label) + " is not defined: " + what);
+        return -1;
+    }
+    size_t mark = found->second;
+    int line = lineOfOffset(s, mark);
+    if (s.lines[line].start == mark && s.lines[line].end == mark + 5)
+        return line + 1 < static_cast<int>(s.lines.size()) ? line + 1 : static_cast<int>(s.lines.size());
+    // Reading goes on in the middle of a line; a definition with more on
+    // its line says so where it stands.
+    if (s.lines[line].start != mark)
+        reportAt(s, index, labelAt, true,
+                 "the jump to label " + labelText(label) + " lands inside line " +
+                     std::to_string(editorLine(s, mark)) + ", where '%t' and the label stand in the text: a jump "
+                     "takes the first of them in the script");
+    return line + 1;
+}
+
+// ---------------------------------------------------------------- COMMANDS
+
+int isDigit(char c) { return c >= '0' && c <= '9'; }
+int isHex(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+std::string commandName(const std::string& text) { return quoted(text.substr(0, text.size() < 3 ? text.size() : 3)); }
+
+void passedOver(Script& s, int index, const std::string& why) {
+    reportAt(s, index, 0, true, "passed over: " + why);
+}
+
+// Fields of fixed width that are not digits; the player reads each byte
+// minus "0" all the same.
+void checkDigits(Script& s, int index, const std::string& text, size_t at, int digits, const char* what,
+                 const char* form) {
+    int value = 0, allDigits = 1;
+    for (int k = 0; k < digits; ++k) {
+        value = value * 10 + (text[at + k] - '0');
+        allDigits &= isDigit(text[at + k]);
+    }
+    if (!allDigits)
+        reportAt(s, index, at, true,
+                 std::string(what) + " " + quoted(text.substr(at, digits)) + " is not " + form +
+                     ": the player reads it as " + std::to_string(value));
+}
+
+// %fc, %bc, %gc: six hex digits at 4-6 and 9-11.
+void checkColours(Script& s, int index, const std::string& text) {
+    if (text.size() < 12) {
+        passedOver(s, index, commandName(text) + " needs hex digits at positions 4-6 and 9-11 (12 bytes); the line "
+                             "has " + std::to_string(text.size()));
+        return;
+    }
+    for (size_t at : {4, 5, 6, 9, 10, 11})
+        if (!isHex(text[at])) {
+            reportAt(s, index, at, true,
+                     quoted(text.substr(at, 1)) + " at position " + std::to_string(at) +
+                         " is not a hex digit: the player reads it as 0");
+            return;
+        }
+}
+
+void checkLabelDefinition(Script& s, int index, const std::string& text) {
+    if (text.size() < 5) {
+        reportAt(s, index, 0, false, "a label is three bytes after %t: this line defines none");
+        return;
+    }
+    uint32_t label = labelAt(text, 2);
+    size_t mark = s.lines[index].start;
+    auto found = s.firstMark.find(label);
+    auto defined = s.definitions.find(label);
+    if (defined != s.definitions.end()) {
+        reportAt(s, index, 2, true,
+                 "label " + labelText(label) + " is defined again: every jump reaches the first definition, at line " +
+                     std::to_string(editorLine(s, s.lines[defined->second].start)));
+        return;
+    }
+    s.definitions.emplace(label, index);
+    if (text.size() > 5 && found != s.firstMark.end() && found->second == mark) {
+        size_t landing = mark + 7;
+        const Line& line = s.lines[index];
+        std::string rest = landing < line.end ? std::string(s.bytes + landing, s.bytes + line.end) : std::string();
+        reportAt(s, index, 5, true,
+                 "more follows the label on its line: a jump to " + labelText(label) +
+                     " goes on two bytes behind the label, and the player reads " + quoted(rest) + " as a line");
+    }
+}
+
+void checkChoiceSet(Script& s, int index, const std::string& text, LineFacts& f) {
+    if (text.size() < 3 || text[2] < '0' || text[2] > '3') {
+        passedOver(s, index, "%s needs a choice number 0-3 at position 2");
+        return;
+    }
+    size_t comma = text.size() > 4 ? text.find(',', 4) : std::string::npos;
+    if (text.size() < 5 || comma == std::string::npos) {
+        passedOver(s, index, "%s needs a comma after the choice text (%sN TEXT,LBL)");
+        return;
+    }
+    if (text.size() - comma < 4) {
+        passedOver(s, index, "%s needs the three bytes of a label after its comma");
+        return;
+    }
+    if (comma - 4 > maxChoiceBytes)
+        reportAt(s, index, 4 + maxChoiceBytes, false,
+                 "the choice text is " + std::to_string(comma - 4) + " bytes: the player keeps " +
+                     std::to_string(maxChoiceBytes) + " and drops the rest");
+    f.kind = choiceSet;
+    f.value = text[2] - '0';
+    f.label = labelAt(text, comma + 1);
+    f.hasText = comma > 4;
+    if (text.size() - comma > 4)
+        reportAt(s, index, comma + 4, false,
+                 "only the three bytes " + labelText(f.label) + " after the comma are the label; " +
+                     quoted(text.substr(comma + 4)) + " is not read");
+    f.target = resolveJump(s, index, comma + 1, f.label, "pressing this choice, reading runs on after the %js");
+}
+
+void checkJump(Script& s, int index, const std::string& text, LineFacts& f) {
+    char form = text.size() > 2 ? text[2] : 0;
+    if (form == 's') {
+        if (text.size() < 4 || text[3] < '1' || text[3] > '3') {
+            passedOver(s, index, "%js needs 1, 2 or 3 at position 3 (the last of choices 0-3 shown)");
+            return;
+        }
+        f.kind = choiceOpen;
+        f.value = text[3] - '0';
+    } else if (form == 't') {
+        if (text.size() < 6) {
+            passedOver(s, index, "%jt needs a label of three bytes at positions 3-5");
+            return;
+        }
+        f.kind = labelJump;
+        f.label = labelAt(text, 3);
+        f.target = resolveJump(s, index, 3, f.label, "the player does not jump and reading runs on");
+    } else if (form == 'v') {
+        if (text.size() < 4 || !isDigit(text[3])) {
+            passedOver(s, index, "%jv needs a slot digit 0-9 at position 3");
+            return;
+        }
+        f.kind = slotJump;
+        f.value = text[3] - '0';
+        if (s.slotLabels[f.value].empty())
+            reportAt(s, index, 3, true,
+                     "no %v" + std::to_string(f.value) + " sets slot " + std::to_string(f.value) +
+                         ": its label is blank and the jump does nothing");
+    } else {
+        reportAt(s, index, 0, true, commandName(text) + " is no command: the player draws the line as text");
+        f.kind = plainText;
+    }
+}
+
+// Letters of the commands, for the hint at an upper-case one.
+const char knownLetters[] = "tdfbgmsvjwnza";
+
+void checkCommand(Script& s, int index, LineFacts& f) {
+    const std::string& text = s.lines[index].text;
+    // The line as the interpreter sees it ends at its first NUL.
+    std::string t = text.substr(0, std::strlen(text.c_str()));
+    char letter = t.size() > 1 ? t[1] : 0;
+    char form = t.size() > 2 ? t[2] : 0;
+    size_t n = t.size();
+    switch (letter) {
+    case 't':
+        f.kind = labelLine;
+        checkLabelDefinition(s, index, t);
+        break;
+    case 'd':
+        if (n < 17) {
+            passedOver(s, index, "%d needs four three-digit fields at positions 2-4, 6-8, 10-12 and 14-16 (17 bytes); "
+                                 "the line has " + std::to_string(n));
+            break;
+        }
+        {
+            static const char* const names[] = {"the left", "the top", "the width", "the height"};
+            for (int k = 0; k < 4; ++k) {
+                checkDigits(s, index, t, 2 + 4 * k, 3, names[k], "three digits");
+                size_t at = 2 + 4 * k;
+                f.area[k] = 100 * (t[at] - '0') + 10 * (t[at + 1] - '0') + (t[at + 2] - '0');
+            }
+            f.kind = textArea;
+            const ScriptSetting& set = *s.setting;
+            if (f.area[2] <= 0 || f.area[3] <= 0)
+                reportAt(s, index, 0, false, "the text window has no width or no height: no text shows in it");
+            else if (set.width > 0 && (f.area[0] + f.area[2] > set.width || f.area[1] + f.area[3] > set.height))
+                reportAt(s, index, 0, false,
+                         "the text window reaches past the " + std::to_string(set.width) + " x " +
+                             std::to_string(set.height) + " display area: text there is not seen");
+        }
+        break;
+    case 'f':
+        if (form == 'c') {
+            checkColours(s, index, t);
+        } else if (n < 4) {
+            passedOver(s, index, "%f needs a two-digit height at positions 2-3");
+        } else {
+            int height = 10 * (t[2] - '0') + (t[3] - '0');
+            if (height < 0 || height > 255) {
+                passedOver(s, index, "%f " + quoted(t.substr(2, 2)) + " is not two digits and reads as height " +
+                                         std::to_string(height) + ", which the player does not take");
+                break;
+            }
+            checkDigits(s, index, t, 2, 2, "the height", "two digits");
+            f.kind = fontSize;
+            f.value = height;
+        }
+        break;
+    case 'b':
+        if (form == 'c') checkColours(s, index, t);
+        else reportAt(s, index, 0, true, "unknown command " + commandName(t) + ": the player passes the line over");
+        break;
+    case 'g':
+        if (form == 'c') {
+            checkColours(s, index, t);
+        } else if (n < 4) {
+            passedOver(s, index, "%g needs a two-digit scene number at positions 2-3");
+        } else {
+            checkDigits(s, index, t, 2, 2, "the scene number", "two digits");
+            int scene = 10 * (t[2] - '0') + (t[3] - '0');
+            if (scene != 0) f.kind = keyStop;
+            const ScriptSetting& set = *s.setting;
+            if (scene >= 1 && scene < sceneCount && set.scenesKnown && !set.sceneDefined[scene])
+                reportAt(s, index, 2, false,
+                         "scene " + std::to_string(scene) +
+                             " is not in the graphic list: the player shows the background alone");
+        }
+        break;
+    case 'm':
+        if (form != 'g') reportAt(s, index, 0, true, "unknown command " + commandName(t) + ": the player passes the line over");
+        else if (n < 4) passedOver(s, index, "%mg needs the mode's digit at position 3");
+        else checkDigits(s, index, t, 3, 1, "the graphic mode", "a digit");
+        break;
+    case 's': checkChoiceSet(s, index, t, f); break;
+    case 'v':
+        if (n < 7 || !isDigit(t[2])) {
+            passedOver(s, index, "%v needs a slot digit at position 2 and a label at positions 4-6 (7 bytes)");
+            break;
+        }
+        f.kind = slotSet;
+        f.value = t[2] - '0';
+        f.label = labelAt(t, 4);
+        f.target = resolveJump(s, index, 4, f.label, "a %jv to this slot does not jump");
+        break;
+    case 'j': checkJump(s, index, t, f); break;
+    case 'w': f.kind = keyStop; break;
+    case 'n': f.kind = pageEnd; break;
+    case 'z': f.kind = restart; break;
+    case 'a':
+        if (form == 't' || form == 'a' || form == 'v') break;  // remarks
+        reportAt(s, index, 0, true, "unknown command " + commandName(t) + ": the player passes the line over");
+        break;
+    case 0: reportAt(s, index, 0, false, "a '%' alone: the player passes the line over"); break;
+    default: {
+        std::string hint;
+        char lower = letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter + 32) : 0;
+        if (lower && std::strchr(knownLetters, lower)) hint = std::string(" (commands are lower case: '%") + lower + "')";
+        reportAt(s, index, 0, true, "unknown command " + commandName(t) + ": the player passes the line over" + hint);
+    }
+    }
+}
+
+// Slot labels first: a %jv may stand before the %v that sets its slot.
+void collectSlots(Script& s) {
+    for (const Line& line : s.lines) {
+        const std::string& t = line.text;
+        if (t.size() >= 7 && t[0] == '%' && t[1] == 'v' && isDigit(t[2])) s.slotLabels[t[2] - '0'].push_back(labelAt(t, 4));
+    }
+}
+
+void checkLines(Script& s) {
+    s.facts.assign(s.lines.size(), LineFacts{noEffect, 0, {0, 0, 0, 0}, 0, 0, -1, 0});
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        Line& line = s.lines[i];
+        if (!s.utf8) checkEncoding(s, line);
+        size_t kept = line.text.size();
+        if (kept == maxLineBytes && sourceOffset(s, line, kept) < line.end)
+            reportAt(s, static_cast<int>(i), kept, false,
+                     "the line is longer than the 998 bytes the player keeps: the rest of it is dropped");
+        LineFacts& f = s.facts[i];
+        if (line.text.empty() || line.text[0] == 0) f.kind = emptyLine;
+        else if (line.text[0] != '%') f.kind = plainText;
+        else checkCommand(s, static_cast<int>(i), f);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- ENTRY
+
+void checkScript(const ScriptSetting& setting, CheckList& list) {
+    // Held only while it is checked: a player that checks what it shows
+    // keeps no copy of the script.
+    Script s;
+    s.setting = &setting;
+    s.bytes = setting.script;
+    s.size = setting.size;
+    s.list = &list;
+    indexLines(s.bytes, s.size, s.positions);
+    if (s.size == 0) {
+        addDiagnostic(list, setting.file, 0, 0, true, "the script is empty: the player shows a page icon and nothing else");
+        return;
+    }
+    s.utf8 = looksLikeUtf8(s.bytes, s.size);
+    if (s.utf8) {
+        size_t first = 0;
+        while (first < s.size && s.bytes[first] < 0x80) ++first;
+        report(s, first, true,
+               "the script is written in UTF-8, not Shift-JIS: the player shows its text garbled; convert the "
+               "scenario with tvaro-pack --from-utf8 SRC_DIR OUT_DIR");
+    }
+    if (!checkLineEnds(s)) return;
+    splitLines(s);
+    for (Line& line : s.lines) lineText(s, line);
+    findMarks(s);
+    collectSlots(s);
+    checkLines(s);
+    checkReading(s);
+}
