@@ -27,6 +27,7 @@ set(TVARO_PLATFORM_SOURCES
   platform/platform_common.cpp
   platform/scenario_names.cpp
   platform/text_engine.cpp
+  platform/text_layout.cpp
   platform/host_files.cpp
   platform/new_file.cpp
   platform/host_store.cpp
