@@ -39,6 +39,10 @@ set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dia
 set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win32_new_file.cpp)
 set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dialogs.cpp
   platform/win32/win32_host_files.cpp)
+# The browser driver with its own text engine and names over the shared
+# files, surfaces and line breaking (web/CMakeLists.txt builds it).
+set(TVARO_WEB_SOURCES platform/platform_common.cpp platform/text_layout.cpp platform/web/web_text.cpp
+  platform/web/web_names.cpp platform/web/web_driver.cpp)
 # The front ends: what both programs share, then each program's own.
 set(TVARO_SHARED_FRONTEND_SOURCES
   frontends/scenario_argument.cpp
@@ -54,6 +58,7 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/bookmark_list.cpp
 )
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)
+set(TVARO_WEB_FRONTEND_SOURCES frontends/state_report.cpp frontends/web_player.cpp)
 set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp)
 # The test-support library: resets, builders, fixtures (no test framework).
 set(TVARO_TESTING_SOURCES
