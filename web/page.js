@@ -193,8 +193,8 @@ const tvaroPage = (() => {
       box.appendChild(el);
       if (c.id === d.focus || String(c.id) === keepFocus) focus = el;
     }
-    // Enter presses the focused button (the button itself does), else the
-    // dialog's default command; Esc is the dialog's cancel.
+    // Enter presses the focused button (the button itself does); anywhere
+    // else it is the dialog's default command, and Esc its cancel.
     box.addEventListener("keydown", (e) => {
       e.stopPropagation();
       if (e.key === "Escape") {
@@ -202,7 +202,7 @@ const tvaroPage = (() => {
         r.push(eventCommand, commandCancel, 0);
       } else if (e.key === "Enter" && !(e.target instanceof HTMLButtonElement)) {
         e.preventDefault();
-        r.push(eventCommand, d.focus || commandOk, 0);
+        r.push(eventCommand, commandOk, 0);
       }
     });
     box.addEventListener("keyup", (e) => e.stopPropagation());
@@ -253,11 +253,13 @@ const tvaroPage = (() => {
       for (const f of files) {
         const parts = f.path.split("/").filter((p) => p && p !== "." && p !== "..");
         let dir = "/story";
-        for (let i = 0; i + 1 < parts.length; ++i) {
+        // A folder ({path, dir: true}) is made with the folders above it; a file's folders likewise.
+        const folders = f.dir ? parts.length : parts.length - 1;
+        for (let i = 0; i < folders; ++i) {
           dir += "/" + parts[i];
           try { fs.mkdir(dir); } catch (e) { /* there already */ }
         }
-        if (parts.length) fs.writeFile(dir + "/" + parts[parts.length - 1], f.data);
+        if (!f.dir && parts.length) fs.writeFile(dir + "/" + parts[parts.length - 1], f.data);
       }
     };
     try {
@@ -278,7 +280,7 @@ const tvaroPage = (() => {
   // the shallowest folder holding a scenario is searched (its list when several).
   function targetOf(files) {
     if (files.length === 1) return files[0].path;
-    const folders = files.filter((f) => /\.(qxt|qxn)$/i.test(f.path))
+    const folders = files.filter((f) => !f.dir && /\.(qxt|qxn)$/i.test(f.path))
                          .map((f) => f.path.slice(0, f.path.lastIndexOf("/") + 1));
     folders.sort((a, b) => a.split("/").length - b.split("/").length || (a < b ? -1 : a > b ? 1 : 0));
     return folders.length ? folders[0] : "";
@@ -304,6 +306,7 @@ const tvaroPage = (() => {
       done();
     }, () => done()));
     if (!entry.isDirectory) return Promise.resolve();
+    out.push({ path: prefix + entry.name + "/", dir: true });
     const reader = entry.createReader();
     return new Promise((done) => {
       const more = () => reader.readEntries(async (entries) => {
@@ -420,7 +423,8 @@ const tvaroPage = (() => {
   }
   function settled() {
     if (!run) return true;
-    return run.closed || !!run.aborted || (run.module && run.queue.length === 0 && (run.waiter !== null || !!run.messageOpen));
+    const waiting = run.waiter !== null || (!!run.messageOpen && messageBox.open);
+    return run.closed || !!run.aborted || (!!run.module && run.queue.length === 0 && waiting);
   }
   function tick() {
     if (!run) return;
