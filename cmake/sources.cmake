@@ -59,7 +59,7 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
 )
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)
 set(TVARO_WEB_FRONTEND_SOURCES frontends/state_report.cpp frontends/web_player.cpp)
-set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp)
+set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp tools/pack_html.cpp)
 # The test-support library: resets, builders, fixtures (no test framework).
 set(TVARO_TESTING_SOURCES
   testing/module_reset.cpp

@@ -4,6 +4,8 @@
 //                          configuration, script, graphic list and bitmaps into one package
 //   tvaro-pack --unpack [--force] PACKAGE.qxn DIR
 //                          back out as an editable text scenario
+//   tvaro-pack --html [--allow-outside] STORY.qxn|SCENARIO.qxt OUT.html
+//                          the story as one web page that plays from disk (pack_html.cpp)
 //
 // The text scenario is read with the player's own rules (CR LF lines, empty
 // lines skipped, fixed positions, number runs); where the player would play
@@ -26,6 +28,7 @@
 #include "platform/platform.h"
 #include "scenario/package_format.h"
 #include "tools/pack_files.h"
+#include "tools/pack_html.h"
 #include "tools/pack_scenario.h"
 
 namespace {
@@ -367,6 +370,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: tvaro-pack [--allow-outside] SCENARIO.qxt OUT.qxn\n"
                  "       tvaro-pack --unpack [--force] PACKAGE.qxn DIR\n"
+                 "       tvaro-pack --html [--allow-outside] STORY.qxn|SCENARIO.qxt OUT.html\n"
                  "  --allow-outside  pack files the scenario names outside its folder\n"
                  "  --force          unpack over files of the same names (a link is replaced,\n"
                  "                   never followed)\n");
@@ -376,13 +380,14 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int unpacking = 0, force = 0, allowOutside = 0;
+    int unpacking = 0, force = 0, allowOutside = 0, html = 0;
     int i = 1;
     // Options come first, each once; "--" ends them.
     for (; i < argc && argv[i][0] == '-'; ++i) {
         int* flag = !std::strcmp(argv[i], "--unpack")          ? &unpacking
                     : !std::strcmp(argv[i], "--force")         ? &force
                     : !std::strcmp(argv[i], "--allow-outside") ? &allowOutside
+                    : !std::strcmp(argv[i], "--html")          ? &html
                                                                : nullptr;
         if (!std::strcmp(argv[i], "--")) {
             ++i;
@@ -391,6 +396,7 @@ int main(int argc, char** argv) {
         if (!flag || *flag) return usage();
         *flag = 1;
     }
-    if (argc - i != 2 || (unpacking ? allowOutside : force)) return usage();
+    if (argc - i != 2 || (unpacking ? allowOutside : force) || (html && (unpacking || force))) return usage();
+    if (html) return packHtml(argv[i], argv[i + 1], allowOutside, pack);
     return unpacking ? unpack(argv[i], argv[i + 1], force) : pack(argv[i], argv[i + 1], allowOutside);
 }

@@ -387,6 +387,13 @@ const tvaroPage = (() => {
   // options: demo (a folder with files.json to play first), or embedded
   // ({wasm, fonts: {name: base64}, story: {name: base64}}: the one-file
   // page); manualTimer also from the address (?manualTimer).
+  // The dialogs' captions in the face the canvas draws with.
+  function useFaceForCaptions() {
+    if (!fonts["ipagp.ttf"] || typeof FontFace === "undefined") return;
+    const face = new FontFace("TvaroPGothic", fonts["ipagp.ttf"]);
+    face.load().then(() => document.fonts.add(face), () => {});
+  }
+
   async function start(given) {
     options = Object.assign({}, given);
     if (/[?&]manualTimer\b/.test(location.search)) options.manualTimer = true;
@@ -396,6 +403,7 @@ const tvaroPage = (() => {
       if (options.embedded) {
         wasmBinary = fromBase64(options.embedded.wasm);
         for (const name of Object.keys(options.embedded.fonts)) fonts[name] = fromBase64(options.embedded.fonts[name]);
+        useFaceForCaptions();
         const story = Object.keys(options.embedded.story).map((name) => ({ path: name, data: fromBase64(options.embedded.story[name]) }));
         await openFiles(story);
         return;
@@ -404,6 +412,7 @@ const tvaroPage = (() => {
                                                      fetchBytes("fonts/ipagp.ttf")]);
       wasmBinary = code;
       fonts = { "misaki_gothic.ttf": misaki, "ipagp.ttf": ipa };
+      useFaceForCaptions();
       if (options.demo && !/[?&]nodemo\b/.test(location.search)) {
         const names = JSON.parse(new TextDecoder().decode(await fetchBytes(options.demo + "files.json")));
         const files = await Promise.all(names.map(async (n) => ({ path: n, data: await fetchBytes(options.demo + n) })));

@@ -275,7 +275,6 @@ async function hostile(page) {
   const bitmaps = fs.readdirSync(path.join(env.CORPUS, "bmp")).sort().filter((_, i) => i % 6 === 0);
   let n = 0;
   for (const name of packages) {
-    say("  package " + name);
     const file = path.join(env.CORPUS, "package", name), copy = path.join(work, "bad", "bad.qxn");
     fs.mkdirSync(path.dirname(copy), { recursive: true });
     fs.copyFileSync(file, copy);
