@@ -92,6 +92,9 @@ void toDialog(HostDialog dialog, int kind, int a, int b) {
 // main window (keys only while no dialog is open: the dialog's own elements
 // take them then), commands and selections to the open dialog.
 void deliverNextEvent() {
+    // What is due is shown before waiting: a dialog opened by a key waits
+    // over the page that key drew.
+    paintIfDue();
     int ab[2] = {0, 0};
     int kind = webNextEvent(ab);
     if (kind == eventStop) {

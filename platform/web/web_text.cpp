@@ -235,34 +235,44 @@ static CachedGlyph& glyphFor(const SizedFont& f, char32_t c) {
     return cachedGlyphs.emplace(key, g).first->second;
 }
 
-static const int coverageInk = 128;  // a pixel at least half covered is ink
+static const int coverageInk = 128;           // a sample at least half covered is inside the outline
+static const int samplesPerPixel = 16;        // the outline is rasterised this much finer, then sampled
 static const int italicShearDenominator = 5;  // an oblique leans one pixel in five rows
 
-// Rasterises c and appends its ink as runs: each pixel at least half
-// covered, the outline being placed at a whole-pixel origin on the baseline.
+// Rasterises c and appends its ink as runs. As the desktop's mono
+// rasteriser does, a pixel is ink when its centre lies inside the outline:
+// the outline is rasterised samplesPerPixel times finer and each pixel
+// takes the sample at its centre. The origin is a whole pixel on the baseline.
 static void takeGlyphPixels(const SizedFont& f, char32_t c, std::vector<GlyphRun>& runs) {
     int glyph = 0;
     Face* x = faceFor(f, c, glyph);
     if (!x || !glyph) return;
-    float scale = float(f.size) / float(x->unitsPerEm);
+    float scale = float(f.size) * samplesPerPixel / float(x->unitsPerEm);
     int x0, y0, x1, y1;
     stbtt_GetGlyphBitmapBox(&x->info, glyph, scale, scale, &x0, &y0, &x1, &y1);
     int w = x1 - x0, h = y1 - y0;
-    if (w <= 0 || h <= 0 || w > 4 * maxPixelSize || h > 4 * maxPixelSize) return;
+    if (w <= 0 || h <= 0 || w > 4 * samplesPerPixel * maxPixelSize || h > 4 * samplesPerPixel * maxPixelSize) return;
     std::vector<unsigned char> coverage(size_t(w) * h, 0);
     stbtt_MakeGlyphBitmap(&x->info, coverage.data(), w, h, w, scale, scale, glyph);
+    auto inside = [&](int px, int py) {
+        int sx = px * samplesPerPixel + samplesPerPixel / 2 - x0, sy = py * samplesPerPixel + samplesPerPixel / 2 - y0;
+        return sx >= 0 && sx < w && sy >= 0 && sy < h && coverage[size_t(sy) * w + sx] >= coverageInk;
+    };
+    // Pixels (relative to the origin, y down) whose centres the box may hold.
+    int left = (x0 - samplesPerPixel) / samplesPerPixel - 1, right = x1 / samplesPerPixel + 1;
+    int top = (y0 - samplesPerPixel) / samplesPerPixel - 1, bottom = y1 / samplesPerPixel + 1;
     int baseline = f.size - descentOf(f);
     int thicken = f.bold ? 1 : 0;
-    for (int y = 0; y < h; ++y) {
-        int lean = f.italic ? (baseline - (y0 + y)) / italicShearDenominator : 0;
-        for (int i = 0; i < w;) {
-            if (coverage[size_t(y) * w + i] < coverageInk) {
-                ++i;
+    for (int py = top; py <= bottom; ++py) {
+        int lean = f.italic ? (-py) / italicShearDenominator : 0;
+        for (int px = left; px <= right;) {
+            if (!inside(px, py)) {
+                ++px;
                 continue;
             }
-            int start = i;
-            while (i < w && coverage[size_t(y) * w + i] >= coverageInk) ++i;
-            runs.push_back({baseline + y0 + y, x0 + start + lean, i - start + thicken});
+            int start = px;
+            while (px <= right && inside(px, py)) ++px;
+            runs.push_back({baseline + py, start + lean, px - start + thicken});
         }
     }
 }

@@ -187,8 +187,10 @@ async function canvasPixels(page) {
   });
 }
 
+const facesAgreeUpTo = 24;  // text pixels, the font height below which the text window must be equal too
+
 // Plays keys on the page over the files and compares with the Linux player
-// on scenario. strictText: the text window's pixels must agree too.
+// on scenario; options.mouse: D, U and S by the mouse.
 async function compare(page, name, files, scenario, keys, options = {}) {
   const linux = headless(scenario, keys);
   await open(page, files);
@@ -206,7 +208,10 @@ async function compare(page, name, files, scenario, keys, options = {}) {
     const canvas = await canvasPixels(page);
     const p = pictureDifferences(linux.picture, canvas, web.textArea);
     if (p.outside) return fail(`${name} (keys '${keys}'): ${p.outside} pixels differ outside the text window`);
-    if (options.strictText && p.inside) return fail(`${name} (keys '${keys}'): ${p.inside} pixels differ in the text window`);
+    // Up to this size both rasterisers put every glyph pixel alike on these
+    // stories; above it an outline's edge may fall a pixel apart.
+    const facesAgree = web.fontHeight <= facesAgreeUpTo;
+    if (facesAgree && p.inside) return fail(`${name} (keys '${keys}'): ${p.inside} pixels differ in the text window`);
     shown = `, the picture equal${p.inside ? ` (${p.inside} text pixels differ)` : ""}`;
   }
   ++cases;
