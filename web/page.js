@@ -45,6 +45,7 @@ const tvaroPage = (() => {
   let fonts = {};          // file name -> bytes
   let run = null;          // the story playing
   let zoom = 1;
+  let firstPaint = null;   // ms from the page's opening to the first picture on the canvas
 
   // ---------------------------------------------------------------- ONE RUN
 
@@ -118,6 +119,7 @@ const tvaroPage = (() => {
       }
     }
     context.putImageData(image, 0, 0);
+    if (firstPaint === null) firstPaint = performance.now();
     ++r.paints;
   }
 
@@ -443,6 +445,7 @@ const tvaroPage = (() => {
 
   return {
     start, openFiles, state, settled, tick, closeMessage,
+    firstPaintMs: () => firstPaint,
     run: () => run,
     fromBase64,
   };

@@ -372,12 +372,18 @@ async function main() {
     const started = Date.now();
     await page.goto(address + "index.html?manualTimer", { waitUntil: "load" });
     await page.waitForFunction(() => tvaroPage.run() && tvaroPage.run().paints > 0, { timeout: 20000, polling: 5 });
-    say(`the demo's first page on the canvas ${Date.now() - started} ms after the page was asked for`);
+    const opened = await page.evaluate(() => tvaroPage.firstPaintMs());
+    say(`the demo's first page on the canvas ${Math.round(opened)} ms after the page began to open ` +
+        `(${Date.now() - started} ms from the request)`);
     if (env.SCREENSHOT) {
       await settle(page);
-      for (const k of "DDD") await press(page, k);
-      const stage = await page.$("body");
-      await stage.screenshot({ path: env.SCREENSHOT });
+      // The demo at its first choice: the picture, the text and the dialog's buttons.
+      for (const k of "DDDDDDD") await press(page, k);
+      await page.setViewport({ width: 1320, height: 560 });  // room for the page at twice its size
+      await settle(page);
+      await page.screenshot({ path: env.SCREENSHOT });
+      await page.setViewport({ width: 1024, height: 768 });
+      await open(page, filesOf(path.join(work, "demo"), "demo/"));
       say("screenshot: " + env.SCREENSHOT);
     }
     await comparisons(page);
