@@ -28,7 +28,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
-#include "platform/text_engine.h"
+#include "platform/platform.h"
 #include "scenario/package_format.h"
 #include "tools/pack_files.h"
 
@@ -254,16 +254,26 @@ std::set<char32_t> storyCharacters(const std::string& package) {
     std::string script = package.substr(packageHeaderBytes, length);
     uint8_t mask = maskOfScript(reinterpret_cast<const uint8_t*>(script.data()), script.size());
     for (char& b : script) b = char(uint8_t(b) ^ mask);
-    std::string utf8 = decodeCp932(script.data(), int(script.size()));
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned c = p[i];
-        int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        if (i + len > utf8.size()) break;
-        char32_t cp = len == 1 ? c : c & (0x7F >> len);
-        for (int k = 1; k < len; ++k) cp = cp << 6 | (p[i + k] & 0x3F);
-        chars.insert(cp);
-        i += size_t(len);
+    // A line at a time: a line feed is never part of a double-byte character.
+    std::vector<char> utf8;
+    for (size_t start = 0; start < script.size();) {
+        size_t end = script.find('\n', start);
+        end = end == std::string::npos ? script.size() : end + 1;
+        int length = int(end - start);
+        utf8.assign(size_t(length) * 3 + 1, 0);  // a byte of code page 932 is at most 3 bytes of UTF-8
+        platScenarioTextToHost(script.data() + start, length, utf8.data(), int(utf8.size()));
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.data());
+        size_t n = std::strlen(utf8.data());
+        for (size_t i = 0; i < n;) {
+            unsigned c = p[i];
+            int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            if (i + len > n) break;
+            char32_t cp = len == 1 ? c : c & (0x7F >> len);
+            for (int k = 1; k < len; ++k) cp = cp << 6 | (p[i + k] & 0x3F);
+            chars.insert(cp);
+            i += size_t(len);
+        }
+        start = end;
     }
     return chars;
 }

@@ -12,7 +12,8 @@ const tvaroPage = (() => {
 
   // The driver's events (WebEvent in web_driver.cpp).
   const eventKeyDown = 1, eventKeyUp = 2, eventPress = 3, eventTimer = 4, eventCommand = 5, eventSelect = 6,
-        eventStop = 7;
+        eventStop = 7, eventMenu = 8;
+  const menuEnd = 40006;  // the menu's End (resources/dialogs.h)
   const commandOk = 1, commandCancel = 2, listDoubleClick = 2;
   const keyDown = 0x28, keyUp = 0x26, keySpace = 0x20;
 
@@ -369,6 +370,9 @@ const tvaroPage = (() => {
     });
     picker(document.getElementById("file"), false);
     picker(document.getElementById("folder"), true);
+    document.getElementById("end").addEventListener("click", () => {
+      if (run && !run.dialog && !messageBox.open) run.push(eventMenu, menuEnd);
+    });
     zoomChoice.addEventListener("change", applyZoom);
     window.addEventListener("resize", applyZoom);
   }

@@ -60,6 +60,7 @@ enum WebEvent {
     eventCommand,      // a: control or command id, b: notification; to the open dialog
     eventSelect,       // a: list entry; to the open dialog
     eventStop,         // the page plays another story: this one ends
+    eventMenu,         // a: a menu command of resources/dialogs.h; to the main window
 };
 
 HostDialog openDialog;  // the dialog being run, null none
@@ -105,6 +106,8 @@ void deliverNextEvent() {
         if (webRecord.timerRunning) toWindow(msgTimer, static_cast<uintptr_t>(ab[0]), 0);
     } else if (kind == eventCommand || kind == eventSelect) {
         if (openDialog) toDialog(openDialog, kind, ab[0], ab[1]);
+    } else if (!openDialog && kind == eventMenu) {
+        toWindow(msgCommand, static_cast<uintptr_t>(ab[0]), 0);
     } else if (!openDialog && kind == eventKeyDown) {
         toWindow(msgKeyDown, static_cast<uintptr_t>(ab[0]), keyDownFlags | (ab[1] ? keyRepeatFlag : 0));
     } else if (!openDialog && kind == eventKeyUp) {

@@ -148,6 +148,18 @@ async function open(page, files) {
   await settleThroughMessages(page);
 }
 
+// Drops one file on the page as a reader drags it from their files.
+async function drop(page, name, data) {
+  await page.evaluate((name, data) => {
+    window.runBefore = tvaroPage.run();
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([tvaroPage.fromBase64(data)], name));
+    document.getElementById("stage").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true }));
+  }, name, data);
+  await page.waitForFunction(() => tvaroPage.run() !== window.runBefore && tvaroPage.run().module, { timeout: 20000 });
+  await settleThroughMessages(page);
+}
+
 // One key of the headless player's table, as a reader gives it on the page.
 async function press(page, key, mouse) {
   const dialog = await page.evaluate(() => {
@@ -166,6 +178,8 @@ async function press(page, key, mouse) {
     }
   } else if (key === "T") {
     await page.evaluate(() => tvaroPage.tick());
+  } else if (key === "Q") {
+    await page.click("#end");
   } else if (mouse && key === "D") {
     await page.click("#screen");
   } else if (mouse && key === "S") {
@@ -227,6 +241,8 @@ async function comparisons(page) {
                    "DD", "DDU", "DDUD", "DDUU", "DDUUS", "DDUS", "DDD", "DDDS", "DDDD", "DDDDD", "DDDDDD",
                    "DDDDDDD", "DDDDDDDD", "DDF", "DDFF", "T"])
     await compare(page, "keys-" + k, keys, path.join(work, "keys/keys.qxt"), k);
+  await compare(page, "keys-end", keys, path.join(work, "keys/keys.qxt"), "DQ");
+  await compare(page, "keys-end-at-once", keys, path.join(work, "keys/keys.qxt"), "Q");
 
   say("the backlog and a choice");
   const backlog = filesOf(path.join(work, "backlog"), "backlog/");
@@ -242,7 +258,7 @@ async function comparisons(page) {
   const many = filesOf(path.join(work, "many"), "many/");
   for (const [name, k] of [["list-open", ""], ["list-down", "D"], ["list-bottom", "DDDDU"], ["list-first", "R"],
                            ["list-missing", "DR"], ["list-directory", "DDR"], ["list-japanese", "DDDR"],
-                           ["list-cancel", "X"], ["list-keys", "SFT0X"]])
+                           ["list-cancel", "X"], ["list-keys", "SFQT0X"]])
     await compare(page, name, many, path.join(work, "many"), k);
   await compare(page, "none", [{ path: "empty/", dir: true }], path.join(work, "empty"), "");
 
@@ -261,9 +277,10 @@ async function comparisons(page) {
 // The file picker takes several files of a text scenario at once.
 async function picker(page) {
   const input = await page.$("#file");
+  await page.evaluate(() => { window.runBefore = tvaroPage.run(); });
   const folder = path.join(work, "one");
   await input.uploadFile(...fs.readdirSync(folder).map((n) => path.join(folder, n)));
-  await page.waitForFunction(() => tvaroPage.run() && tvaroPage.run().module, { timeout: 20000 });
+  await page.waitForFunction(() => tvaroPage.run() !== window.runBefore && tvaroPage.run().module, { timeout: 20000 });
   await settleThroughMessages(page);
   const web = await page.evaluate(() => tvaroPage.state());
   const linux = headless(folder, "");
@@ -284,7 +301,7 @@ async function hostile(page) {
     fs.mkdirSync(path.dirname(copy), { recursive: true });
     fs.copyFileSync(file, copy);
     const linux = headless(copy, "DDD");
-    await open(page, [{ path: "bad.qxn", data: fs.readFileSync(copy).toString("base64") }]);
+    await drop(page, "bad.qxn", fs.readFileSync(copy).toString("base64"));
     for (const k of "DDD") await press(page, k);
     const web = await page.evaluate(() => tvaroPage.state());
     const l = normalised(linux.state, path.join(work, "bad") + "/");
@@ -311,7 +328,8 @@ async function hostile(page) {
   const alive = await page.evaluate(() => !tvaroPage.run().aborted);
   if (!alive) fail("a bad file stopped the player");
   cases += n;
-  say(`${n} bad files (${packages.length} packages, ${bitmaps.length} bitmaps): the desktop's messages, the page going on`);
+  say(`${n} bad files (${packages.length} packages dropped on the page, ${bitmaps.length} bitmaps in a story): ` +
+      "the desktop's messages, the page going on");
 }
 
 // The one-file page from disk: the first page shown, Down answered.
