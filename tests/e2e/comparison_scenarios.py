@@ -1,6 +1,6 @@
-# comparison_scenarios.py WORK: writes the small scenarios the browser's
-# player is compared on with the Linux headless player (the same ones the
-# Windows comparison plays): a key table tour, discovery cases.
+# comparison_scenarios.py WORK: writes the small scenarios the Windows and
+# the web players are compared on with the Linux headless player: a key
+# table tour, discovery cases (windows.sh and web.sh).
 import os, struct, sys
 w = sys.argv[1]
 def put(path, text, enc='cp932'):
