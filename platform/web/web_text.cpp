@@ -236,22 +236,27 @@ static CachedGlyph& glyphFor(const SizedFont& f, char32_t c) {
 }
 
 static const int coverageInk = 128;           // a sample at least half covered is inside the outline
-static const int samplesPerPixel = 16;        // the outline is rasterised this much finer, then sampled
+static const int finestSamples = 16;          // the outline is rasterised this much finer, then sampled,
+static const int finestSampledSize = 64;      // up to this size; larger glyphs are sampled 4 times finer
+static const int largeSamples = 4;            // (their memory grows with the square)
 static const int italicShearDenominator = 5;  // an oblique leans one pixel in five rows
 
 // Rasterises c and appends its ink as runs. As the desktop's mono
 // rasteriser does, a pixel is ink when its centre lies inside the outline:
-// the outline is rasterised samplesPerPixel times finer and each pixel
-// takes the sample at its centre. The origin is a whole pixel on the baseline.
+// the outline is rasterised several times finer and each pixel takes the
+// sample at its centre. The origin is a whole pixel on the baseline.
 static void takeGlyphPixels(const SizedFont& f, char32_t c, std::vector<GlyphRun>& runs) {
     int glyph = 0;
     Face* x = faceFor(f, c, glyph);
     if (!x || !glyph) return;
+    int samplesPerPixel = f.size <= finestSampledSize ? finestSamples : largeSamples;
     float scale = float(f.size) * samplesPerPixel / float(x->unitsPerEm);
     int x0, y0, x1, y1;
     stbtt_GetGlyphBitmapBox(&x->info, glyph, scale, scale, &x0, &y0, &x1, &y1);
     int w = x1 - x0, h = y1 - y0;
-    if (w <= 0 || h <= 0 || w > 4 * samplesPerPixel * maxPixelSize || h > 4 * samplesPerPixel * maxPixelSize) return;
+    // An outline reaching far beyond its cell is a damaged face: drawn as nothing.
+    int64_t limit = int64_t(4) * samplesPerPixel * f.size;
+    if (w <= 0 || h <= 0 || w > limit || h > limit) return;
     std::vector<unsigned char> coverage(size_t(w) * h, 0);
     stbtt_MakeGlyphBitmap(&x->info, coverage.data(), w, h, w, scale, scale, glyph);
     auto inside = [&](int px, int py) {
