@@ -61,6 +61,21 @@ if ! "$pack" --html "$work/pkg/gfx.qxn" "$work/gfx.html" > "$work/html.log" 2>&1
   exit 1
 fi
 
+# The one-file page from a text scenario (packed on the way), and faults.
+"$pack" --html "$work/gfx/gfx.qxt" "$work/gfx-text.html" 2>/dev/null && [ -s "$work/gfx-text.html" ] ||
+  { echo "FAIL: tvaro-pack --html from gfx.qxt"; exit 1; }
+cmp -s <(grep -o 'story: {[^}]*}' "$work/gfx.html") <(grep -o 'story: {[^}]*}' "$work/gfx-text.html") ||
+  { echo "FAIL: the page made from gfx.qxt holds another package than the one made from gfx.qxn"; exit 1; }
+status=0
+"$pack" --html "$work/gfx/gfx.txt" "$work/bad.html" 2> "$work/bad.err" || status=$?
+[ "$status" = 1 ] && grep -q "gfx.txt: not a package" "$work/bad.err" && [ ! -e "$work/bad.html" ] ||
+  { echo "FAIL: tvaro-pack --html on a file that is no package: status $status, $(cat "$work/bad.err")"; exit 1; }
+status=0
+"$pack" --html "$work/pkg/gfx.qxn" "$work/pkg/gfx.qxn" 2> "$work/bad.err" || status=$?
+[ "$status" = 1 ] && grep -q "same file as the input" "$work/bad.err" ||
+  { echo "FAIL: tvaro-pack --html over its input: status $status"; exit 1; }
+step "ok: tvaro-pack --html from a package and from a text scenario; faults refused"
+
 step "Chromium: $("$chromium" --version 2>/dev/null | head -n 1)"
 NODE_PATH="$modules/node_modules" TVARO="$TVARO" WEB_DIR="$web" WORK="$work" ONE_FILE="$work/gfx.html" \
   CORPUS="$root/fuzzing/corpus" CHROMIUM="$chromium" SCREENSHOT="${TVARO_WEB_SCREENSHOT:-}" \
