@@ -27,6 +27,7 @@ set(TVARO_PLATFORM_SOURCES
   platform/platform_common.cpp
   platform/scenario_names.cpp
   platform/text_engine.cpp
+  platform/text_layout.cpp
   platform/host_files.cpp
   platform/new_file.cpp
   platform/host_store.cpp
@@ -40,6 +41,10 @@ set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win3
 set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dialogs.cpp
   platform/win32/win32_host_files.cpp platform/win32/win32_host_store.cpp platform/win32/win32_edit.cpp
   platform/win32/win32_about.cpp)
+# The browser driver with its own text engine and names over the shared
+# files, surfaces and line breaking (web/CMakeLists.txt builds it).
+set(TVARO_WEB_SOURCES platform/platform_common.cpp platform/text_layout.cpp platform/web/web_text.cpp
+  platform/web/web_names.cpp platform/web/web_driver.cpp)
 # The front ends: what both programs share (the scripted run, bookmarks,
 # the page's text, the reading pace), then each program's own.
 set(TVARO_SHARED_FRONTEND_SOURCES
@@ -59,8 +64,9 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/live_reload.cpp
 )
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)
+set(TVARO_WEB_FRONTEND_SOURCES frontends/state_report.cpp frontends/web_player.cpp)
 set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp tools/pack_check.cpp
-  tools/from_utf8.cpp platform/cp932_encoder.cpp)
+  tools/pack_html.cpp tools/from_utf8.cpp platform/cp932_encoder.cpp)
 # The scenario checker (tools/check.h): tvaro-pack --check, and any program
 # that wants a scenario's problems; it reads through the platform seam only.
 set(TVARO_CHECK_SOURCES tools/check.cpp tools/check_text_form.cpp tools/check_package.cpp tools/check_script.cpp

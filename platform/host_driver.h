@@ -71,6 +71,9 @@ struct HostDriver {
 void platUseDriver(const HostDriver* driver);
 const HostDriver* platDriver();
 
+// The description a font was made from.
+LogFont platFontDescription(HostFont font);
+
 // Scenario text to host text as a std::string.
 std::string scenarioTextToHost(const char* text);
 // Order of a sorted list box: letters compared without regard to case.

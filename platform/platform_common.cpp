@@ -210,6 +210,7 @@ HostFont platSelectFont(HostContext context, HostFont font) {
 }
 
 void platDeleteFont(HostFont font) { delete font; }
+LogFont platFontDescription(HostFont font) { return font->description; }
 
 int platDrawText(HostContext context, const char* text, const Rect* rect, int flags) {
     LogFont description;

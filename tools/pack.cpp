@@ -8,6 +8,8 @@
 //                          a scenario written in UTF-8 copied as Shift-JIS (from_utf8.cpp)
 //   tvaro-pack --check [--json] SCENARIO
 //                          every problem of a .qxt or .qxn, one a line (pack_check.cpp)
+//   tvaro-pack --html [--allow-outside] STORY.qxn|SCENARIO.qxt OUT.html
+//                          the story as one web page that plays from disk (pack_html.cpp)
 //
 // The text scenario is read with the player's own rules (CR LF lines, empty
 // lines skipped, fixed positions, number runs); where the player would play
@@ -32,6 +34,7 @@
 #include "tools/from_utf8.h"
 #include "tools/pack_check.h"
 #include "tools/pack_files.h"
+#include "tools/pack_html.h"
 #include "tools/pack_scenario.h"
 #include "tvaro_version.h"
 
@@ -376,6 +379,7 @@ void writeUsage(std::FILE* out) {
                  "       tvaro-pack --unpack [--force] PACKAGE.qxn DIR\n"
                  "       tvaro-pack --from-utf8 [--force] SRC_DIR OUT_DIR\n"
                  "       tvaro-pack --check [--json] SCENARIO.qxt|PACKAGE.qxn\n"
+                 "       tvaro-pack --html [--allow-outside] STORY.qxn|SCENARIO.qxt OUT.html\n"
                  "  --allow-outside  pack files the scenario names outside its folder\n"
                  "  --force          unpack or copy over files of the same names (a link is replaced,\n"
                  "                   never followed)\n"
@@ -395,7 +399,7 @@ int printed() { return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }  // namespace
 
 int main(int argc, char** argv) {
-    int unpacking = 0, force = 0, allowOutside = 0, converting = 0, checking = 0, json = 0;
+    int unpacking = 0, force = 0, allowOutside = 0, converting = 0, checking = 0, json = 0, html = 0;
     int i = 1;
     // Options come first, each once; "--" ends them.
     for (; i < argc && argv[i][0] == '-'; ++i) {
@@ -416,6 +420,7 @@ int main(int argc, char** argv) {
                     : !std::strcmp(argv[i], "--from-utf8")     ? &converting
                     : !std::strcmp(argv[i], "--check")         ? &checking
                     : !std::strcmp(argv[i], "--json")          ? &json
+                    : !std::strcmp(argv[i], "--html")          ? &html
                                                                : nullptr;
         if (!std::strcmp(argv[i], "--")) {
             ++i;
@@ -425,9 +430,12 @@ int main(int argc, char** argv) {
         *flag = 1;
     }
     if (checking)
-        return argc - i != 1 || unpacking || force || allowOutside || converting ? usage() : checkCommand(argv[i], json);
+        return argc - i != 1 || unpacking || force || allowOutside || converting || html ? usage()
+                                                                                      : checkCommand(argv[i], json);
     if (json) return usage();
-    if (argc - i != 2 || (unpacking || converting ? allowOutside : force) || (unpacking && converting)) return usage();
+    if (argc - i != 2 || (unpacking || converting ? allowOutside : force) || unpacking + converting + html > 1)
+        return usage();
     if (converting) return fromUtf8(argv[i], argv[i + 1], force);
+    if (html) return packHtml(argv[i], argv[i + 1], allowOutside, pack);
     return unpacking ? unpack(argv[i], argv[i + 1], force) : pack(argv[i], argv[i + 1], allowOutside);
 }

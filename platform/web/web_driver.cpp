@@ -1,0 +1,248 @@
+// web_driver.cpp -- the browser window driver: the display on the page's
+// canvas, keys and the mouse from the page's events, the blink timer, the
+// dialogs and message boxes as HTML elements.
+//
+// Sections: PAGE, EVENTS, WINDOW, DIALOGS, DRIVER.
+//
+// The engine's message loop and its modal dialogs are loops that wait for
+// the page's next event. The build links with Asyncify, so waiting
+// (webNextEvent, webMessageBox) hands control back to the browser and the
+// loop goes on where it stood when the event comes: the engine's code runs
+// as on the desktop, with no callback form of its own.
+#include "platform/web/web_driver.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "resources/dialogs.h"
+
+WebRecord webRecord;
+
+// ---------------------------------------------------------------- PAGE
+
+// What the page (web/page.js, reached as Module.page) does for the driver.
+EM_ASYNC_JS(int, webNextEvent, (int* out), {
+    const e = await Module.page.nextEvent();
+    HEAP32[out >> 2] = e.a | 0;
+    HEAP32[(out >> 2) + 1] = e.b | 0;
+    return e.kind | 0;
+});
+EM_ASYNC_JS(void, webShowMessage, (const char* text, const char* caption), {
+    await Module.page.messageBox(UTF8ToString(text), UTF8ToString(caption));
+});
+EM_JS(void, webShowPicture, (const uint8_t* bits, int width, int height, int stride), {
+    Module.page.paint(HEAPU8.subarray(bits, bits + stride * height), width, height, stride);
+});
+EM_JS(void, webTimer, (int id, int periodMs), { Module.page.setTimer(id, periodMs); });
+EM_JS(void, webShowDialog, (const char* json), { Module.page.showDialog(JSON.parse(UTF8ToString(json))); });
+EM_JS(void, webCloseDialog, (), { Module.page.closeDialog(); });
+EM_JS(void, webWindowSize, (int width, int height), { Module.page.windowSize(width, height); });
+EM_JS(void, webSound, (), { Module.page.beep(); });
+EM_JS(void, webClosed, (int code), { Module.page.closed(code); });
+
+namespace {
+
+const int defaultWidth = 800;   // a new window's outer size until start-up sizes it
+const int defaultHeight = 600;
+const intptr_t keyDownFlags = 1;
+const intptr_t keyRepeatFlag = intptr_t(1) << 30;  // the key was already down
+const intptr_t keyUpFlags = static_cast<intptr_t>(0xC0000001u);
+
+// ---------------------------------------------------------------- EVENTS
+
+// The page's events, as webNextEvent gives them.
+enum WebEvent {
+    eventKeyDown = 1,  // a: virtual-key code, b: 1 when repeated
+    eventKeyUp,        // a: virtual-key code
+    eventPress,        // a: virtual-key code; down and up (the mouse's keys)
+    eventTimer,        // a: timer id
+    eventCommand,      // a: control or command id, b: notification; to the open dialog
+    eventSelect,       // a: list entry; to the open dialog
+    eventStop,         // the page plays another story: this one ends
+    eventMenu,         // a: a menu command of resources/dialogs.h; to the main window
+};
+
+HostDialog openDialog;  // the dialog being run, null none
+int stopped;            // the page asked this run to end
+
+void paintIfDue() {
+    HostWindow w = webRecord.window;
+    if (w && !w->destroyed && webRecord.invalidPending) {
+        webRecord.invalidPending = 0;
+        platSendMessage(w, msgPaint, 0, 0);
+    }
+}
+
+void toWindow(int message, uintptr_t key, intptr_t flags) {
+    HostWindow w = webRecord.window;
+    if (w && !w->destroyed) platSendMessage(w, message, key, flags);
+}
+
+void toDialog(HostDialog dialog, int kind, int a, int b) {
+    if (kind == eventCommand) {
+        dialog->proc(dialog, msgCommand, static_cast<uintptr_t>(a) | (static_cast<uintptr_t>(b) << 16), 0);
+        return;
+    }
+    for (DialogControl& c : dialog->controls)
+        if (c.kind == controlListBox)
+            c.selection = a >= 0 && a < static_cast<int>(c.entries.size()) ? a : c.selection;
+}
+
+// Waits for the page's next event and delivers it: keys and the timer to the
+// main window (keys only while no dialog is open: the dialog's own elements
+// take them then), commands and selections to the open dialog.
+void deliverNextEvent() {
+    // What is due is shown before waiting: a dialog opened by a key waits
+    // over the page that key drew.
+    paintIfDue();
+    int ab[2] = {0, 0};
+    int kind = webNextEvent(ab);
+    if (kind == eventStop) {
+        stopped = 1;
+        return;
+    }
+    if (kind == eventTimer) {
+        if (webRecord.timerRunning) toWindow(msgTimer, static_cast<uintptr_t>(ab[0]), 0);
+    } else if (kind == eventCommand || kind == eventSelect) {
+        if (openDialog) toDialog(openDialog, kind, ab[0], ab[1]);
+    } else if (!openDialog && kind == eventMenu) {
+        toWindow(msgCommand, static_cast<uintptr_t>(ab[0]), 0);
+    } else if (!openDialog && kind == eventKeyDown) {
+        toWindow(msgKeyDown, static_cast<uintptr_t>(ab[0]), keyDownFlags | (ab[1] ? keyRepeatFlag : 0));
+    } else if (!openDialog && kind == eventKeyUp) {
+        toWindow(msgKeyUp, static_cast<uintptr_t>(ab[0]), keyUpFlags);
+    } else if (!openDialog && kind == eventPress) {
+        toWindow(msgKeyDown, static_cast<uintptr_t>(ab[0]), keyDownFlags);
+        toWindow(msgKeyUp, static_cast<uintptr_t>(ab[0]), keyUpFlags);
+    }
+    ++webRecord.eventsDelivered;
+    paintIfDue();
+}
+
+// ---------------------------------------------------------------- WINDOW
+
+void createWindow(HostWindow window) {
+    webRecord.window = window;
+    window->outer = {0, 0, defaultWidth, defaultHeight};
+}
+
+void showWindow(HostWindow) { paintIfDue(); }
+
+void destroyWindow(HostWindow) { webRecord.windowClosed = 1; }
+
+void postQuit(int code) {
+    if (webRecord.quitPosted) return;
+    webRecord.quitPosted = 1;
+    webRecord.quitCode = code;
+    webRecord.windowClosed = 1;
+}
+
+int runMessageLoop() {
+    paintIfDue();
+    while (!webRecord.quitPosted && !stopped && webRecord.window && !webRecord.window->destroyed)
+        deliverNextEvent();
+    webClosed(webRecord.quitCode);
+    return webRecord.quitPosted ? webRecord.quitCode : 0;
+}
+
+void moveWindow(HostWindow, int, int, int width, int height) { webWindowSize(width, height); }
+void setForeground(HostWindow) {}
+
+void invalidate(HostWindow, const Rect*) {
+    ++webRecord.invalidations;
+    webRecord.invalidPending = 1;
+}
+
+void paint(HostWindow, const uint8_t* bits, int width, int height) {
+    ++webRecord.paints;
+    webShowPicture(bits, width, height, (width * 3 + 3) & ~3);
+}
+
+void setTimer(HostWindow, int id, int periodMs) {
+    webRecord.timerRunning = 1;
+    webRecord.timerId = id;
+    webTimer(id, periodMs);
+}
+
+void killTimer(HostWindow, int id) {
+    webRecord.timerRunning = 0;
+    webTimer(id, 0);
+}
+
+// ---------------------------------------------------------------- DIALOGS
+
+std::string jsonText(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') out += '\\', out += char(c);
+        else if (c < 0x20) out += "\\u00" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+        else out += char(c);
+    }
+    return out + "\"";
+}
+
+std::string jsonRect(const Rect& r) {
+    return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right - r.left) + "," +
+           std::to_string(r.bottom - r.top) + "]";
+}
+
+// The dialog as the page lays it out: its place over the window, each
+// control's box inside it, captions, entries and the font's pixel size.
+std::string describeDialog(HostDialog d) {
+    const DialogTemplate* t = d->source;
+    Rect owner = d->owner ? d->owner->outer : Rect{0, 0, 0, 0};
+    Rect at = {d->outer.left - owner.left, d->outer.top - owner.top, d->outer.right - owner.left,
+               d->outer.bottom - owner.top};
+    std::string s = "{\"id\":" + std::to_string(t->id) + ",\"caption\":" + jsonText(t->caption ? t->caption : "") +
+                    ",\"rect\":" + jsonRect(at) + ",\"focus\":" + std::to_string(d->focus) + ",\"controls\":[";
+    for (size_t i = 0; i < d->controls.size(); ++i) {
+        const DialogControl& c = d->controls[i];
+        LogFont font = {};
+        if (c.font) font = platFontDescription(c.font);
+        s += std::string(i ? "," : "") + "{\"id\":" + std::to_string(c.id) + ",\"list\":" +
+             (c.kind == controlListBox ? "true" : "false") + ",\"box\":" + jsonRect(c.box) + ",\"text\":" +
+             jsonText(c.text) + ",\"fontHeight\":" + std::to_string(font.height) + ",\"selection\":" +
+             std::to_string(c.selection) + ",\"entries\":[";
+        for (size_t e = 0; e < c.entries.size(); ++e) s += (e ? "," : "") + jsonText(c.entries[e]);
+        s += "]}";
+    }
+    return s + "]}";
+}
+
+void runDialog(HostDialog dialog) {
+    HostDialog outer = openDialog;
+    openDialog = dialog;
+    webRecord.openDialog = dialog;
+    webShowDialog(describeDialog(dialog).c_str());
+    while (!dialog->ended && !stopped) deliverNextEvent();
+    if (!dialog->ended) platEndDialog(dialog, -1);
+    webCloseDialog();
+    openDialog = outer;
+    webRecord.openDialog = outer;
+    if (outer) webShowDialog(describeDialog(outer).c_str());
+}
+
+void moveDialog(HostDialog dialog) {
+    if (dialog == openDialog) webShowDialog(describeDialog(dialog).c_str());
+}
+
+void messageBox(const char* text, const char* caption) {
+    if (webRecord.messages.size() < webMessagesKept) webRecord.messages.push_back({caption, text});
+    else ++webRecord.messagesDropped;
+    if (!stopped) webShowMessage(text, caption);
+}
+
+void beep() {
+    ++webRecord.beeps;
+    webSound();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- DRIVER
+
+const HostDriver webDriver = {
+    "web", createWindow, showWindow, destroyWindow, runMessageLoop, postQuit, moveWindow,
+    setForeground, invalidate, paint, setTimer, killTimer, runDialog, moveDialog, messageBox, beep,
+};

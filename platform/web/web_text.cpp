@@ -1,0 +1,370 @@
+// web_text.cpp -- the text engine in the browser: code page 932 from a table,
+// the desktop's two font files rasterised by stb_truetype, mono glyphs.
+//
+// Sections: DECODING, FACES, GLYPHS, DRAWING, DIALOG UNITS.
+//
+// The faces are the same files the desktop draws with (Misaki Gothic up to
+// 8 pixels, IPA P Gothic above), read from webFontFolder. Advances are
+// the outlines' design advances scaled and rounded as the desktop's
+// unhinted toolkit rounds them, so the lines break where the desktop's
+// break; the lines themselves are text_layout.cpp's, shared with it.
+#include "platform/text_engine.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/shift_jis.h"
+#include "platform/text_layout.h"
+#include "platform/web/web_text.h"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+#include "cp932_table.h"  // written at build time from the system's converter (tools/gen_cp932.cpp)
+
+std::string webFontFolder = "/fonts/";
+
+// ---------------------------------------------------------------- DECODING
+
+static const char replacementUtf8[] = "\xEF\xBF\xBD";  // U+FFFD
+
+static void appendCodePoint(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// As the desktop's converter reads: a pair it maps is one character; a byte
+// that starts no character is U+FFFD, and so is a lead byte with a trail
+// byte of 0x80-0xFC that maps to nothing (both bytes go); a trail byte that
+// is ASCII is read again as itself.
+std::string decodeCp932(const char* bytes, int length) {
+    std::string out;
+    if (!bytes || length <= 0) return out;
+    const unsigned char* in = (const unsigned char*)bytes;
+    for (int i = 0; i < length;) {
+        unsigned b0 = in[i];
+        if (b0 >= cp932PairLeadFirst && i + 1 < length && in[i + 1] >= cp932PairTrailFirst) {
+            uint16_t u = cp932Pairs[(b0 - cp932PairLeadFirst) * cp932PairTrails + (in[i + 1] - cp932PairTrailFirst)];
+            if (u != cp932None) {
+                appendCodePoint(out, u);
+                i += 2;
+                continue;
+            }
+        }
+        if (cp932Single[b0] != cp932None) {
+            appendCodePoint(out, cp932Single[b0]);
+            ++i;
+            continue;
+        }
+        out += replacementUtf8;
+        i += isShiftJisLeadByte((unsigned char)b0) && i + 1 < length && in[i + 1] >= 0x80 && in[i + 1] <= 0xFC ? 2 : 1;
+    }
+    return out;
+}
+
+static std::vector<char32_t> codePointsOf(const char* text) {
+    std::string utf8 = decodeCp932(text, int(strnlen(text, INT_MAX)));
+    std::vector<char32_t> out;
+    const unsigned char* p = (const unsigned char*)utf8.data();
+    size_t n = utf8.size();
+    for (size_t i = 0; i < n;) {
+        unsigned c = p[i];
+        if (c < 0x80) out.push_back(c), i += 1;
+        else if (c < 0xE0 && i + 1 < n) out.push_back(((c & 0x1F) << 6) | (p[i + 1] & 0x3F)), i += 2;
+        else if (i + 2 < n) out.push_back(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F)), i += 3;
+        else break;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- FACES
+
+static const int defaultPixelSize = 12;  // a LogFont height of 0
+static const int maxPixelSize = 1024;    // larger requests are drawn at this size
+static const int misakiLargestSize = 8;  // the 8-pixel design serves sizes up to this
+static const int boldWeightFrom = 600;   // LogFont weights from here are drawn bold above 8 pixels
+
+enum { misakiFace, ipaFace, faceCount };
+
+// The files and where the desktop's rasteriser puts the baseline: the
+// descent below it, from the font's own descender, rounded up for the
+// pixel design and to the nearest pixel for the outline face.
+struct FaceFile {
+    const char* name;
+    int descentUnits;  // per units-per-em, below the baseline
+    int roundUp;       // 1: descent rounded up, 0: to the nearest
+};
+static const FaceFile faceFiles[faceCount] = {
+    {"misaki_gothic.ttf", 512, 1},  // Misaki Gothic, the face up to 8 pixels
+    {"ipagp.ttf", 401, 0},          // IPA P Gothic, the face above
+};
+
+struct Face {
+    int tried;                   // 1 once loading was tried
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info;
+    int ready;                   // the file was read and its tables found
+    int unitsPerEm;
+};
+static Face faces[faceCount];
+
+static Face* face(int which) {
+    Face& f = faces[which];
+    if (f.tried) return f.ready ? &f : nullptr;
+    f.tried = 1;
+    std::string path = webFontFolder + faceFiles[which].name;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return nullptr;
+    unsigned char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) f.data.insert(f.data.end(), buffer, buffer + n);
+    std::fclose(file);
+    if (f.data.size() < 12 || !stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0)))
+        return nullptr;
+    int head = int(stbtt__find_table(f.data.data(), 0, "head"));
+    f.unitsPerEm = head ? ttUSHORT(f.data.data() + head + 18) : 0;
+    if (f.unitsPerEm <= 0) return nullptr;
+    f.ready = 1;
+    return &f;
+}
+
+static int pixelSizeOf(const LogFont& description) {
+    int64_t h = description.height;  // 64 bits: the negation of INT32_MIN must not overflow
+    if (h < 0) h = -h;
+    if (h == 0) h = defaultPixelSize;
+    if (h > maxPixelSize) h = maxPixelSize;
+    return int(h);
+}
+
+int textEngineLineHeight(const LogFont& description) { return pixelSizeOf(description); }
+
+// ---------------------------------------------------------------- GLYPHS
+
+// The face a size asks for first, and the other one for what it lacks.
+struct SizedFont {
+    int size;
+    int first;     // misakiFace or ipaFace
+    int bold, italic, underline, strikeOut;
+};
+
+static SizedFont sizedFontOf(const LogFont& description) {
+    SizedFont f;
+    f.size = pixelSizeOf(description);
+    f.first = f.size <= misakiLargestSize ? misakiFace : ipaFace;
+    // The 8-pixel design has no bold, and thickening its strokes fills the kanji in.
+    f.bold = description.weight >= boldWeightFrom && f.size > misakiLargestSize;
+    f.italic = description.italic != 0;
+    f.underline = description.underline != 0;
+    f.strikeOut = description.strikeOut != 0;
+    return f;
+}
+
+struct GlyphRun {
+    int32_t dy, dx, length;  // relative to the cell's left and the line's top
+};
+
+struct CachedGlyph {
+    int advance;
+    int32_t firstRun;  // into glyphRuns; -1 until the pixels are taken
+    int32_t runCount;
+};
+
+static const size_t maxCachedGlyphs = 8192;   // characters of every font together
+static const size_t maxCachedRuns = 1 << 19;  // glyph pixels, as row runs
+static std::unordered_map<uint64_t, CachedGlyph> cachedGlyphs;  // (font key << 32) | character
+static std::vector<GlyphRun> glyphRuns;
+
+static uint32_t fontKeyOf(const SizedFont& f) {
+    return uint32_t(f.size) | uint32_t(f.bold) << 11 | uint32_t(f.italic) << 12;
+}
+
+// The face holding c for the font (the first one, then the other) and its glyph.
+static Face* faceFor(const SizedFont& f, char32_t c, int& glyph) {
+    for (int which : {f.first, 1 - f.first}) {
+        Face* x = face(which);
+        if (!x) continue;
+        glyph = stbtt_FindGlyphIndex(&x->info, int(c));
+        if (glyph) return x;
+    }
+    glyph = 0;
+    return face(f.first);
+}
+
+// The design advance at the size in 1/64 pixels, rounded to the pixel as
+// the desktop's unhinted metrics are.
+static int advanceOf(const SizedFont& f, char32_t c) {
+    int glyph = 0;
+    Face* x = faceFor(f, c, glyph);
+    if (!x) return c < 0x80 ? (f.size + 1) / 2 : f.size;
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&x->info, glyph, &advance, &bearing);
+    int64_t sixtyFourths = (int64_t(advance) * f.size * 64 + x->unitsPerEm / 2) / x->unitsPerEm;
+    return int((sixtyFourths + 32) >> 6);
+}
+
+static int descentOf(const SizedFont& f) {
+    Face* x = face(f.first);
+    const FaceFile& file = faceFiles[f.first];
+    int units = x ? x->unitsPerEm : 2048;
+    int64_t scaled = int64_t(file.descentUnits) * f.size;
+    int d = int(file.roundUp ? (scaled + units - 1) / units : (scaled * 2 + units) / (2 * units));
+    return d < 0 ? 0 : d > f.size ? f.size : d;
+}
+
+static CachedGlyph& glyphFor(const SizedFont& f, char32_t c) {
+    uint64_t key = uint64_t(fontKeyOf(f)) << 32 | c;
+    auto it = cachedGlyphs.find(key);
+    if (it != cachedGlyphs.end()) return it->second;
+    if (cachedGlyphs.size() >= maxCachedGlyphs) {
+        cachedGlyphs.clear();
+        glyphRuns.clear();
+    }
+    CachedGlyph g = {advanceOf(f, c), -1, 0};
+    return cachedGlyphs.emplace(key, g).first->second;
+}
+
+static const int coverageInk = 128;           // a sample at least half covered is inside the outline
+static const int finestSamples = 16;          // the outline is rasterised this much finer, then sampled,
+static const int finestSampledSize = 64;      // up to this size; larger glyphs are sampled 4 times finer
+static const int largeSamples = 4;            // (their memory grows with the square)
+static const int italicShearDenominator = 5;  // an oblique leans one pixel in five rows
+
+// Rasterises c and appends its ink as runs. As the desktop's mono
+// rasteriser does, a pixel is ink when its centre lies inside the outline:
+// the outline is rasterised several times finer and each pixel takes the
+// sample at its centre. The origin is a whole pixel on the baseline.
+static void takeGlyphPixels(const SizedFont& f, char32_t c, std::vector<GlyphRun>& runs) {
+    int glyph = 0;
+    Face* x = faceFor(f, c, glyph);
+    if (!x || !glyph) return;
+    int samplesPerPixel = f.size <= finestSampledSize ? finestSamples : largeSamples;
+    float scale = float(f.size) * samplesPerPixel / float(x->unitsPerEm);
+    int x0, y0, x1, y1;
+    stbtt_GetGlyphBitmapBox(&x->info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+    int w = x1 - x0, h = y1 - y0;
+    // An outline reaching far beyond its cell is a damaged face: drawn as nothing.
+    int64_t limit = int64_t(4) * samplesPerPixel * f.size;
+    if (w <= 0 || h <= 0 || w > limit || h > limit) return;
+    std::vector<unsigned char> coverage(size_t(w) * h, 0);
+    stbtt_MakeGlyphBitmap(&x->info, coverage.data(), w, h, w, scale, scale, glyph);
+    auto inside = [&](int px, int py) {
+        int sx = px * samplesPerPixel + samplesPerPixel / 2 - x0, sy = py * samplesPerPixel + samplesPerPixel / 2 - y0;
+        return sx >= 0 && sx < w && sy >= 0 && sy < h && coverage[size_t(sy) * w + sx] >= coverageInk;
+    };
+    // Pixels (relative to the origin, y down) whose centres the box may hold.
+    int left = (x0 - samplesPerPixel) / samplesPerPixel - 1, right = x1 / samplesPerPixel + 1;
+    int top = (y0 - samplesPerPixel) / samplesPerPixel - 1, bottom = y1 / samplesPerPixel + 1;
+    int baseline = f.size - descentOf(f);
+    int thicken = f.bold ? 1 : 0;
+    for (int py = top; py <= bottom; ++py) {
+        int lean = f.italic ? (-py) / italicShearDenominator : 0;
+        for (int px = left; px <= right;) {
+            if (!inside(px, py)) {
+                ++px;
+                continue;
+            }
+            int start = px;
+            while (px <= right && inside(px, py)) ++px;
+            runs.push_back({baseline + py, start + lean, px - start + thicken});
+        }
+    }
+}
+
+static const CachedGlyph& glyphWithPixels(const SizedFont& f, char32_t c) {
+    CachedGlyph* g = &glyphFor(f, c);
+    if (g->firstRun >= 0) return *g;
+    std::vector<GlyphRun> runs;
+    takeGlyphPixels(f, c, runs);
+    if (glyphRuns.size() + runs.size() > maxCachedRuns) {
+        cachedGlyphs.clear();
+        glyphRuns.clear();
+        g = &glyphFor(f, c);
+    }
+    g->firstRun = int32_t(glyphRuns.size());
+    g->runCount = int32_t(runs.size());
+    glyphRuns.insert(glyphRuns.end(), runs.begin(), runs.end());
+    return *g;
+}
+
+// ---------------------------------------------------------------- DRAWING
+
+static void blackRun(uint8_t* bits, int height, int64_t stride, const Rect& clip, int64_t y, int64_t x0, int64_t x1) {
+    if (y < clip.top || y >= clip.bottom) return;
+    if (x0 < clip.left) x0 = clip.left;
+    if (x1 > clip.right) x1 = clip.right;
+    if (x0 < x1) memset(bits + (int64_t(height) - 1 - y) * stride + x0 * 3, 0, size_t(x1 - x0) * 3);
+}
+
+int textEngineDraw(const LogFont& description, uint8_t* bits, int width, int height, const char* text,
+                   const Rect& rect, int flags) {
+    if (!text) return 0;
+    SizedFont font = sizedFontOf(description);
+    int pixelSize = font.size;
+    std::vector<char32_t> chars = codePointsOf(text);
+    std::vector<int> advance(chars.size(), 0);
+    for (size_t i = 0; i < chars.size(); ++i)
+        if (!isInvisible(chars[i])) advance[i] = glyphFor(font, chars[i]).advance;
+    int64_t rectWidth = int64_t(rect.right) - rect.left;
+    int wrapWidth = rectWidth > INT_MAX ? INT_MAX : rectWidth < 0 ? 0 : int(rectWidth);
+    std::vector<TextLine> lines = layOut(chars, advance, flags & textWordBreak, wrapWidth);
+
+    Rect clip = {rect.left > 0 ? rect.left : 0, rect.top > 0 ? rect.top : 0, rect.right < width ? rect.right : width,
+                 rect.bottom < height ? rect.bottom : height};
+    if (bits && !(flags & textMeasureOnly) && !lines.empty() && clip.left < clip.right && clip.top < clip.bottom) {
+        int64_t stride = (int64_t(width) * 3 + 3) & ~int64_t(3);
+        int baseline = pixelSize - descentOf(font);
+        forEachVisibleGlyph(chars, advance, lines, pixelSize, rect, flags & textCenter, clip,
+                            [&](char32_t c, int64_t x, int64_t top) {
+                                const CachedGlyph& g = glyphWithPixels(font, c);
+                                const GlyphRun* run = glyphRuns.data() + g.firstRun;
+                                for (int32_t r = 0; r < g.runCount; ++r, ++run)
+                                    blackRun(bits, height, stride, clip, top + run->dy, x + run->dx,
+                                             x + run->dx + run->length);
+                            });
+        // Underline and strike-out run under each line's characters.
+        if (font.underline || font.strikeOut) {
+            int64_t left = rect.left;
+            for (size_t n = 0; n < lines.size(); ++n) {
+                int64_t top = int64_t(rect.top) + int64_t(n) * pixelSize, x = left;
+                if (flags & textCenter) x += (rectWidth - lines[n].width) / 2;
+                if (font.underline) blackRun(bits, height, stride, clip, top + baseline + 1, x, x + lines[n].width);
+                if (font.strikeOut)
+                    blackRun(bits, height, stride, clip, top + baseline - pixelSize / 3, x, x + lines[n].width);
+            }
+        }
+    }
+    int64_t total = int64_t(lines.size()) * pixelSize;
+    return total > INT_MAX ? INT_MAX : int(total);
+}
+
+// ---------------------------------------------------------------- DIALOG UNITS
+
+static const int dialogDpi = 96;
+static const int defaultDialogPoints = 9;
+static const int maxDialogPoints = 720;
+
+void textEngineDialogUnits(int points, int& baseX, int& baseY) {
+    if (points <= 0) points = defaultDialogPoints;
+    if (points > maxDialogPoints) points = maxDialogPoints;
+    LogFont description = {};
+    description.height = -((points * dialogDpi + 36) / 72);
+    description.weight = 400;
+    SizedFont font = sizedFontOf(description);
+    baseY = font.size;
+    int sum = 0;
+    for (char c = 'A'; c <= 'Z'; ++c) sum += advanceOf(font, char32_t(c)) + advanceOf(font, char32_t(c + 32));
+    baseX = (sum + 26) / 52;
+    if (baseX < 1) baseX = 1;
+}

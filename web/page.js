@@ -1,0 +1,456 @@
+// page.js -- the web page around the engine: opens stories into the
+// in-memory file system, starts one engine per story, and is the browser
+// driver's other half (platform/web/web_driver.cpp calls it as Module.page):
+// the canvas, the page's keys and mouse, the blink timer, the dialogs and
+// message boxes as HTML elements.
+//
+// Sections: KEYS, ONE RUN, THE PAGE'S STORY, FILES, START.
+"use strict";
+
+const tvaroPage = (() => {
+  // ---------------------------------------------------------------- KEYS
+
+  // The driver's events (WebEvent in web_driver.cpp).
+  const eventKeyDown = 1, eventKeyUp = 2, eventPress = 3, eventTimer = 4, eventCommand = 5, eventSelect = 6,
+        eventStop = 7, eventMenu = 8;
+  const menuEnd = 40006;  // the menu's End (resources/dialogs.h)
+  const commandOk = 1, commandCancel = 2, listDoubleClick = 2;
+  const keyDown = 0x28, keyUp = 0x26, keySpace = 0x20;
+
+  // Keys with a virtual-key code of their own; letters, digits and F1-F24 go by range.
+  const keyTable = {
+    Escape: 0x1B, Enter: 0x0D, " ": 0x20, ArrowUp: 0x26, ArrowDown: 0x28, ArrowLeft: 0x25, ArrowRight: 0x27,
+    PageUp: 0x21, PageDown: 0x22, End: 0x23, Home: 0x24, Insert: 0x2D, Delete: 0x2E, Backspace: 0x08,
+    Tab: 0x09, Shift: 0x10, Control: 0x11, Alt: 0x12,
+  };
+  function virtualKey(e) {
+    if (Object.prototype.hasOwnProperty.call(keyTable, e.key)) return keyTable[e.key];
+    let m = /^F([1-9]|1[0-9]|2[0-4])$/.exec(e.key);
+    if (m) return 0x70 + Number(m[1]) - 1;
+    m = /^Key([A-Z])$/.exec(e.code);
+    if (m) return m[1].charCodeAt(0);
+    m = /^Digit([0-9])$/.exec(e.code);
+    if (m) return m[1].charCodeAt(0);
+    return 0;
+  }
+
+  const canvas = document.getElementById("screen");
+  const context = canvas.getContext("2d");
+  const stage = document.getElementById("stage");
+  const messageBox = document.getElementById("message");
+  const status = document.getElementById("status");
+  const zoomChoice = document.getElementById("zoom");
+
+  let options = {};        // what start() was given
+  let wasmBinary = null;   // the engine's code, fetched once for every story
+  let fonts = {};          // file name -> bytes
+  let run = null;          // the story playing
+  let zoom = 1;
+  let firstPaint = null;   // ms from the page's opening to the first picture on the canvas
+
+  // ---------------------------------------------------------------- ONE RUN
+
+  // One engine instance and what it shares with the page. A run that was
+  // stopped hears nothing more: its events, paints and dialogs go nowhere.
+  function makeRun() {
+    const r = {
+      queue: [], waiter: null, timers: new Map(), stopped: false, closed: false, exitCode: null,
+      paints: 0, dialog: null, messages: [], module: null, aborted: null, messageOpen: null,
+    };
+    r.push = (kind, a = 0, b = 0) => {
+      if (r.stopped && kind !== eventStop) return;
+      const e = { kind, a, b };
+      if (r.waiter) {
+        const w = r.waiter;
+        r.waiter = null;
+        w(e);
+      } else {
+        r.queue.push(e);
+      }
+    };
+    r.page = {
+      nextEvent: () => r.queue.length ? Promise.resolve(r.queue.shift()) : new Promise((w) => { r.waiter = w; }),
+      messageBox: (text, caption) => {
+        r.messages.push({ caption, text });
+        if (r.stopped) return Promise.resolve();
+        return showMessage(r, text, caption);
+      },
+      paint: (bits, width, height, stride) => { if (!r.stopped) paint(r, bits, width, height, stride); },
+      setTimer: (id, periodMs) => setTimer(r, id, periodMs),
+      showDialog: (d) => { if (!r.stopped) showDialog(r, d); },
+      closeDialog: () => { if (!r.stopped) closeDialog(r); },
+      windowSize: (width, height) => { if (!r.stopped) windowSize(width, height); },
+      beep: () => {},
+      closed: (code) => {
+        r.closed = true;
+        r.exitCode = code;
+        for (const t of r.timers.values()) clearInterval(t);
+        r.timers.clear();
+        if (!r.stopped) say("The story has ended. Open another, or drop one on the page.");
+      },
+    };
+    return r;
+  }
+
+  function stopRun(r) {
+    if (!r) return;
+    r.push(eventStop);
+    r.stopped = true;
+    for (const t of r.timers.values()) clearInterval(t);
+    r.timers.clear();
+    closeDialog(r);
+    if (r.messageOpen) r.messageOpen();
+  }
+
+  function say(text) { status.textContent = text; }
+
+  // The display surface is bottom-up, blue-green-red, rows padded to 4
+  // bytes; the canvas shows the window's part of it.
+  function paint(r, bits, width, height, stride) {
+    const w = Math.min(canvas.width, width), h = Math.min(canvas.height, height);
+    const image = context.createImageData(w, h);
+    const out = image.data;
+    for (let y = 0; y < h; ++y) {
+      let at = (height - 1 - y) * stride, o = y * w * 4;
+      for (let x = 0; x < w; ++x, at += 3, o += 4) {
+        out[o] = bits[at + 2];
+        out[o + 1] = bits[at + 1];
+        out[o + 2] = bits[at];
+        out[o + 3] = 255;
+      }
+    }
+    context.putImageData(image, 0, 0);
+    if (firstPaint === null) firstPaint = performance.now();
+    ++r.paints;
+  }
+
+  function setTimer(r, id, periodMs) {
+    if (r.timers.has(id)) clearInterval(r.timers.get(id));
+    r.timers.delete(id);
+    if (periodMs <= 0 || r.stopped) return;
+    // A page under test ticks the timer itself, so that a run never depends on the clock.
+    r.timers.set(id, options.manualTimer ? null : setInterval(() => r.push(eventTimer, id), periodMs));
+  }
+
+  // The largest whole zoom that fits, or the one chosen.
+  function fitZoom() {
+    if (zoomChoice.value !== "fit") return Number(zoomChoice.value);
+    const room = Math.min((window.innerWidth - 20) / canvas.width,
+                          (window.innerHeight - stage.offsetTop - 20) / canvas.height);
+    return Math.max(1, Math.floor(room));
+  }
+
+  function applyZoom() {
+    zoom = fitZoom();
+    canvas.style.width = canvas.width * zoom + "px";
+    canvas.style.height = canvas.height * zoom + "px";
+    if (run && run.dialog) showDialog(run, run.dialog.description);
+  }
+
+  function windowSize(width, height) {
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return;
+    canvas.width = width;
+    canvas.height = height;
+    applyZoom();
+  }
+
+  // A dialog where its procedure laid it out, over the window, at the zoom.
+  function showDialog(r, d) {
+    const focused = document.activeElement;
+    const keepFocus = r.dialog && r.dialog.element.contains(focused) ? focused.dataset.id : null;
+    closeDialog(r);
+    const px = (v) => v * zoom + "px";
+    const box = document.createElement("div");
+    box.className = "tv-dialog";
+    box.tabIndex = -1;
+    box.dataset.template = d.id;
+    Object.assign(box.style, { left: px(d.rect[0]), top: px(d.rect[1]), width: px(d.rect[2]), height: px(d.rect[3]) });
+    if (d.caption) {
+      const caption = document.createElement("div");
+      caption.className = "tv-caption";
+      caption.textContent = d.caption;
+      box.appendChild(caption);
+    }
+    let focus = null;
+    for (const c of d.controls) {
+      const size = Math.abs(c.fontHeight) || 12;
+      let el;
+      if (c.list) {
+        el = document.createElement("select");
+        el.size = Math.max(2, c.entries.length);
+        c.entries.forEach((text) => { const o = document.createElement("option"); o.textContent = text; el.appendChild(o); });
+        el.selectedIndex = c.selection;
+        const select = () => r.push(eventSelect, el.selectedIndex);
+        el.addEventListener("change", select);
+        el.addEventListener("input", select);
+        el.addEventListener("dblclick", () => { select(); r.push(eventCommand, c.id, listDoubleClick); });
+      } else {
+        el = document.createElement("button");
+        el.type = "button";
+        el.textContent = c.text;
+        el.addEventListener("click", () => r.push(eventCommand, c.id, 0));
+      }
+      el.dataset.id = c.id;
+      el.style.fontSize = size * zoom + "px";
+      Object.assign(el.style, { left: px(c.box[0]), top: px(c.box[1]), width: px(c.box[2]), height: px(c.box[3]) });
+      box.appendChild(el);
+      if (c.id === d.focus || String(c.id) === keepFocus) focus = el;
+    }
+    // Enter presses the focused button (the button itself does); anywhere
+    // else it is the dialog's default command, and Esc its cancel.
+    box.addEventListener("keydown", (e) => {
+      e.stopPropagation();
+      if (e.key === "Escape") {
+        e.preventDefault();
+        r.push(eventCommand, commandCancel, 0);
+      } else if (e.key === "Enter" && !(e.target instanceof HTMLButtonElement)) {
+        e.preventDefault();
+        r.push(eventCommand, commandOk, 0);
+      }
+    });
+    box.addEventListener("keyup", (e) => e.stopPropagation());
+    stage.appendChild(box);
+    r.dialog = { element: box, description: d };
+    (focus || box).focus({ preventScroll: true });
+  }
+
+  function closeDialog(r) {
+    if (!r.dialog) return;
+    r.dialog.element.remove();
+    r.dialog = null;
+    stage.focus({ preventScroll: true });
+  }
+
+  // The message box: modal, OK only; the engine waits until it is closed.
+  function showMessage(r, text, caption) {
+    messageBox.querySelector("h2").textContent = caption;
+    messageBox.querySelector("p").textContent = text;
+    return new Promise((resolve) => {
+      const done = () => {
+        messageBox.removeEventListener("close", done);
+        r.messageOpen = null;
+        if (messageBox.open) messageBox.close();
+        resolve();
+        if (!r.dialog) stage.focus({ preventScroll: true });
+      };
+      r.messageOpen = done;
+      messageBox.addEventListener("close", done);
+      messageBox.showModal();
+    });
+  }
+
+  // ---------------------------------------------------------------- THE PAGE'S STORY
+
+  // Plays files ({path, data}: paths relative to the story's folder) with
+  // the engine's argument, a file or a folder under /story/.
+  async function play(files, target) {
+    stopRun(run);
+    const r = makeRun();
+    run = r;
+    say("Opening " + target + "…");
+    const write = (M) => {
+      const fs = M.FS;
+      fs.mkdir("/fonts");
+      for (const name of Object.keys(fonts)) fs.writeFile("/fonts/" + name, fonts[name]);
+      fs.mkdir("/story");
+      for (const f of files) {
+        const parts = f.path.split("/").filter((p) => p && p !== "." && p !== "..");
+        let dir = "/story";
+        // A folder ({path, dir: true}) is made with the folders above it; a file's folders likewise.
+        const folders = f.dir ? parts.length : parts.length - 1;
+        for (let i = 0; i < folders; ++i) {
+          dir += "/" + parts[i];
+          try { fs.mkdir(dir); } catch (e) { /* there already */ }
+        }
+        if (!f.dir && parts.length) fs.writeFile(dir + "/" + parts[parts.length - 1], f.data);
+      }
+    };
+    try {
+      r.module = await createTvaro({
+        page: r.page, arguments: ["/story/" + target], wasmBinary, preRun: [write],
+        print: (t) => console.log(t), printErr: (t) => console.warn(t),
+        onAbort: (what) => { r.aborted = String(what); r.closed = true; say("The player stopped: " + what); },
+      });
+    } catch (e) {
+      r.aborted = String(e);
+      r.closed = true;
+      say("The player stopped: " + e);
+    }
+    if (run === r && !r.closed && !r.aborted) say("Down or a click reads on, Up pages back, Space or a right click shows the picture.");
+  }
+
+  // A target for the files: a lone scenario file is played directly; else
+  // the shallowest folder holding a scenario is searched (its list when several).
+  function targetOf(files) {
+    if (files.length === 1) return files[0].path;
+    const folders = files.filter((f) => !f.dir && /\.(qxt|qxn)$/i.test(f.path))
+                         .map((f) => f.path.slice(0, f.path.lastIndexOf("/") + 1));
+    folders.sort((a, b) => a.split("/").length - b.split("/").length || (a < b ? -1 : a > b ? 1 : 0));
+    return folders.length ? folders[0] : "";
+  }
+
+  function openFiles(files) {
+    if (!files.length) return Promise.resolve();
+    return play(files, targetOf(files));
+  }
+
+  // ---------------------------------------------------------------- FILES
+
+  async function filesOf(list, relative) {
+    const out = [];
+    for (const f of list) out.push({ path: relative ? (f.webkitRelativePath || f.name) : f.name,
+                                     data: new Uint8Array(await f.arrayBuffer()) });
+    return out;
+  }
+
+  function entryFiles(entry, prefix, out) {
+    if (entry.isFile) return new Promise((done) => entry.file(async (f) => {
+      out.push({ path: prefix + f.name, data: new Uint8Array(await f.arrayBuffer()) });
+      done();
+    }, () => done()));
+    if (!entry.isDirectory) return Promise.resolve();
+    out.push({ path: prefix + entry.name + "/", dir: true });
+    const reader = entry.createReader();
+    return new Promise((done) => {
+      const more = () => reader.readEntries(async (entries) => {
+        if (!entries.length) return done();
+        for (const e of entries) await entryFiles(e, prefix + entry.name + "/", out);
+        more();
+      }, () => done());
+      more();
+    });
+  }
+
+  async function dropped(e) {
+    e.preventDefault();
+    stage.classList.remove("drop");
+    const items = Array.from(e.dataTransfer.items || []);
+    const entries = items.map((i) => i.webkitGetAsEntry && i.webkitGetAsEntry()).filter(Boolean);
+    let files = [];
+    if (entries.length) for (const entry of entries) await entryFiles(entry, "", files);
+    else files = await filesOf(Array.from(e.dataTransfer.files || []), false);
+    await openFiles(files);
+  }
+
+  // ---------------------------------------------------------------- START
+
+  function listen() {
+    document.addEventListener("keydown", (e) => {
+      if (!run || messageBox.open || run.dialog) return;
+      if (e.target instanceof HTMLSelectElement || e.target instanceof HTMLInputElement) return;
+      const key = virtualKey(e);
+      if (!key || e.ctrlKey || e.metaKey) return;
+      e.preventDefault();
+      run.push(eventKeyDown, key, e.repeat ? 1 : 0);
+    });
+    document.addEventListener("keyup", (e) => {
+      if (!run || messageBox.open || run.dialog) return;
+      const key = virtualKey(e);
+      if (key && !e.ctrlKey && !e.metaKey) run.push(eventKeyUp, key);
+    });
+    // The mouse reads as the keys do: a click is Down, a right click Space,
+    // the wheel away from the reader Up and towards Down.
+    canvas.addEventListener("click", () => { if (run && !run.dialog) run.push(eventPress, keyDown); });
+    canvas.addEventListener("contextmenu", (e) => {
+      e.preventDefault();
+      if (run && !run.dialog) run.push(eventPress, keySpace);
+    });
+    canvas.addEventListener("wheel", (e) => {
+      e.preventDefault();
+      if (run && !run.dialog && e.deltaY) run.push(eventPress, e.deltaY < 0 ? keyUp : keyDown);
+    }, { passive: false });
+    stage.addEventListener("dragover", (e) => { e.preventDefault(); stage.classList.add("drop"); });
+    stage.addEventListener("dragleave", () => stage.classList.remove("drop"));
+    document.addEventListener("dragover", (e) => e.preventDefault());
+    document.addEventListener("drop", dropped);
+    const picker = (input, relative) => input.addEventListener("change", async () => {
+      const files = await filesOf(Array.from(input.files), relative);
+      input.value = "";
+      await openFiles(files);
+    });
+    picker(document.getElementById("file"), false);
+    picker(document.getElementById("folder"), true);
+    document.getElementById("end").addEventListener("click", () => {
+      if (run && !run.dialog && !messageBox.open) run.push(eventMenu, menuEnd);
+    });
+    zoomChoice.addEventListener("change", applyZoom);
+    window.addEventListener("resize", applyZoom);
+  }
+
+  function fromBase64(text) {
+    const raw = atob(text);
+    const out = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; ++i) out[i] = raw.charCodeAt(i);
+    return out;
+  }
+
+  async function fetchBytes(url) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(url + ": " + response.status);
+    return new Uint8Array(await response.arrayBuffer());
+  }
+
+  // options: demo (a folder with files.json to play first), or embedded
+  // ({wasm, fonts: {name: base64}, story: {name: base64}}: the one-file
+  // page); manualTimer also from the address (?manualTimer).
+  // The dialogs' captions in the face the canvas draws with.
+  function useFaceForCaptions() {
+    if (!fonts["ipagp.ttf"] || typeof FontFace === "undefined") return;
+    const face = new FontFace("TvaroPGothic", fonts["ipagp.ttf"]);
+    face.load().then(() => document.fonts.add(face), () => {});
+  }
+
+  async function start(given) {
+    options = Object.assign({}, given);
+    if (/[?&]manualTimer\b/.test(location.search)) options.manualTimer = true;
+    listen();
+    stage.focus({ preventScroll: true });
+    try {
+      if (options.embedded) {
+        wasmBinary = fromBase64(options.embedded.wasm);
+        for (const name of Object.keys(options.embedded.fonts)) fonts[name] = fromBase64(options.embedded.fonts[name]);
+        useFaceForCaptions();
+        const story = Object.keys(options.embedded.story).map((name) => ({ path: name, data: fromBase64(options.embedded.story[name]) }));
+        await openFiles(story);
+        return;
+      }
+      const [code, misaki, ipa] = await Promise.all([fetchBytes("tvaro.wasm"), fetchBytes("fonts/misaki_gothic.ttf"),
+                                                     fetchBytes("fonts/ipagp.ttf")]);
+      wasmBinary = code;
+      fonts = { "misaki_gothic.ttf": misaki, "ipagp.ttf": ipa };
+      useFaceForCaptions();
+      if (options.demo && !/[?&]nodemo\b/.test(location.search)) {
+        const names = JSON.parse(new TextDecoder().decode(await fetchBytes(options.demo + "files.json")));
+        const files = await Promise.all(names.map(async (n) => ({ path: n, data: await fetchBytes(options.demo + n) })));
+        await play(files, names.find((n) => /\.qxt$/i.test(n)) || "");
+      }
+    } catch (e) {
+      say("The player could not start: " + e);
+    }
+  }
+
+  // For the page's tests: the state as the headless player reports it, and
+  // whether the engine has taken every event (waiting for the next one).
+  function state() {
+    if (!run || !run.module) return null;
+    const m = run.module;
+    return JSON.parse(m.UTF8ToString(m._tvaroStateReport()));
+  }
+  function settled() {
+    if (!run) return true;
+    const waiting = run.waiter !== null || (!!run.messageOpen && messageBox.open);
+    return run.closed || !!run.aborted || (!!run.module && run.queue.length === 0 && waiting);
+  }
+  function tick() {
+    if (!run) return;
+    for (const id of run.timers.keys()) run.push(eventTimer, id);
+  }
+  function closeMessage() { if (run && run.messageOpen) run.messageOpen(); }
+
+  return {
+    start, openFiles, state, settled, tick, closeMessage,
+    firstPaintMs: () => firstPaint,
+    run: () => run,
+    fromBase64,
+  };
+})();
