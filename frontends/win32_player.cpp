@@ -21,6 +21,7 @@
 #include "frontends/bookmark_commands.h"
 #include "frontends/bookmark_list.h"
 #include "frontends/page_text.h"
+#include "frontends/reading_pace.h"
 #include "frontends/scenario_argument.h"
 #include "frontends/scripted_run.h"
 #include "platform/script_keys.h"
@@ -131,8 +132,8 @@ void copyToClipboard() {
     std::fprintf(stderr, "tvaro: the clipboard could not be had; pageText is the text copied\n");
 }
 
-// The page's text, then the bookmarks, in front of the main window's
-// procedure, as the desktop player has them.
+// The page's text, the pace, then the bookmarks, in front of the main
+// window's procedure, as the desktop player has them.
 long readerWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
     long result = pageTextWindowProc(window, message, wParam, lParam);
     int command = message == msgCommand ? static_cast<int>(wParam & 0xFFFF) : 0;
@@ -140,10 +141,41 @@ long readerWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t
     return result;
 }
 
+// The menu shows the pace's own speeds and modes.
+static_assert(win32AutoSpeeds == autoSpeedCount && win32NormalAutoSpeed == autoNormal, "the same speeds");
+static_assert(paceOff == 0 && paceSkip == 1 && paceAuto == 2, "the modes as the window's hooks count them");
+
+int dialogsShown() { return win32DialogsShown; }
+int modeShown() { return static_cast<int>(paceMode()); }
+void paceSettings(int unread, int speed) {
+    skipUnread = unread;
+    autoSpeed = speed;
+}
+
+// Skip and Auto, and the pages read beside the bookmarks (bookmarkFolder
+// set first): between the page's text and the bookmarks. A scripted run
+// keeps the pages read only in a folder it was given, as the headless
+// player does, and has no keys for Skip and Auto.
+void startReadingPace(int scripted) {
+    startPace();
+    win32PaceHooks = Win32PaceHooks{};
+    if (scripted && bookmarkFolder.empty()) return;
+    paceNextProc = pageTextNextProc;
+    pageTextNextProc = paceWindowProc;
+    if (scripted) return;
+    paceHost = {win32ArmPaceTimer, win32StopPaceTimer, win32PressDown, dialogsShown};
+    win32PaceHooks = {paceCtrl,       paceReaderInput, paceToggleSkip, paceToggleAuto,
+                      paceTimerFired, modeShown,       paceSettings};
+    Win32PaceSettings kept = win32LoadPaceSettings();
+    paceSettings(kept.skipUnread, kept.autoSpeed);
+    win32UsePaceSettings(kept);
+}
+
 void startReader(int scripted) {
     readingScripted = scripted;
     pageTextNextProc = bookmarkWindowProc;
     startPageText();
+    startReadingPace(scripted);
 }
 
 // ---------------------------------------------------------------- KEYS
