@@ -39,7 +39,7 @@ set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dia
 set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win32_new_file.cpp)
 set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dialogs.cpp
   platform/win32/win32_host_files.cpp platform/win32/win32_host_store.cpp platform/win32/win32_edit.cpp
-  platform/win32/win32_about.cpp platform/win32/win32_pace.cpp)
+  platform/win32/win32_about.cpp platform/win32/win32_pace.cpp platform/win32/win32_console.cpp)
 # The front ends: what both programs share (the scripted run, bookmarks,
 # the page's text, the reading pace), then each program's own.
 set(TVARO_SHARED_FRONTEND_SOURCES

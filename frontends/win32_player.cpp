@@ -1,6 +1,7 @@
 // win32_player.cpp -- the Windows program's entry: the player, or a scripted run through the real window.
 //
 //   tvaro.exe [PATH]
+//   tvaro.exe --help | --version
 //   tvaro.exe [--keys KEYS] [--keys-file FILE] [--snapshot FILE.png] [--snapshots DIR] [--state FILE.json]
 //             [--data-dir DIR] [--transcript FILE] [PATH]
 //
@@ -13,6 +14,7 @@
 //
 // Sections: STATE REPORT, READER, KEYS, ENTRY.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "render/wait_icon.h"
 #include "resources/dialogs.h"
 #include "scenario/discovery.h"
+#include "tvaro_version.h"
 
 namespace {
 
@@ -313,9 +316,35 @@ int runReader() {
 
 // ---------------------------------------------------------------- ENTRY
 
+namespace {
+
+const char printedCaption[] = "tvaro";
+const char playerUsage[] =
+    "usage: tvaro.exe [PATH]\n"
+    "  PATH: a .qxt or .qxn scenario to play, or a directory to look for scenarios in\n"
+    "  (without it: the scenario beside tvaro.exe)\n"
+    "  tvaro.exe --keys ... plays a key script through the window\n";
+
+// As the Linux program has them, answered before a window or a scenario is looked for.
+int help() {
+    std::string text = "tvaro " TVARO_VERSION ": plays illustrated stories told in Japanese text"
+                       " (.qxt scenarios, .qxn packages)\n";
+    text += playerUsage;
+    text += scriptedUsageText(win32Program);
+    text += "  tvaro.exe --help: this text; tvaro.exe --version: the version\n";
+    return win32PrintText(text, printedCaption);
+}
+
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     appInstance = instance;
     appShowCommand = showCommand;
+    for (int i = 1; i < __argc; ++i) {
+        if (std::strcmp(__argv[i], "--help") == 0) return help();
+        if (std::strcmp(__argv[i], "--version") == 0)
+            return win32PrintText("tvaro " TVARO_VERSION "\n", printedCaption);
+    }
     if (int status = parseScriptedArguments(win32Program, __argc, __argv)) return status;
     if (int status = settleScriptedRun()) return status;
     return scriptedOptions.scripted ? runScripted() : runReader();

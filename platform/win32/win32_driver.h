@@ -139,3 +139,10 @@ void win32PressDown();
 // %APPDATA%/tvaro, the user's folder of the program's files; empty when
 // the system names none. Not made here.
 std::string win32DataFolder();
+
+// ---------------------------------------------------------------- PRINTED TEXT
+// text (ASCII, '\n' lines) where the reader sees it: standard output when it
+// goes into a file or a pipe, else the console of the command line that
+// started the program, else a message box with caption. 0, or 1 when it
+// could not be written.
+int win32PrintText(const std::string& text, const char* caption);
