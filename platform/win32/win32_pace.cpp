@@ -122,9 +122,12 @@ Win32PaceSettings win32LoadPaceSettings() {
     Win32PaceSettings s = {0, win32NormalAutoSpeed};
     std::string path = settingsPath();
     if (path.empty()) return s;
-    s.skipUnread = GetPrivateProfileIntA(readingSection, skipUnreadKey, 0, path.c_str()) != 0;
-    UINT speed = GetPrivateProfileIntA(readingSection, autoSpeedKey, win32NormalAutoSpeed, path.c_str());
-    if (speed < static_cast<UINT>(win32AutoSpeeds)) s.autoSpeed = static_cast<int>(speed);
+    // Written by hand too: only the values the menu writes count.
+    char value[8] = "";
+    GetPrivateProfileStringA(readingSection, skipUnreadKey, "", value, sizeof value, path.c_str());
+    s.skipUnread = value[0] == '1' && value[1] == '\0';
+    GetPrivateProfileStringA(readingSection, autoSpeedKey, "", value, sizeof value, path.c_str());
+    if (value[0] >= '0' && value[0] < '0' + win32AutoSpeeds && value[1] == '\0') s.autoSpeed = value[0] - '0';
     return s;
 }
 

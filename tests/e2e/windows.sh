@@ -494,11 +494,13 @@ sys.exit(any(a[k] != b[k] for k in ('scriptPos', 'pageCount', 'currentPage')))
 PY
   cases=$((cases + 1))
 
-  # View > Skip Unread Text is kept in settings.ini; A starts Auto, which
-  # turns every page to the last (a second or two each) and stops there.
-  # Closing then writes the pages read, those of the keys DDDQ.
+  # The settings are read from settings.ini (Fast) and kept there with
+  # View > Skip Unread Text; A starts Auto, which turns every page to the
+  # last (under a second each) and stops there. Closing then writes the
+  # pages read, those of the keys DDDQ.
   step "View > Skip Unread Text, and Auto (A) in the window"
   rm -rf "$appdata/tvaro"
+  mkdir -p "$appdata/tvaro" && printf '[reading]\r\nautoSpeed=2\r\n' > "$appdata/tvaro/settings.ini"
   timeout 60 wine "$win/tvaro.exe" "Z:$work/auto/auto.qxt" > /dev/null 2>&1 &
   pid=$!
   if shown "TVARO Novel"; then
@@ -507,14 +509,14 @@ PY
     xdotool key F10 && sleep 0.3 && xdotool key --delay 200 Right Right Down Down Return  # View, its second item
     sleep 0.5
     xdotool key a
-    sleep 8
+    sleep 6
     xdotool key alt+F4
   else
     fail "the window did not show"
   fi
   wait "$pid" || fail "tvaro.exe ended with $? after its window was closed"
-  tr -d '\r' < "$appdata/tvaro/settings.ini" 2>/dev/null | grep -qx 'skipUnread=1' ||
-    fail "View > Skip Unread Text was not kept in settings.ini"
+  settings=$(tr -d '\r' < "$appdata/tvaro/settings.ini" 2>/dev/null | grep -x 'skipUnread=.\|autoSpeed=.' | sort | tr '\n' ' ')
+  [ "$settings" = "autoSpeed=2 skipUnread=1 " ] || fail "settings.ini holds '$settings', not Fast and Skip Unread Text"
   rm -rf "$work/auto-read"
   "$TVARO" --headless --keys DDDQ --data-dir "$work/auto-read" "$work/auto/auto.qxt" 2>/dev/null
   cmp -s "$work"/auto-read/*.tvread "$appdata"/tvaro/bookmarks/*.tvread ||
