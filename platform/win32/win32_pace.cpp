@@ -86,7 +86,7 @@ void ctrl(int down) {
 // Either setting changed: the front end takes both, and they are kept.
 void settingsChosen() {
     showSettings();
-    if (win32PaceHooks.settings) win32PaceHooks.settings(chosen.skipUnread, chosen.autoSpeed);
+    win32PaceHooks.settings(chosen.skipUnread, chosen.autoSpeed);
     std::string path = settingsPath();
     if (path.empty() || !hostMakeDirectories(win32DataFolder())) return;
     WritePrivateProfileStringA(readingSection, skipUnreadKey, chosen.skipUnread ? "1" : "0", path.c_str());
@@ -98,22 +98,22 @@ int isDown(int key) { return GetKeyState(key) < 0; }
 
 int command(WPARAM wParam) {
     int id = LOWORD(wParam);
+    int speed = id - viewSpeedFirst;
     switch (id) {
     case viewSkip: call(win32PaceHooks.toggleSkip); return 1;
     case viewAuto: call(win32PaceHooks.toggleAuto); return 1;
-    case viewSkipUnread:
-        chosen.skipUnread = !chosen.skipUnread;
-        settingsChosen();
-        return 1;
     }
-    if (id >= viewSpeedFirst && id < viewSpeedFirst + win32AutoSpeeds) {
-        chosen.autoSpeed = id - viewSpeedFirst;
-        settingsChosen();
-        return 1;
+    if (id != viewSkipUnread && (speed < 0 || speed >= win32AutoSpeeds)) {
+        // A shortcut (Ctrl+C) is a key the reader pressed; its command goes on.
+        if (HIWORD(wParam) == 1) call(win32PaceHooks.readerInput);
+        return 0;
     }
-    // A shortcut (Ctrl+C) is a key the reader pressed; its command goes on.
-    if (HIWORD(wParam) == 1) call(win32PaceHooks.readerInput);
-    return 0;
+    // A window without hooks (a scripted run's) changes nothing of the reader's.
+    if (!win32PaceHooks.settings) return 1;
+    if (id == viewSkipUnread) chosen.skipUnread = !chosen.skipUnread;
+    else chosen.autoSpeed = speed;
+    settingsChosen();
+    return 1;
 }
 
 }  // namespace
