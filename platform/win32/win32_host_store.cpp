@@ -33,9 +33,7 @@ std::string win32DataFolder() {
 std::string hostBookmarkDirectory() {
     std::string dir = win32DataFolder();
     if (dir.empty()) return dir;
-    dir += bookmarkSubfolder;
-    hostMakeDirectories(dir);
-    return dir;
+    return dir + bookmarkSubfolder;
 }
 
 // Every folder on the way is made in turn; one that exists (a drive, a
