@@ -40,7 +40,7 @@ set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dia
 set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win32_new_file.cpp)
 set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dialogs.cpp
   platform/win32/win32_host_files.cpp platform/win32/win32_host_store.cpp platform/win32/win32_edit.cpp
-  platform/win32/win32_about.cpp)
+  platform/win32/win32_about.cpp platform/win32/win32_pace.cpp platform/win32/win32_console.cpp)
 # The browser driver with its own text engine and names over the shared
 # files, surfaces and line breaking (web/CMakeLists.txt builds it).
 set(TVARO_WEB_SOURCES platform/platform_common.cpp platform/text_layout.cpp platform/web/web_text.cpp

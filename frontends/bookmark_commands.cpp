@@ -110,11 +110,17 @@ std::string bookmarkPath() {
     return folder + name + fileSuffix;
 }
 
+int makeBookmarkFolder() {
+    std::string path = bookmarkPath();
+    size_t slash = path.rfind('/');
+    return slash != std::string::npos && slash > 0 && hostMakeDirectories(path.substr(0, slash));
+}
+
 int saveBookmark(HostWindow window, int slot) {
     (void)window;
     std::string path = bookmarkPath();
     if (path.empty()) return tell(textNoFolder, ""), 0;
-    if (!bookmarkFolder.empty()) hostMakeDirectories(bookmarkFolder);
+    makeBookmarkFolder();
     BookmarkFile file;
     // A file that cannot be read is never written over: it may hold the
     // reader's other bookmarks.

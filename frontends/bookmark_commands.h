@@ -24,6 +24,9 @@ extern int (*bookmarkAskSlot)(HostWindow window, int saving, const BookmarkFile&
 uint64_t storyKey();
 // The story's bookmark file; empty when there is no folder for it.
 std::string bookmarkPath();
+// Makes the folder bookmarkPath() lies in, before a file is written there;
+// 0 when it cannot be had (the write then says why).
+int makeBookmarkFolder();
 // 1 when the reading state went into slot (0-10), else 0 after a message.
 int saveBookmark(HostWindow window, int slot);
 // 1 when slot's reading state was restored, else 0 after a message.

@@ -136,7 +136,7 @@ int saveReadPages() {
     if (!recordLoaded || !recordChanged || fileUnusable) return 1;
     std::string path = readPagesPath();
     if (path.empty()) return 1;
-    if (!bookmarkFolder.empty()) hostMakeDirectories(bookmarkFolder);
+    makeBookmarkFolder();
     std::vector<uint8_t> bytes;
     writeReadPagesFile(storyKey(), readOffsets, bytes);
     std::string reason;

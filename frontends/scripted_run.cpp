@@ -29,17 +29,24 @@ const ScriptedProgram* program;  // the program parsing and running
 int outputFailed;                // an output could not be written: the run's status says so
 int snapshotsReady;              // the snapshots directory is there to write into
 
+std::string usageText(const char* name, int transcripts) {
+    char text[2048];
+    std::snprintf(text, sizeof text,
+                  "usage: %s [--keys KEYS] [--keys-file FILE] [--snapshot FILE.png] [--snapshots DIR]"
+                  " [--state FILE.json] [--data-dir DIR]%s [PATH]\n"
+                  "  KEYS: D Down, U Up, S Space, F F23, X Esc, R Enter, Q End, T timer tick, 0-3 choice buttons,\n"
+                  "        V save to bookmark slot 1, L load it, C copy the page's text (pageText in the state)\n"
+                  "  --keys-file FILE: the file's bytes are KEYS; --keys and --keys-file add to the keys in order\n"
+                  "%s",
+                  name, transcripts ? " [--transcript FILE]" : "",
+                  transcripts
+                      ? "  --transcript FILE: every page's text as it is read, each after a line \"== page N\"\n"
+                      : "");
+    return text;
+}
+
 void writeUsage(std::FILE* out, const char* name, int transcripts) {
-    std::fprintf(out,
-                 "usage: %s [--keys KEYS] [--keys-file FILE] [--snapshot FILE.png] [--snapshots DIR]"
-                 " [--state FILE.json] [--data-dir DIR]%s [PATH]\n"
-                 "  KEYS: D Down, U Up, S Space, F F23, X Esc, R Enter, Q End, T timer tick, 0-3 choice buttons,\n"
-                 "        V save to bookmark slot 1, L load it, C copy the page's text (pageText in the state)\n"
-                 "  --keys-file FILE: the file's bytes are KEYS; --keys and --keys-file add to the keys in order\n"
-                 "%s",
-                 name, transcripts ? " [--transcript FILE]" : "",
-                 transcripts ? "  --transcript FILE: every page's text as it is read, each after a line \"== page N\"\n"
-                             : "");
+    std::fputs(usageText(name, transcripts).c_str(), out);
 }
 
 int usage(const char* reason) {
@@ -99,6 +106,8 @@ std::string stateReportNow() {
 int scriptedUsage(const char* reason) { return usage(reason); }
 
 void writeScriptedUsage(std::FILE* out, const ScriptedProgram& run) { writeUsage(out, run.name, run.transcript != nullptr); }
+
+std::string scriptedUsageText(const ScriptedProgram& run) { return usageText(run.name, run.transcript != nullptr); }
 
 int parseScriptedArguments(const ScriptedProgram& run, int argc, char** argv) {
     program = &run;

@@ -42,6 +42,7 @@ int parseScriptedArguments(const ScriptedProgram& program, int argc, char** argv
 int scriptedUsage(const char* reason);
 // The usage alone, as run names itself (for --help).
 void writeScriptedUsage(std::FILE* out, const ScriptedProgram& run);
+std::string scriptedUsageText(const ScriptedProgram& run);
 // Settles PATH, then checks the keys; 0, or the usage error's exit status.
 int settleScriptedRun();
 

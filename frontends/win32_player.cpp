@@ -1,6 +1,7 @@
 // win32_player.cpp -- the Windows program's entry: the player, or a scripted run through the real window.
 //
 //   tvaro.exe [PATH]
+//   tvaro.exe --help | --version
 //   tvaro.exe [--keys KEYS] [--keys-file FILE] [--snapshot FILE.png] [--snapshots DIR] [--state FILE.json]
 //             [--data-dir DIR] [--transcript FILE] [PATH]
 //
@@ -13,6 +14,7 @@
 //
 // Sections: STATE REPORT, READER, KEYS, ENTRY.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "frontends/bookmark_commands.h"
 #include "frontends/bookmark_list.h"
 #include "frontends/page_text.h"
+#include "frontends/reading_pace.h"
 #include "frontends/scenario_argument.h"
 #include "frontends/scripted_run.h"
 #include "platform/script_keys.h"
@@ -28,6 +31,7 @@
 #include "render/wait_icon.h"
 #include "resources/dialogs.h"
 #include "scenario/discovery.h"
+#include "tvaro_version.h"
 
 namespace {
 
@@ -131,8 +135,8 @@ void copyToClipboard() {
     std::fprintf(stderr, "tvaro: the clipboard could not be had; pageText is the text copied\n");
 }
 
-// The page's text, then the bookmarks, in front of the main window's
-// procedure, as the desktop player has them.
+// The page's text, the pace, then the bookmarks, in front of the main
+// window's procedure, as the desktop player has them.
 long readerWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
     long result = pageTextWindowProc(window, message, wParam, lParam);
     int command = message == msgCommand ? static_cast<int>(wParam & 0xFFFF) : 0;
@@ -140,10 +144,41 @@ long readerWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t
     return result;
 }
 
+// The menu shows the pace's own speeds and modes.
+static_assert(win32AutoSpeeds == autoSpeedCount && win32NormalAutoSpeed == autoNormal, "the same speeds");
+static_assert(paceOff == 0 && paceSkip == 1 && paceAuto == 2, "the modes as the window's hooks count them");
+
+int dialogsShown() { return win32DialogsShown; }
+int modeShown() { return static_cast<int>(paceMode()); }
+void paceSettings(int unread, int speed) {
+    skipUnread = unread;
+    autoSpeed = speed;
+}
+
+// Skip and Auto, and the pages read beside the bookmarks (bookmarkFolder
+// set first): between the page's text and the bookmarks. A scripted run
+// keeps the pages read only in a folder it was given, as the headless
+// player does, and has no keys for Skip and Auto.
+void startReadingPace(int scripted) {
+    startPace();
+    win32PaceHooks = Win32PaceHooks{};
+    if (scripted && bookmarkFolder.empty()) return;
+    paceNextProc = pageTextNextProc;
+    pageTextNextProc = paceWindowProc;
+    if (scripted) return;
+    paceHost = {win32ArmPaceTimer, win32StopPaceTimer, win32PressDown, dialogsShown};
+    win32PaceHooks = {paceCtrl,       paceReaderInput, paceToggleSkip, paceToggleAuto,
+                      paceTimerFired, modeShown,       paceSettings};
+    Win32PaceSettings kept = win32LoadPaceSettings();
+    paceSettings(kept.skipUnread, kept.autoSpeed);
+    win32UsePaceSettings(kept);
+}
+
 void startReader(int scripted) {
     readingScripted = scripted;
     pageTextNextProc = bookmarkWindowProc;
     startPageText();
+    startReadingPace(scripted);
 }
 
 // ---------------------------------------------------------------- KEYS
@@ -281,9 +316,35 @@ int runReader() {
 
 // ---------------------------------------------------------------- ENTRY
 
+namespace {
+
+const char printedCaption[] = "tvaro";
+const char playerUsage[] =
+    "usage: tvaro.exe [PATH]\n"
+    "  PATH: a .qxt or .qxn scenario to play, or a directory to look for scenarios in\n"
+    "  (without it: the scenario beside tvaro.exe)\n"
+    "  tvaro.exe --keys ... plays a key script through the window\n";
+
+// As the Linux program has them, answered before a window or a scenario is looked for.
+int help() {
+    std::string text = "tvaro " TVARO_VERSION ": plays illustrated stories told in Japanese text"
+                       " (.qxt scenarios, .qxn packages)\n";
+    text += playerUsage;
+    text += scriptedUsageText(win32Program);
+    text += "  tvaro.exe --help: this text; tvaro.exe --version: the version\n";
+    return win32PrintText(text, printedCaption);
+}
+
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     appInstance = instance;
     appShowCommand = showCommand;
+    for (int i = 1; i < __argc; ++i) {
+        if (std::strcmp(__argv[i], "--help") == 0) return help();
+        if (std::strcmp(__argv[i], "--version") == 0)
+            return win32PrintText("tvaro " TVARO_VERSION "\n", printedCaption);
+    }
     if (int status = parseScriptedArguments(win32Program, __argc, __argv)) return status;
     if (int status = settleScriptedRun()) return status;
     return scriptedOptions.scripted ? runScripted() : runReader();

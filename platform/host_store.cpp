@@ -37,9 +37,7 @@ std::string folderOf(const std::string& path) {
 std::string hostBookmarkDirectory() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty()) return std::string();
-    std::string dir = base.toStdString() + "/tvaro/bookmarks";
-    hostMakeDirectories(dir);
-    return dir;
+    return base.toStdString() + "/tvaro/bookmarks";
 }
 
 int hostMakeDirectories(const std::string& path) { return QDir().mkpath(QString::fromStdString(path)) ? 1 : 0; }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-// The folder the reader's bookmarks live in, made if missing; empty when
-// the system names none.
+// The folder the reader's bookmarks live in; empty when the system names
+// none. Not made here: only a write makes it, so reading leaves nothing.
 std::string hostBookmarkDirectory();
 // Makes the folder and any folders above it; 0 when it cannot be had.
 int hostMakeDirectories(const std::string& path);

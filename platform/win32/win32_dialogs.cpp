@@ -28,6 +28,7 @@ HWND item(HostDialog dialog, int id) { return dialog && dialog->hwnd ? GetDlgIte
 }  // namespace
 
 int platDialogBox(HostWindow owner, int templateId, DialogProc proc) {
+    ++win32DialogsShown;
     HostDialogRec dialog = {nullptr, templateId, owner, proc, win32OpenDialog};
     HWND ownerWindow = owner && !owner->destroyed ? owner->hwnd : nullptr;
     INT_PTR result = DialogBoxParamA(appInstance, MAKEINTRESOURCEA(templateId), ownerWindow, dialogAdapter,

@@ -96,3 +96,53 @@ int win32TranslateEditKeys(MSG* msg);
 int win32SetClipboardText(const std::string& utf8);
 // The clipboard's CF_UNICODETEXT as UTF-8; 0 when it holds none or cannot be had.
 int win32ClipboardText(std::string& utf8);
+
+// ---------------------------------------------------------------- VIEW MENU
+// Skip and Auto (win32_pace.cpp): the View menu, which the story's own menu
+// resource does not hold either, the one-shot timer, Ctrl and the reader's
+// other keys and clicks, handed to the front end's hooks.
+
+struct Win32PaceHooks {
+    void (*ctrl)(int down);     // Ctrl went down (1) or up (0) in the window
+    void (*readerInput)();      // any other key or a click in the window
+    void (*toggleSkip)();       // View > Skip
+    void (*toggleAuto)();       // View > Auto and the A key
+    void (*timerFired)();       // the one-shot timer came round
+    int (*mode)();              // 0 off, 1 skipping, 2 turning pages: the menu's checks
+    void (*settings)(int skipUnread, int autoSpeed);  // View > Skip Unread Text, View > Auto Speed
+};
+extern Win32PaceHooks win32PaceHooks;  // all null: the menu's items and the keys do nothing
+// Modal dialogs and message boxes shown so far (the About box is none).
+extern int win32DialogsShown;
+
+const int win32AutoSpeeds = 3;  // Slow, Normal, Fast
+const int win32NormalAutoSpeed = 1;
+struct Win32PaceSettings {
+    int skipUnread;  // 1: Skip goes on through pages not read before
+    int autoSpeed;   // 0 to win32AutoSpeeds - 1
+};
+// The settings kept in %APPDATA%\tvaro\settings.ini ([reading]); the
+// defaults where there are none or they are out of range.
+Win32PaceSettings win32LoadPaceSettings();
+// The settings the menu shows (before the window is made, or after).
+void win32UsePaceSettings(const Win32PaceSettings& settings);
+// Appends the View menu to the menu bar.
+void win32AddViewMenu(HWND window);
+// The window's messages as Skip and Auto see them, before the engine does:
+// 1 when the message was theirs alone (their timer, their menu items, A).
+int win32PaceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The one-shot timer: timerFired once, ms from now (again: the wait starts over).
+void win32ArmPaceTimer(int ms);
+void win32StopPaceTimer();
+// Down, as the keyboard sends it, through the window's whole procedure.
+void win32PressDown();
+// %APPDATA%/tvaro, the user's folder of the program's files; empty when
+// the system names none. Not made here.
+std::string win32DataFolder();
+
+// ---------------------------------------------------------------- PRINTED TEXT
+// text (ASCII, '\n' lines) where the reader sees it: standard output when it
+// goes into a file or a pipe, else the console of the command line that
+// started the program, else a message box with caption. 0, or 1 when it
+// could not be written.
+int win32PrintText(const std::string& text, const char* caption);

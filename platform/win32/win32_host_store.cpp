@@ -1,4 +1,4 @@
-// win32_host_store.cpp -- the data folder (%APPDATA%\tvaro\bookmarks) and
+// win32_host_store.cpp -- the data folder (%APPDATA%\tvaro, its bookmarks) and
 // files replaced whole over Win32.
 #include "platform/host_store.h"
 
@@ -9,7 +9,8 @@
 namespace {
 
 const char dataFolderVariable[] = "APPDATA";  // the user's roaming application data
-const char bookmarkSubfolder[] = "/tvaro/bookmarks";
+const char dataSubfolder[] = "/tvaro";
+const char bookmarkSubfolder[] = "/bookmarks";
 const DWORD maxFolderBytes = 4096;            // as the engine's longest host path
 
 int isFolder(const std::string& path) {
@@ -19,16 +20,20 @@ int isFolder(const std::string& path) {
 
 }  // namespace
 
-std::string hostBookmarkDirectory() {
+std::string win32DataFolder() {
     char base[maxFolderBytes];
     DWORD n = GetEnvironmentVariableA(dataFolderVariable, base, sizeof base);
     if (n == 0 || n >= sizeof base) return std::string();
     win32ForwardSlashes(base);
     std::string dir = base;
     while (!dir.empty() && dir.back() == '/') dir.pop_back();
-    dir += bookmarkSubfolder;
-    hostMakeDirectories(dir);
-    return dir;
+    return dir + dataSubfolder;
+}
+
+std::string hostBookmarkDirectory() {
+    std::string dir = win32DataFolder();
+    if (dir.empty()) return dir;
+    return dir + bookmarkSubfolder;
 }
 
 // Every folder on the way is made in turn; one that exists (a drive, a

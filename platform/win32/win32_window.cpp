@@ -78,6 +78,9 @@ LRESULT CALLBACK mainWindowAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARA
     HostWindow window = &mainWindowRec;
     if (!window->hwnd) window->hwnd = hwnd;  // the first message of the window being made
     if (window->hwnd != hwnd || window->destroyed) return DefWindowProcA(hwnd, message, wParam, lParam);
+    // Skip and Auto see the reader's keys first; their own timer and menu
+    // items go no further (the engine takes any timer for its blink).
+    if (win32PaceMessage(hwnd, message, wParam, lParam)) return 0;
     switch (message) {
     case WM_ENTERIDLE:
         if (win32DialogIdle && wParam == MSGF_DIALOGBOX && win32OpenDialog &&
@@ -95,6 +98,7 @@ LRESULT CALLBACK mainWindowAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_CREATE:
         noteOuter(window);
         win32AddEditMenu(hwnd);  // the menu bar is whole before start-up runs in this message
+        win32AddViewMenu(hwnd);
         break;
     case WM_COMMAND:
         // The engine has nothing to do with About: the system's dialog shows it.
@@ -386,6 +390,7 @@ void win32GrantTick() { ++ticksGranted; }
 // ---------------------------------------------------------------- MESSAGES
 
 void platMessageBox(const char* text, const char* caption) {
+    ++win32DialogsShown;
     if (win32MessageShown) win32MessageShown(text, caption);
     if (win32DismissMessages) {
         if (!dismissHook) dismissHook = SetWindowsHookExA(WH_CBT, dismissMessageBox, nullptr, GetCurrentThreadId());

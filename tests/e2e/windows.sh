@@ -8,6 +8,9 @@
 # packing tools must be the same bytes, and plain pictures the same pixels.
 # Bookmarks saved and loaded by tvaro.exe restore its own state exactly;
 # transcripts are the same bytes, and Copy Text's pageText the same text.
+# The pages read that End writes (KEY.tvread) are the same bytes; in the
+# window, View > Skip Unread Text is kept and Auto (A) turns the pages.
+# --help and --version print what the Linux program does.
 # Skips, saying why, where MinGW-w64 is missing or Wine cannot start (exit
 # 77; a failure under CI=true).
 set -u
@@ -88,6 +91,10 @@ open(f'{w}/odd/odd.txt', 'wb').write(b'%d010 010 600 200\r\nA\x80B\xa0C\xfdD\xfe
                                      b'\x85\x40\x81\x20\x88\x9f\xf0\x40\x87\x40\r\n%w\r\n'
                                      b'\x82\xa0\x82\xff\x85\x9f\xed\x40\xfa\x40\r\n%n\r\n')
 open(f'{w}/odd/g.txt', 'wb').write(b'*\r\n')
+# Auto in the window: a wait, then pages to the last.
+put(f'{w}/auto/auto.qxt', 'auto.txt\ng.txt\n640 240\n')
+put(f'{w}/auto/auto.txt', '%d010 010 600 200\n一ページ目。\n%w\n続き。\n%n\n二ページ目。\n%n\n三ページ目。\n%n\n')
+put(f'{w}/auto/g.txt', '*\n')
 PY
 
 cat > "$work/compare.py" <<'PY'
@@ -243,7 +250,19 @@ done
 rm -rf "$ldata" "$wdata"
 pair "bm-one-run" "$s" "DDDVDL" && step "bm-one-run (keys 'DDDVDL'): equal"
 rm -rf "$ldata" "$wdata"
-pair "bm-end" "$s" "DDQ" && pair "bm-end-empty" "$s" L && step "bm-end: End writes the automatic bookmark only"
+# The pages read, written at End: the file holds offsets and the story's
+# key only, so both players write the same bytes.
+same_read() {  # same_read NAME: the two folders' KEY.tvread
+  local l w
+  l=$(ls "$ldata"/*.tvread 2>/dev/null) && w=$(ls "$wdata"/*.tvread 2>/dev/null) ||
+    { fail "$1: End wrote no KEY.tvread"; return 1; }
+  [ "$(basename "$l")" = "$(basename "$w")" ] && cmp -s "$l" "$w" || { fail "$1: the pages read differ"; return 1; }
+}
+pair "read-pages" "$s" "DDDDDDDDD0DUUDDQ" && same_read read-pages &&
+  step "read-pages: past a choice and through the backlog, End writes the same KEY.tvread"
+rm -rf "$ldata" "$wdata"
+pair "bm-end" "$s" "DDQ" && pair "bm-end-empty" "$s" L && same_read bm-end &&
+  step "bm-end: End writes the automatic bookmark only, and the same pages read"
 file=$(ls "$wdata"/*.tvbm 2>/dev/null) || fail "End with --data-dir wrote no bookmark file"
 ls "$wdata" | grep -q '\.new$' && fail "the temporary bookmark file was left behind"
 lfile=$(ls "$ldata"/*.tvbm 2>/dev/null)
@@ -332,6 +351,23 @@ for args in "--keys Z Z:$work/one" "--bogus" "Z:$work/one/story.txt" "--keys"; d
   [ "$status" = 2 ] || fail "usage error for '$args': status $status"
   grep -q "^usage: tvaro.exe" "$work/usage.err" || fail "usage error for '$args' gave no usage"
 done
+# --help and --version on standard output, as the Linux program prints them
+# (the headless player's usage is the scripted run's, named tvaro.exe).
+wine_run "$win/tvaro.exe" --version > "$work/version.w" 2>&1 || fail "tvaro.exe --version failed"
+"$TVARO" --version > "$work/version.l" 2>&1
+tr -d '\r' < "$work/version.w" | cmp -s - "$work/version.l" || fail "tvaro.exe --version: $(cat "$work/version.w")"
+wine_run "$win/tvaro.exe" --help "Z:$work/one" > "$work/help.w" 2>&1 || fail "tvaro.exe --help failed"
+"$TVARO" --help > "$work/help.l" 2>&1
+python3 - "$work/help.l" "$work/help.w" <<'PY' || fail "tvaro.exe --help is not the Linux program's help"
+import sys
+l, w = (open(f, newline='').read() for f in sys.argv[1:])
+assert w.count('\r\n') == w.count('\n'), 'lines not ended with CR LF'
+l, w = l.splitlines(), w.splitlines()
+assert w[0] == l[0] and w[1] == 'usage: tvaro.exe [PATH]', w[:2]
+at = next(i for i, x in enumerate(l) if x.startswith('usage: tvaro --headless '))
+scripted = [x.replace('tvaro --headless', 'tvaro.exe').replace('tvaro --', 'tvaro.exe --') for x in l[at:]]
+assert w[-len(scripted):] == scripted, w
+PY
 wine_run "$win/tvaro.exe" --state - "Z:$work/one/Story.QXT" 2>/dev/null |
   python3 -c "import json,sys; assert json.load(sys.stdin)['pageCount'] == 1" || fail "the state on standard output"
 
@@ -415,6 +451,7 @@ print(used)
 PY
 )
   [ "$used" = 11000000000 ] || fail "the window's bookmarks hold slots '$used', not the automatic one and slot 1"
+  ls "$appdata"/tvaro/bookmarks/*.tvread > /dev/null 2>&1 || fail "closing the window wrote no KEY.tvread"
   wine_run "$win/tvaro.exe" --keys L --state "Z:$work/window-loaded.w.json" "Z:$s" > /dev/null 2>&1
   wine_run "$win/tvaro.exe" --keys DD --state "Z:$work/window-read.w.json" "Z:$s" > /dev/null 2>&1
   python3 - "$work/window-loaded.w.json" "$work/window-read.w.json" <<'PY' || fail "Load did not restore the page the window saved"
@@ -422,6 +459,35 @@ import json, sys
 a, b = (json.load(open(f)) for f in sys.argv[1:])
 sys.exit(any(a[k] != b[k] for k in ('scriptPos', 'pageCount', 'currentPage')))
 PY
+  cases=$((cases + 1))
+
+  # The settings are read from settings.ini (Fast) and kept there with
+  # View > Skip Unread Text; A starts Auto, which turns every page to the
+  # last (under a second each) and stops there. Closing then writes the
+  # pages read, those of the keys DDDQ.
+  step "View > Skip Unread Text, and Auto (A) in the window"
+  rm -rf "$appdata/tvaro"
+  mkdir -p "$appdata/tvaro" && printf '[reading]\r\nautoSpeed=2\r\n' > "$appdata/tvaro/settings.ini"
+  timeout 60 wine "$win/tvaro.exe" "Z:$work/auto/auto.qxt" > /dev/null 2>&1 &
+  pid=$!
+  if shown "TVARO Novel"; then
+    xdotool windowfocus "$(xdotool search --onlyvisible --name "^TVARO Novel\$" | head -n 1)"
+    sleep 0.5
+    xdotool key F10 && sleep 0.3 && xdotool key --delay 200 Right Right Down Down Return  # View, its second item
+    sleep 0.5
+    xdotool key a
+    sleep 6
+    xdotool key alt+F4
+  else
+    fail "the window did not show"
+  fi
+  wait "$pid" || fail "tvaro.exe ended with $? after its window was closed"
+  settings=$(tr -d '\r' < "$appdata/tvaro/settings.ini" 2>/dev/null | grep -x 'skipUnread=.\|autoSpeed=.' | sort | tr '\n' ' ')
+  [ "$settings" = "autoSpeed=2 skipUnread=1 " ] || fail "settings.ini holds '$settings', not Fast and Skip Unread Text"
+  rm -rf "$work/auto-read"
+  "$TVARO" --headless --keys DDDQ --data-dir "$work/auto-read" "$work/auto/auto.qxt" 2>/dev/null
+  cmp -s "$work"/auto-read/*.tvread "$appdata"/tvaro/bookmarks/*.tvread ||
+    fail "Auto did not read the pages DDDQ reads"
   cases=$((cases + 1))
 fi
 echo "$cases" > "$work/cases"

@@ -31,9 +31,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for tool in x86_64-w64-mingw32-g++ x86_64-w64-mingw32-windres makensis cmark zip; do
+for tool in x86_64-w64-mingw32-g++ x86_64-w64-mingw32-windres makensis cmark-gfm zip; do
   command -v "$tool" >/dev/null 2>&1 ||
-    skip "$tool is missing (scripts/install-deps installs MinGW-w64, nsis, cmark and zip)"
+    skip "$tool is missing (scripts/install-deps installs MinGW-w64, nsis, cmark-gfm and zip)"
 done
 step "packing with scripts/package-windows into $win"
 if ! "$root/scripts/package-windows" "$win" > "$work/package.log" 2>&1; then
@@ -49,9 +49,10 @@ portable=$win/tvaro-$version-windows.zip
 # ---- The portable zip: one folder with exactly these, the programs as built.
 step "the portable zip"
 expected="LICENSE.txt README.txt demo/demo.qxt demo/demo.txt demo/demo_graphics.txt $(cd "$root/demo" && ls ./*.bmp |
-  sed 's|^\./|demo/|' | tr '\n' ' ')manual/index.html tvaro-pack.exe tvaro.exe"
+  sed 's|^\./|demo/|' | tr '\n' ' ')manual/index.html manual/docs/authoring.html manual/docs/demo.png $(cd "$root/docs" &&
+  ls tint-*.png | sed 's|^|manual/docs/|' | tr '\n' ' ')tvaro-pack.exe tvaro.exe"
 python3 - "$portable" "tvaro-$version" "$expected" "$win" <<'PY' || fail "the portable zip"
-import sys, zipfile
+import re, sys, zipfile
 z = zipfile.ZipFile(sys.argv[1])
 top, want, win = sys.argv[2] + '/', sorted(sys.argv[3].split()), sys.argv[4]
 files = sorted(n[len(top):] for n in z.namelist() if n.startswith(top) and not n.endswith('/'))
@@ -61,7 +62,14 @@ assert files == want, f'holds {files}, not {want}'
 for exe in ('tvaro.exe', 'tvaro-pack.exe'):
     assert z.read(top + exe) == open(f'{win}/{exe}', 'rb').read(), f'{exe} is not the one built'
 page = z.read(top + 'manual/index.html').decode()
-assert '<h1>tvaro</h1>' in page and '<h2>Windows</h2>' in page, 'the manual is not README.md as HTML'
+assert '<h1 id="tvaro">tvaro</h1>' in page and '<h2 id="windows">Windows</h2>' in page, 'the manual is not README.md as HTML'
+assert 'href="docs/authoring.html"' in page, 'the manual does not link the author\'s guide'
+# The guide: its tables, and every link of its contents to a heading of its own.
+guide = z.read(top + 'manual/docs/authoring.html').decode()
+assert '<h1 id="writing-a-story-for-tvaro">' in guide and '<table>' in guide, 'the guide is not docs/authoring.md as HTML'
+ids = set(re.findall(r' id="([^"]*)"', guide))
+lost = [a for a in re.findall(r'href="#([^"]*)"', guide) if a not in ids]
+assert not lost, f'the guide links to no heading: {lost}'
 PY
 
 # ---- The resources: the icon group the system shows, the About box.
@@ -182,7 +190,7 @@ if ! python3 "$work/reg.py" installed "$work/installed.reg" > "$work/installed.t
 fi
 folder=$(sed -n 1p "$work/installed.txt")
 dir=$(host "$folder")
-for f in tvaro.exe tvaro-pack.exe LICENSE.txt uninstall.exe manual/index.html demo/demo.qxt demo/demo.txt demo/demo_graphics.txt; do
+for f in tvaro.exe tvaro-pack.exe LICENSE.txt uninstall.exe manual/index.html manual/docs/authoring.html demo/demo.qxt demo/demo.txt demo/demo_graphics.txt; do
   [ -f "$dir/$f" ] || fail "not installed: $folder\\$f"
 done
 menu=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Microsoft/Windows/"Start Menu"/Programs/tvaro 2>/dev/null)

@@ -1,0 +1,215 @@
+// win32_pace.cpp -- Skip and Auto in the Windows window: the View menu
+// (which the story's own menu resource does not hold, so it is added when
+// the window is made), the one-shot timer, Ctrl and the reader's other keys
+// and clicks, each handed to the front end's hooks; the decisions are the
+// front end's. Its two settings are kept in %APPDATA%\tvaro\settings.ini.
+#include <iterator>
+#include <string>
+
+#include "platform/host_store.h"
+#include "platform/win32/win32_driver.h"
+
+Win32PaceHooks win32PaceHooks;
+int win32DialogsShown;
+
+namespace {
+
+const UINT_PTR paceTimerId = 1001;  // beside the engine's blink timer (1000), never handed to the engine
+const int skipModeShown = 1;        // what win32PaceHooks.mode returns
+const int autoModeShown = 2;
+const LPARAM repeatBit = 1 << 30;   // a key-down of a key already down
+const LPARAM keyDownFlags = 1;
+const LPARAM keyUpFlags = static_cast<LPARAM>(0xC0000001u);
+
+// The View menu's commands, after the story's (40001-40007).
+enum ViewCommand {
+    viewSkip = 40101,
+    viewSkipUnread,
+    viewAuto,
+    viewSpeedFirst,  // Slow, Normal, Fast in turn
+};
+const char viewMenuText[] = "View";
+const char skipItem[] = "Skip\tCtrl (held)";
+const char skipUnreadItem[] = "Skip Unread Text";
+const char autoItem[] = "Auto\tA";
+const char speedMenuText[] = "Auto Speed";
+const char* const speedNames[] = {"Slow", "Normal", "Fast"};
+static_assert(std::size(speedNames) == win32AutoSpeeds, "one item per speed");
+
+const char settingsFile[] = "/settings.ini";
+const char readingSection[] = "reading";  // as desktop.ini has it on Linux
+const char skipUnreadKey[] = "skipUnread";
+const char autoSpeedKey[] = "autoSpeed";
+
+HWND paceWindow;  // the window the menu was added to
+HMENU viewMenu, speedMenu;
+int pressing;     // our own Down is on its way: not the reader's key
+Win32PaceSettings chosen = {0, win32NormalAutoSpeed};
+
+// The folder is the user's; the system takes '\' in a full path of an
+// .ini file, and '/' is never a byte inside a double-byte character.
+std::string settingsPath() {
+    std::string folder = win32DataFolder();
+    if (folder.empty()) return std::string();
+    std::string path = folder + settingsFile;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+void showMode() {
+    int mode = win32PaceHooks.mode ? win32PaceHooks.mode() : 0;
+    if (!viewMenu) return;
+    CheckMenuItem(viewMenu, viewSkip, MF_BYCOMMAND | (mode == skipModeShown ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(viewMenu, viewAuto, MF_BYCOMMAND | (mode == autoModeShown ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void showSettings() {
+    if (!viewMenu || !speedMenu) return;
+    CheckMenuItem(viewMenu, viewSkipUnread, MF_BYCOMMAND | (chosen.skipUnread ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuRadioItem(speedMenu, viewSpeedFirst, viewSpeedFirst + win32AutoSpeeds - 1,
+                       viewSpeedFirst + chosen.autoSpeed, MF_BYCOMMAND);
+}
+
+void call(void (*hook)()) {
+    if (!hook) return;
+    hook();
+    showMode();
+}
+
+void ctrl(int down) {
+    if (!win32PaceHooks.ctrl) return;
+    win32PaceHooks.ctrl(down);
+    showMode();
+}
+
+// Either setting changed: the front end takes both, and they are kept.
+void settingsChosen() {
+    showSettings();
+    win32PaceHooks.settings(chosen.skipUnread, chosen.autoSpeed);
+    std::string path = settingsPath();
+    if (path.empty() || !hostMakeDirectories(win32DataFolder())) return;
+    WritePrivateProfileStringA(readingSection, skipUnreadKey, chosen.skipUnread ? "1" : "0", path.c_str());
+    char speed[2] = {static_cast<char>('0' + chosen.autoSpeed), '\0'};
+    WritePrivateProfileStringA(readingSection, autoSpeedKey, speed, path.c_str());
+}
+
+int isDown(int key) { return GetKeyState(key) < 0; }
+
+int command(WPARAM wParam) {
+    int id = LOWORD(wParam);
+    int speed = id - viewSpeedFirst;
+    switch (id) {
+    case viewSkip: call(win32PaceHooks.toggleSkip); return 1;
+    case viewAuto: call(win32PaceHooks.toggleAuto); return 1;
+    }
+    if (id != viewSkipUnread && (speed < 0 || speed >= win32AutoSpeeds)) {
+        // A shortcut (Ctrl+C) is a key the reader pressed; its command goes on.
+        if (HIWORD(wParam) == 1) call(win32PaceHooks.readerInput);
+        return 0;
+    }
+    // A window without hooks (a scripted run's) changes nothing of the reader's.
+    if (!win32PaceHooks.settings) return 1;
+    if (id == viewSkipUnread) chosen.skipUnread = !chosen.skipUnread;
+    else chosen.autoSpeed = speed;
+    settingsChosen();
+    return 1;
+}
+
+}  // namespace
+
+Win32PaceSettings win32LoadPaceSettings() {
+    Win32PaceSettings s = {0, win32NormalAutoSpeed};
+    std::string path = settingsPath();
+    if (path.empty()) return s;
+    // Written by hand too: only the values the menu writes count.
+    char value[8] = "";
+    GetPrivateProfileStringA(readingSection, skipUnreadKey, "", value, sizeof value, path.c_str());
+    s.skipUnread = value[0] == '1' && value[1] == '\0';
+    GetPrivateProfileStringA(readingSection, autoSpeedKey, "", value, sizeof value, path.c_str());
+    if (value[0] >= '0' && value[0] < '0' + win32AutoSpeeds && value[1] == '\0') s.autoSpeed = value[0] - '0';
+    return s;
+}
+
+void win32UsePaceSettings(const Win32PaceSettings& s) {
+    chosen = s;
+    showSettings();
+}
+
+void win32AddViewMenu(HWND window) {
+    HMENU bar = GetMenu(window);
+    HMENU view = bar ? CreatePopupMenu() : nullptr;
+    HMENU speeds = view ? CreatePopupMenu() : nullptr;
+    if (!speeds) {
+        if (view) DestroyMenu(view);
+        return;
+    }
+    AppendMenuA(view, MF_STRING, viewSkip, skipItem);
+    AppendMenuA(view, MF_STRING, viewSkipUnread, skipUnreadItem);
+    AppendMenuA(view, MF_STRING, viewAuto, autoItem);
+    for (int i = 0; i < win32AutoSpeeds; ++i) AppendMenuA(speeds, MF_STRING, viewSpeedFirst + i, speedNames[i]);
+    AppendMenuA(view, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(speeds), speedMenuText);
+    AppendMenuA(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(view), viewMenuText);
+    DrawMenuBar(window);
+    paceWindow = window;
+    viewMenu = view;
+    speedMenu = speeds;
+    showSettings();
+    showMode();
+}
+
+int win32PaceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd != paceWindow) return 0;
+    switch (message) {
+    case WM_TIMER:
+        if (wParam != paceTimerId) return 0;
+        KillTimer(hwnd, paceTimerId);  // one-shot
+        call(win32PaceHooks.timerFired);
+        return 1;
+    case WM_COMMAND: return lParam == 0 ? command(wParam) : 0;
+    case WM_KEYDOWN:
+        if (pressing) return 0;
+        if (wParam == VK_CONTROL) {
+            if (!(lParam & repeatBit)) ctrl(1);
+            return 0;
+        }
+        // A alone is Auto's key, and no key of the story's: the engine never sees it.
+        if (wParam == 'A' && !isDown(VK_CONTROL) && !isDown(VK_SHIFT)) {
+            if (!(lParam & repeatBit)) call(win32PaceHooks.toggleAuto);
+            return 1;
+        }
+        call(win32PaceHooks.readerInput);
+        return 0;
+    case WM_KEYUP:
+        if (!pressing && wParam == VK_CONTROL) ctrl(0);
+        return 0;
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MOUSEWHEEL: call(win32PaceHooks.readerInput); return 0;
+    case WM_KILLFOCUS: ctrl(0); return 0;
+    case WM_DESTROY:
+        KillTimer(hwnd, paceTimerId);
+        paceWindow = nullptr;
+        viewMenu = speedMenu = nullptr;  // the menu bar takes its menus with it
+        return 0;
+    }
+    return 0;
+}
+
+void win32ArmPaceTimer(int ms) {
+    if (paceWindow) SetTimer(paceWindow, paceTimerId, static_cast<UINT>(ms > 0 ? ms : 0), nullptr);
+}
+
+void win32StopPaceTimer() {
+    if (paceWindow) KillTimer(paceWindow, paceTimerId);
+}
+
+// As the keyboard sends Down: a key-down, then its key-up, through the whole procedure.
+void win32PressDown() {
+    if (!paceWindow) return;
+    ++pressing;
+    SendMessageA(paceWindow, WM_KEYDOWN, VK_DOWN, keyDownFlags);
+    if (paceWindow) SendMessageA(paceWindow, WM_KEYUP, VK_DOWN, keyUpFlags);
+    --pressing;
+}
