@@ -48,9 +48,12 @@ portable=$win/tvaro-$version-windows.zip
 
 # ---- The portable zip: one folder with exactly these, the programs as built.
 step "the portable zip"
+# The manual's pictures: every docs/ picture README or the guide shows.
+pictures=$( (grep -o '](docs/[^)]*\.png)' "$root/README.md" | sed 's|^](docs/||; s|)$||'
+            grep -o '](\([^)/]*\.png\))' "$root/docs/authoring.md" | sed 's|^](||; s|)$||') | sort -u |
+            sed 's|^|manual/docs/|' | tr '\n' ' ')
 expected="LICENSE.txt README.txt demo/demo.qxt demo/demo.txt demo/demo_graphics.txt $(cd "$root/demo" && ls ./*.bmp |
-  sed 's|^\./|demo/|' | tr '\n' ' ')manual/index.html manual/docs/authoring.html manual/docs/demo.png $(cd "$root/docs" &&
-  ls tint-*.png | sed 's|^|manual/docs/|' | tr '\n' ' ')tvaro-pack.exe tvaro.exe"
+  sed 's|^\./|demo/|' | tr '\n' ' ')manual/index.html manual/docs/authoring.html ${pictures}tvaro-pack.exe tvaro.exe"
 python3 - "$portable" "tvaro-$version" "$expected" "$win" <<'PY' || fail "the portable zip"
 import re, sys, zipfile
 z = zipfile.ZipFile(sys.argv[1])
@@ -156,7 +159,10 @@ BAT
 # there, which the system removes at its next start) and the key and folder
 # the system keeps every user's programs and uninstall entries in.
 cat > "$work/inventory.sh" <<'INV'
-(cd "$WINEPREFIX/drive_c" && find . | grep -v -e '^\./users/[^/]*/Temp' -e '^\./users/[^/]*/AppData/Local/Programs$' | sort)
+# Wine writes its own precompiled driver lists (windows/inf/*.pnf) when a
+# device first shows up, at any time; they are no installer's.
+(cd "$WINEPREFIX/drive_c" && find . | grep -v -e '^\./users/[^/]*/Temp' -e '^\./users/[^/]*/AppData/Local/Programs$' \
+  -e '^\./windows/inf/[^/]*\.pnf$' | sort)
 grep '^\[' "$WINEPREFIX/user.reg" | sed 's/\] [0-9]*$/]/' |
   grep -v -x -e '\[Software\\\\Classes\]' -e '\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\]' | sort
 INV
