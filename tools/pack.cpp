@@ -14,6 +14,7 @@
 // A text scenario is checked before it is packed (pack_check.cpp): the
 // checker's findings go to the standard error, and an error stops the run
 // before a file is made, unless --no-check.
+//
 // The text scenario is read with the player's own rules (CR LF lines, empty
 // lines skipped, fixed positions, number runs); where the player would play
 // something a package cannot hold, or a file is missing, the tool stops with
