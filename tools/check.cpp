@@ -259,3 +259,11 @@ std::vector<Diagnostic> checkScenario(const std::string& path) {
     finishDiagnostics(list);
     return list.listed;
 }
+
+std::vector<Diagnostic> checkConfiguration(const std::string& configPath) {
+    platPrepareText();
+    CheckList list = {{}, 0, 0};
+    checkTextScenario(configPath, list);
+    finishDiagnostics(list);
+    return list.listed;
+}

@@ -30,6 +30,9 @@ struct Diagnostic {
 // measured with the host's fonts, which are made ready here when the
 // program has not done so (a tool with no window).
 std::vector<Diagnostic> checkScenario(const std::string& path);
+// The same for a text scenario whose configuration is at configPath,
+// whatever its name ends in (tvaro-pack packs any name).
+std::vector<Diagnostic> checkConfiguration(const std::string& configPath);
 
 // "file:line:column: error: message" (or "warning").
 std::string formatDiagnostic(const Diagnostic& d);

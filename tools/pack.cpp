@@ -1,6 +1,6 @@
 // pack.cpp -- tvaro-pack: compiles a text scenario into one package, and takes a package apart.
 //
-//   tvaro-pack [--allow-outside] SCENARIO.qxt OUT.qxn
+//   tvaro-pack [--allow-outside] [--no-check] SCENARIO.qxt OUT.qxn
 //                          configuration, script, graphic list and bitmaps into one package
 //   tvaro-pack --unpack [--force] PACKAGE.qxn DIR
 //                          back out as an editable text scenario
@@ -8,8 +8,12 @@
 //                          a scenario written in UTF-8 copied as Shift-JIS (from_utf8.cpp)
 //   tvaro-pack --check [--json] SCENARIO
 //                          every problem of a .qxt or .qxn, one a line (pack_check.cpp)
-//   tvaro-pack --html [--allow-outside] STORY.qxn|SCENARIO.qxt OUT.html
+//   tvaro-pack --html [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.html
 //                          the story as one web page that plays from disk (pack_html.cpp)
+//
+// A text scenario is checked before it is packed (pack_check.cpp): the
+// checker's findings go to the standard error, and an error stops the run
+// before a file is made, unless --no-check.
 //
 // The text scenario is read with the player's own rules (CR LF lines, empty
 // lines skipped, fixed positions, number runs); where the player would play
@@ -375,16 +379,18 @@ int unpack(const std::string& packagePath, const std::string& outDir, int force)
 
 void writeUsage(std::FILE* out) {
     std::fprintf(out,
-                 "usage: tvaro-pack [--allow-outside] SCENARIO.qxt OUT.qxn\n"
+                 "usage: tvaro-pack [--allow-outside] [--no-check] SCENARIO.qxt OUT.qxn\n"
                  "       tvaro-pack --unpack [--force] PACKAGE.qxn DIR\n"
                  "       tvaro-pack --from-utf8 [--force] SRC_DIR OUT_DIR\n"
                  "       tvaro-pack --check [--json] SCENARIO.qxt|PACKAGE.qxn\n"
-                 "       tvaro-pack --html [--allow-outside] STORY.qxn|SCENARIO.qxt OUT.html\n"
+                 "       tvaro-pack --html [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.html\n"
                  "  --allow-outside  pack files the scenario names outside its folder\n"
                  "  --force          unpack or copy over files of the same names (a link is replaced,\n"
                  "                   never followed)\n"
                  "  --check          list every problem, file:line:column: error|warning: message\n"
-                 "  --json           the same as a JSON array\n");
+                 "  --json           the same as a JSON array\n"
+                 "  --no-check       pack without checking first (a scenario is otherwise checked,\n"
+                 "                   its problems printed, and not packed when one is an error)\n");
 }
 
 int usage() {
@@ -399,7 +405,7 @@ int printed() { return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }  // namespace
 
 int main(int argc, char** argv) {
-    int unpacking = 0, force = 0, allowOutside = 0, converting = 0, checking = 0, json = 0, html = 0;
+    int unpacking = 0, force = 0, allowOutside = 0, converting = 0, checking = 0, json = 0, html = 0, noCheck = 0;
     int i = 1;
     // Options come first, each once; "--" ends them.
     for (; i < argc && argv[i][0] == '-'; ++i) {
@@ -421,6 +427,7 @@ int main(int argc, char** argv) {
                     : !std::strcmp(argv[i], "--check")         ? &checking
                     : !std::strcmp(argv[i], "--json")          ? &json
                     : !std::strcmp(argv[i], "--html")          ? &html
+                    : !std::strcmp(argv[i], "--no-check")      ? &noCheck
                                                                : nullptr;
         if (!std::strcmp(argv[i], "--")) {
             ++i;
@@ -430,12 +437,15 @@ int main(int argc, char** argv) {
         *flag = 1;
     }
     if (checking)
-        return argc - i != 1 || unpacking || force || allowOutside || converting || html ? usage()
-                                                                                      : checkCommand(argv[i], json);
+        return argc - i != 1 || unpacking || force || allowOutside || converting || html || noCheck
+                   ? usage()
+                   : checkCommand(argv[i], json);
     if (json) return usage();
-    if (argc - i != 2 || (unpacking || converting ? allowOutside : force) || unpacking + converting + html > 1)
+    if (argc - i != 2 || (unpacking || converting ? allowOutside || noCheck : force) ||
+        unpacking + converting + html > 1)
         return usage();
     if (converting) return fromUtf8(argv[i], argv[i + 1], force);
+    if (!unpacking && !noCheck && !checkBeforePacking(argv[i], html)) return 1;
     if (html) return packHtml(argv[i], argv[i + 1], allowOutside, pack);
     return unpacking ? unpack(argv[i], argv[i + 1], force) : pack(argv[i], argv[i + 1], allowOutside);
 }

@@ -1,7 +1,16 @@
-// pack_check.h -- tvaro-pack --check: the checker's diagnostics on standard output, and the exit status.
+// pack_check.h -- tvaro-pack --check, and the check before packing: the checker's diagnostics, and the exit status.
 #pragma once
+
+#include <string>
 
 // Prints every diagnostic of the scenario at path, one a line, then a
 // summary line (json: one JSON array instead); returns 1 when any is an
 // error, 0 otherwise.
 int checkCommand(const char* path, int json);
+
+// Before input is packed: checks it as a text scenario, whatever its name
+// ends in, and prints its diagnostics and the summary line on standard
+// error (nothing when there are none). With html, an input not named .qxt
+// is a package, not packed and so not checked. Returns 1 when packing may
+// go on, 0 when the checker found an error.
+int checkBeforePacking(const std::string& input, int html);

@@ -89,13 +89,15 @@ cmp -s "$scenario/gfx.txt" "$work/other/script.txt" || fail "the other package's
 step "sizes above 999"
 cp -r "$scenario" "$work/wide"
 printf 'gfx.txt\r\ngfx_graphics.txt\r\n<80 :00\r\n' >"$work/wide/gfx.qxt"
-"$TVARO_PACK" "$work/wide/gfx.qxt" "$work/wide.qxn" || fail "packing a size above 999"
+# The checker calls such a size an error, as an author rarely means it.
+"$TVARO_PACK" --no-check "$work/wide/gfx.qxt" "$work/wide.qxn" || fail "packing a size above 999"
 python3 -c "import struct,sys; sys.exit(0 if struct.unpack_from('<HH', open(sys.argv[1],'rb').read(), 4) == (1280, 1000) else 1)" \
   "$work/wide.qxn" || fail "a size of 1280 x 1000 was not packed"
 "$TVARO_PACK" --unpack "$work/wide.qxn" "$work/wide-unpacked" || fail "unpacking a size above 999"
 grep -q '^<80 :00' "$work/wide-unpacked/wide.qxt" || fail "the size line of 1280 x 1000: $(cat "$work/wide-unpacked/wide.qxt")"
 
-# Faults name the file and the fault and exit 1.
+# Faults name the file and the fault and exit 1. These are the packer's
+# own, so the checker, which would stop most of them first, is left out.
 step "faults and warnings"
 expect_fault() {  # expect_fault WORD-IN-MESSAGE ARGS...
   local word=$1 status=0
@@ -106,16 +108,16 @@ expect_fault() {  # expect_fault WORD-IN-MESSAGE ARGS...
 }
 cp -r "$scenario" "$work/broken"
 rm "$work/broken/sun.bmp"
-expect_fault "sun.bmp" "$work/broken/gfx.qxt" "$work/out.qxn"
+expect_fault "sun.bmp" --no-check "$work/broken/gfx.qxt" "$work/out.qxn"
 [ -e "$work/out.qxn" ] && fail "a package was written despite the fault"
 printf 'gfx.txt\r\nlist.txt\r\n640 240\r\n' >"$work/broken/list.qxt"
 printf '#01 sky.bmp,0,0\r\n%%02 1,150\r\n*\r\n' >"$work/broken/list.txt"
-expect_fault "list.txt line 2" "$work/broken/list.qxt" "$work/out.qxn"
+expect_fault "list.txt line 2" --no-check "$work/broken/list.qxt" "$work/out.qxn"
 printf '#01 sky.bmp,70000,0\r\n*\r\n' >"$work/broken/list.txt"
-expect_fault "list.txt line 1" "$work/broken/list.qxt" "$work/out.qxn"
+expect_fault "list.txt line 1" --no-check "$work/broken/list.qxt" "$work/out.qxn"
 # Lines the player passes over are passed over, with a warning naming them.
 printf '; comment\r\n#7 sky.bmp,0,0\r\n#01 sky.bmp\r\n*\r\n' >"$work/broken/list.txt"
-"$TVARO_PACK" "$work/broken/list.qxt" "$work/out.qxn" 2>"$work/err" || fail "a list with lines to pass over"
+"$TVARO_PACK" --no-check "$work/broken/list.qxt" "$work/out.qxn" 2>"$work/err" || fail "a list with lines to pass over"
 grep -q "list.txt line 2: the graphic number is not two digits" "$work/err" || fail "warning: $(cat "$work/err")"
 grep -q "list.txt line 3: no comma" "$work/err" || fail "warning: $(cat "$work/err")"
 expect_fault "gfx.qxt" --unpack "$scenario/gfx.qxt" "$work/nothing"
@@ -162,7 +164,8 @@ cmp -s "$work/gfx.qxn" "$work/own/linked.qxn" || fail "packing over a link wrote
 
 # Sizes are checked before anything is read: a sparse file of gigabytes is
 # refused at once. Under the sanitizers no allocation may pass 200 MB, and
-# the peak memory of the run must stay under 200 MB.
+# the peak memory of the run must stay under 200 MB. The bitmaps go through
+# the checker too; the script and the list are the packer's own reading.
 step "large files"
 bounded() {  # bounded ARGS...: runs tvaro-pack; prints its status and peak memory in MB
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:max_allocation_size_mb=200" python3 - "$TVARO_PACK" "$@" 2>"$work/err" <<'PY'
@@ -185,7 +188,8 @@ for size in 300M 5G; do
   truncate -s "$size" "$work/large/script.txt"
   printf 'script.txt\r\nlist.txt\r\n640 240\r\n' >"$work/large/s.qxt"
   printf '#01 sky.bmp,0,0\r\n*\r\n' >"$work/large/list.txt"
-  expect_bounded 1 "$work/large/script.txt: larger than the 256 MiB a script may be" "$work/large/s.qxt" "$work/large/s.qxn"
+  expect_bounded 1 "$work/large/script.txt: larger than the 256 MiB a script may be" --no-check "$work/large/s.qxt" \
+    "$work/large/s.qxn"
   # A bitmap: BM, then gigabytes of nothing.
   printf 'gfx.txt\r\nlist.txt\r\n640 240\r\n' >"$work/large/b.qxt"
   printf '#01 sky.bmp,0,0\r\n#02 big.bmp,0,0\r\n*\r\n' >"$work/large/list.txt"
@@ -208,7 +212,7 @@ done
 printf 'gfx.txt\r\nlist.txt\r\n640 240\r\n' >"$work/large/l.qxt"
 printf '#01 sky.bmp,0,0\r\n%%01 1\r\n*\r\n' >"$work/large/list.txt"
 truncate -s 300M "$work/large/list.txt"
-expect_bounded 0 "" "$work/large/l.qxt" "$work/large/l.qxn"
+expect_bounded 0 "" --no-check "$work/large/l.qxt" "$work/large/l.qxn"
 # A package is read a record at a time: bytes no record names are not read.
 cp "$work/gfx.qxn" "$work/large/padded.qxn"
 truncate -s 300M "$work/large/padded.qxn"
@@ -243,14 +247,15 @@ gfx.txt|n.txt|link.bmp|$nest/n.txt line 2: the name link.bmp
 gfx.txt|n.txt|../story/SUB/..\\sun.bmp|inside
 sub\\..\\gfx.txt|n.txt|sun.bmp|inside
 NAMES
-# A pipe to read from is a file that cannot be opened, at once.
+# A pipe to read from is a file that cannot be opened, at once (by the
+# checker first, when packing).
 mkfifo "$work/pipe.qxt" "$work/pipe.qxn"
 for args in "$work/pipe.qxt $work/out.qxn" "--unpack $work/pipe.qxn $work/nothing"; do
   status=0
   # shellcheck disable=SC2086
   timeout 30 "$TVARO_PACK" $args 2>"$work/err" >/dev/null || status=$?
   [ "$status" = 1 ] || fail "tvaro-pack $args on a pipe exited $status, not 1"
-  grep -q "pipe.qx.: cannot be opened" "$work/err" || fail "tvaro-pack $args: $(cat "$work/err")"
+  grep -q "pipe.qx.:\(0:0: error:\)\? cannot be opened" "$work/err" || fail "tvaro-pack $args: $(cat "$work/err")"
 done
 # A pipe where the package goes is replaced by the package, never written
 # into; one where unpacking writes is an existing name, refused.

@@ -344,6 +344,19 @@ else
   fail "tvaro-pack.exe could not pack gfx.qxt: $(cat "$work/pack.out")"
 fi
 play "text-graphics" "$work/gfx/gfx.qxt" "DS"
+# A scenario with an error is checked and refused by both, unless --no-check.
+mkdir -p "$work/broken"
+cp "$work/gfx/sky.bmp" "$work/broken/"
+printf 's.txt\r\ng.txt\r\n640 240\r\n' > "$work/broken/s.qxt"
+printf '%%g01\r\n%%jtxyz\r\nabc\r\n%%z\r\n' > "$work/broken/s.txt"
+printf '#01 sky.bmp,0,0\r\n%%01 1\r\n*\r\n' > "$work/broken/g.txt"
+status=0
+wine_run "$win/tvaro-pack.exe" "Z:$work/broken/s.qxt" "Z:$work/broken/s.qxn" > "$work/pack.out" 2>&1 || status=$?
+[ "$status" = 1 ] && grep -q "s.txt:2:4: error: label 'xyz' is not defined" "$work/pack.out" && [ ! -e "$work/broken/s.qxn" ] ||
+  fail "tvaro-pack.exe on a scenario with an error: status $status, $(cat "$work/pack.out")"
+"$pack" --no-check "$work/broken/s.qxt" "$work/broken/linux.qxn"
+wine_run "$win/tvaro-pack.exe" --no-check "Z:$work/broken/s.qxt" "Z:$work/broken/s.qxn" > "$work/pack.out" 2>&1 &&
+  cmp -s "$work/broken/linux.qxn" "$work/broken/s.qxn" || fail "tvaro-pack.exe --no-check: $(cat "$work/pack.out")"
 
 # Usage errors: status 2 with a reason; the state on standard output.
 step "usage errors and the state on standard output"
