@@ -151,6 +151,12 @@ const std::vector<BrokenCase>& brokenCases() {
          {{"s.qxt", crlf("s.txt\ng.txt\n640 240\n")}, {"s.txt", "one\r%z\r"}, {"g.txt", crlf("*\n")}},
          {"s.txt:1:4: error: the line ends are CR alone: the player ends a line at CR LF only and reads the whole "
           "script as one line; save it with CR LF line ends"}},
+        {"sizes typed wrong, and a size over 999 as tvaro-pack --unpack writes it",
+         {{"s.qxt", crlf("s.txt\ng.txt\n64  <40\n")}, {"s.txt", crlf("%z\n")}, {"g.txt", crlf("*\n")}},
+         {"s.qxt:3:1: error: the width is not three digits at positions 0-2: the player reads it as 624",
+          "s.qxt:3:1: warning: the display area 624 x 1240 is larger than the 640 x 240 machine: the player warns "
+          "at every start",
+          "s.qxt:3:5: warning: the height at positions 4-6 is written past the digits: the player reads it as 1240"}},
         {"a configuration with LF line ends",
          {{"s.qxt", "s.txt\ng.txt\n640 240\n"}, {"s.txt", crlf("%z\n")}, {"g.txt", crlf("*\n")}},
          {"s.qxt:1:6: error: a line ends in LF without CR: the player ends lines at CR LF only, so its first line "

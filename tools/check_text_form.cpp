@@ -133,7 +133,16 @@ int readConfiguration(const std::string& path, Configuration& config, CheckList&
         size_t at = 4 * static_cast<size_t>(f);
         values[f] = 0;
         for (size_t i = at; i < at + 3; ++i) values[f] = 10 * values[f] + (i < size.size() ? size[i] - '0' : 0);
-        if (!digit(size, at) || !digit(size, at + 1) || !digit(size, at + 2))
+        // A size over 999 is written with its hundreds past "9" (":" is 10),
+        // as --unpack writes a package's: read as meant, so only a warning.
+        int over999 = at < size.size() && static_cast<unsigned char>(size[at]) > '9' && digit(size, at + 1) &&
+                      digit(size, at + 2);
+        if (over999)
+            addDiagnostic(list, path, config.lineNumber[2], static_cast<int>(at) + 1, false,
+                          std::string("the ") + (f ? "height" : "width") + " at positions " + std::to_string(at) +
+                              "-" + std::to_string(at + 2) + " is written past the digits: the player reads it as " +
+                              std::to_string(values[f]));
+        else if (!digit(size, at) || !digit(size, at + 1) || !digit(size, at + 2))
             addDiagnostic(list, path, config.lineNumber[2], static_cast<int>(at) + 1, true,
                           std::string("the ") + (f ? "height" : "width") +
                               " is not three digits at positions " + std::to_string(at) + "-" +

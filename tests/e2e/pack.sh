@@ -89,12 +89,16 @@ cmp -s "$scenario/gfx.txt" "$work/other/script.txt" || fail "the other package's
 step "sizes above 999"
 cp -r "$scenario" "$work/wide"
 printf 'gfx.txt\r\ngfx_graphics.txt\r\n<80 :00\r\n' >"$work/wide/gfx.qxt"
-# The checker calls such a size an error, as an author rarely means it.
-"$TVARO_PACK" --no-check "$work/wide/gfx.qxt" "$work/wide.qxn" || fail "packing a size above 999"
+# The checker warns of such a size, and packs it: --unpack writes it so.
+"$TVARO_PACK" "$work/wide/gfx.qxt" "$work/wide.qxn" 2>"$work/wide.err" || fail "packing a size above 999"
+grep -q "warning: the width at positions 0-2 is written past the digits: the player reads it as 1280" "$work/wide.err" ||
+  fail "no warning of a width above 999: $(cat "$work/wide.err")"
 python3 -c "import struct,sys; sys.exit(0 if struct.unpack_from('<HH', open(sys.argv[1],'rb').read(), 4) == (1280, 1000) else 1)" \
   "$work/wide.qxn" || fail "a size of 1280 x 1000 was not packed"
 "$TVARO_PACK" --unpack "$work/wide.qxn" "$work/wide-unpacked" || fail "unpacking a size above 999"
 grep -q '^<80 :00' "$work/wide-unpacked/wide.qxt" || fail "the size line of 1280 x 1000: $(cat "$work/wide-unpacked/wide.qxt")"
+"$TVARO_PACK" "$work/wide-unpacked/wide.qxt" "$work/wide-again.qxn" 2>/dev/null ||
+  fail "an unpacked package of a size above 999 does not pack again"
 
 # Faults name the file and the fault and exit 1. These are the packer's
 # own, so the checker, which would stop most of them first, is left out.
