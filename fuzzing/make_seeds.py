@@ -328,12 +328,62 @@ def interpreter_circle_seeds():
     write(t, "empty.bin", b"")
 
 
+# ---------------------------------------------------------------- checker, text form
+
+TESTDATA = os.path.join(HERE, "..", "tests", "data")
+DEMO = os.path.join(HERE, "..", "demo")
+BITMAP = "\n--bitmap--\n"
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def story_input(directory, qxt, bitmap=None, rename=True):
+    """A story of tests/data or demo/ in the check_text layout: its files as
+    s.qxt, g.txt and s.txt, every graphic named a.bmp (unless not rename),
+    and optionally one of its bitmaps as a.bmp."""
+    lines = [line for line in read(os.path.join(directory, qxt)).split(b"\r\n") if line]  # blank lines are passed over
+    script, graphics, size = lines[0], lines[1], lines[2]
+    lst = read(os.path.join(directory, graphics.decode("cp932")))
+    if rename:
+        out = []
+        for line in lst.split(b"\r\n"):
+            if line.startswith(b"#") and b"," in line and b" " in line:
+                head, rest = line.split(b" ", 1)
+                line = head + b" a.bmp," + rest.split(b",", 1)[1]
+            out.append(line)
+        lst = b"\r\n".join(out)
+    data = b"s.txt\r\ng.txt\r\n" + size + b"\r\n" + GRAPHICS.encode() + lst + SCRIPT.encode()
+    data += read(os.path.join(directory, script.decode("cp932")))
+    if bitmap:
+        data += BITMAP.encode() + read(os.path.join(directory, bitmap))
+    return data
+
+
+def check_text_seeds():
+    t = "check_text"
+    write(t, "demo.txt", story_input(DEMO, "demo.qxt", "girl-mill.bmp"))
+    write(t, "demo-names-kept.txt", story_input(DEMO, "demo.qxt", rename=False))
+    write(t, "gfx.txt", story_input(os.path.join(TESTDATA, "gfx"), "gfx.qxt", "dots.bmp"))
+    write(t, "gfx-bars.txt", story_input(os.path.join(TESTDATA, "gfx"), "gfx.qxt", "bars.bmp"))
+    write(t, "bookmarks.txt", story_input(os.path.join(TESTDATA, "bookmarks"), "story.qxt", "sun.bmp"))
+    write(t, "backlog.txt", story_input(os.path.join(TESTDATA, "backlog"), "story.qxt"))
+    write(t, "page-text.txt", story_input(os.path.join(TESTDATA, "page_text"), "story.qxt"))
+    write(t, "desktop-choice.txt", story_input(os.path.join(TESTDATA, "desktop"), "choice.qxt"))
+    write(t, "desktop-x.txt", story_input(os.path.join(TESTDATA, "desktop"), "x.qxt"))
+    cut = story_input(os.path.join(TESTDATA, "gfx"), "gfx.qxt", "dots.bmp")
+    write(t, "gfx-bitmap-cut.txt", cut[:-100])
+
+
 def main():
     bmp_seeds()
     config_seeds()
     package_seeds()
     interpreter_seeds()
     interpreter_circle_seeds()
+    check_text_seeds()
     for target in sorted(os.listdir(CORPUS)):
         print(target, len(os.listdir(os.path.join(CORPUS, target))))
 
