@@ -399,7 +399,11 @@ async function main() {
     if (env.SCREENSHOT) {
       await settle(page);
       // The demo at its first choice: the picture, the text and the dialog's buttons.
-      for (const k of "DDDDDDD") await press(page, k);
+      for (let i = 0; i < 40; ++i) {
+        const state = await page.evaluate(() => tvaroPage.state());
+        if (state && state.dialog === "choice") break;
+        await press(page, "D");
+      }
       await page.setViewport({ width: 1320, height: 560 });  // room for the page at twice its size
       await settle(page);
       await page.screenshot({ path: env.SCREENSHOT });
