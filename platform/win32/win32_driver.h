@@ -84,6 +84,12 @@ void win32ShowAbout(HWND owner);
 std::string win32SystemReason(DWORD error);
 // Every one of n bytes to file; 0, or the system's error.
 DWORD win32WriteAll(HANDLE file, const void* data, size_t n);
+// Writes n bytes to the new file temporary (open as file, closed here) and
+// moves it over path only once they are all on the disk, so that a full
+// disk or a crash before the move leaves the old file intact; on failure
+// the temporary file is removed. 0, or the system's error.
+DWORD win32StoreAndReplace(HANDLE file, const void* data, size_t n, const std::string& temporary,
+                           const std::string& path);
 
 // ---------------------------------------------------------------- EDIT MENU
 // The reader's Edit menu, which the story's own menu resource does not hold.
