@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "platform/pace_hooks.h"
 #include "platform/platform.h"
 
 struct HostWindowRec {
@@ -108,16 +109,7 @@ int win32ClipboardText(std::string& utf8);
 // resource does not hold either, the one-shot timer, Ctrl and the reader's
 // other keys and clicks, handed to the front end's hooks.
 
-struct Win32PaceHooks {
-    void (*ctrl)(int down);     // Ctrl went down (1) or up (0) in the window
-    void (*readerInput)();      // any other key or a click in the window
-    void (*toggleSkip)();       // View > Skip
-    void (*toggleAuto)();       // View > Auto and the A key
-    void (*timerFired)();       // the one-shot timer came round
-    int (*mode)();              // 0 off, 1 skipping, 2 turning pages: the menu's checks
-    void (*settings)(int skipUnread, int autoSpeed);  // View > Skip Unread Text, View > Auto Speed
-};
-extern Win32PaceHooks win32PaceHooks;  // all null: the menu's items and the keys do nothing
+extern PaceHooks win32PaceHooks;  // all null: the menu's items and the keys do nothing
 // Modal dialogs and message boxes shown so far (the About box is none).
 extern int win32DialogsShown;
 
