@@ -60,11 +60,12 @@ set(TVARO_SHARED_FRONTEND_SOURCES
 )
 set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/headless_player.cpp
+  frontends/model_report.cpp
   frontends/desktop_player.cpp
   frontends/live_reload.cpp
 )
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)
-set(TVARO_WEB_FRONTEND_SOURCES frontends/state_report.cpp frontends/web_player.cpp)
+set(TVARO_WEB_FRONTEND_SOURCES frontends/state_report.cpp frontends/model_report.cpp frontends/web_player.cpp)
 set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp tools/pack_check.cpp
   tools/pack_html.cpp tools/from_utf8.cpp platform/cp932_encoder.cpp)
 # The scenario checker (tools/check.h): tvaro-pack --check, and any program

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontends/bookmark_commands.h"
+#include "frontends/model_report.h"
 #include "frontends/page_text.h"
 #include "frontends/reading_pace.h"
 #include "frontends/scenario_argument.h"
@@ -20,38 +21,15 @@ static_assert(headlessMessagesKept == reportedMessagesKept, "one cap on kept mes
 
 namespace {
 
-std::string scenarioToUtf8(const char* bytes, int length) {
-    int n = 0;
-    while (n < length && bytes[n]) ++n;
-    return decodeCp932(bytes, n);
-}
-
 void describeHost(ReportedHost& host, ReportedDialog& dialog) {
     const HeadlessRecord& r = headlessRecord;
     host.windowClosed = r.windowClosed;
     host.outer = r.window ? r.window->outer : Rect{0, 0, 0, 0};
     host.timerRunning = r.timerRunning;
-    host.programDirectory = programDirectory;
-    host.scenarioFileName = scenarioFileName;
-    host.scenarioToUtf8 = scenarioToUtf8;
     for (const HeadlessMessage& m : r.messages) host.messages.push_back({m.caption, m.text});
     host.messagesDropped = r.messagesDropped;
     if (pageTextCopied()) host.pageText = &copiedPageText();
-    HostDialog d = r.openDialog;
-    if (!d) return;
-    dialog.isList = d->source->id == scenarioListDialogId;
-    dialog.outer = d->outer;
-    dialog.selection = -1;
-    for (const DialogControl& c : d->controls) {
-        if (c.kind == controlButton)
-            dialog.buttons.push_back({d->outer.left + c.box.left, d->outer.top + c.box.top,
-                                      d->outer.left + c.box.right, d->outer.top + c.box.bottom});
-        if (c.kind == controlListBox) {
-            dialog.entries = c.entries;
-            dialog.selection = c.selection;
-        }
-    }
-    host.dialog = &dialog;
+    describeModelHost(host, dialog, r.openDialog);
 }
 
 const ScriptedProgram headlessProgram = {"tvaro --headless", "--headless", describeHost, pageTranscript};

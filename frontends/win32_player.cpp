@@ -161,7 +161,7 @@ void paceSettings(int unread, int speed) {
 // player does, and has no keys for Skip and Auto.
 void startReadingPace(int scripted) {
     startPace();
-    win32PaceHooks = Win32PaceHooks{};
+    win32PaceHooks = PaceHooks{};
     if (scripted && bookmarkFolder.empty()) return;
     paceNextProc = pageTextNextProc;
     pageTextNextProc = paceWindowProc;

@@ -57,7 +57,7 @@ protected:
         if (window) platDestroyWindow(window);
         startPace();
         stopPageText();
-        desktopPaceHooks = DesktopPaceHooks{};
+        desktopPaceHooks = PaceHooks{};
         paceHost = PaceHost{};
         bookmarkFolder.clear();
         desktopPlainWindow();

@@ -181,6 +181,17 @@ int readWholeFile(const std::string& path, int64_t limit, std::vector<uint8_t>& 
     return read;
 }
 
+int readFileAt(HostFile file, int64_t offset, uint8_t* bytes, uint32_t count) {
+    if (!platSeekFile(file, offset, seekBegin)) return 0;
+    uint32_t have = 0;
+    while (have < count) {
+        uint32_t got = platReadFile(file, bytes + have, count - have);
+        if (got == 0 || got > count - have) return 0;
+        have += got;
+    }
+    return 1;
+}
+
 // ---------------------------------------------------------------- FORMS
 
 std::string formatDiagnostic(const Diagnostic& d) {

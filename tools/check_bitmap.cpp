@@ -22,14 +22,7 @@ const uint64_t packedRowGap = 1008;
 // Reads count bytes at offset of the bitmap; 0 when it does not hold them.
 int readBitmapAt(HostFile file, int64_t base, int64_t size, int64_t offset, uint8_t* bytes, uint32_t count) {
     if (offset < 0 || offset + count > size) return 0;
-    if (!platSeekFile(file, base + offset, seekBegin)) return 0;
-    uint32_t have = 0;
-    while (have < count) {
-        uint32_t got = platReadFile(file, bytes + have, count - have);
-        if (got == 0 || got > count - have) return 0;
-        have += got;
-    }
-    return 1;
+    return readFileAt(file, base + offset, bytes, count);
 }
 
 // What a file that is no BMP is, from its first bytes.

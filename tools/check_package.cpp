@@ -12,17 +12,6 @@
 
 namespace {
 
-int readAt(HostFile file, int64_t offset, uint8_t* bytes, uint32_t count) {
-    if (!platSeekFile(file, offset, seekBegin)) return 0;
-    uint32_t have = 0;
-    while (have < count) {
-        uint32_t got = platReadFile(file, bytes + have, count - have);
-        if (got == 0 || got > count - have) return 0;
-        have += got;
-    }
-    return 1;
-}
-
 std::string at(int64_t offset) { return " (byte " + std::to_string(offset) + ")"; }
 
 // One graphic's record, as the player's lookup finds it.
@@ -40,7 +29,7 @@ void readRecords(HostFile file, const uint8_t* header, int64_t fileSize, Record*
         r = Record{0, le32(header + packageDirectoryOffset + 4 * n), 0, 0, 0, 0};
         uint8_t record[packageRecordHeaderBytes];
         if (r.offset < packageHeaderBytes || r.offset + packageRecordHeaderBytes > fileSize ||
-            !readAt(file, r.offset, record, sizeof record))
+            !readFileAt(file, r.offset, record, sizeof record))
             continue;
         r.valid = 1;
         r.x = le16(record);
@@ -64,7 +53,7 @@ void checkPackage(const std::string& path, CheckList& list) {
     }
     int64_t fileSize = platFileSize(file);
     uint8_t header[packageHeaderBytes];
-    if (fileSize < packageHeaderBytes || !readAt(file, 0, header, packageHeaderBytes) ||
+    if (fileSize < packageHeaderBytes || !readFileAt(file, 0, header, packageHeaderBytes) ||
         std::memcmp(header, packageMagic, packageMagicBytes) != 0) {
         addDiagnostic(list, path, 0, 0, true,
                       "not a package: it does not begin with QXN and a zero byte, or is shorter than its " +
@@ -129,7 +118,7 @@ void checkPackage(const std::string& path, CheckList& list) {
     }
 
     std::vector<uint8_t> script(scriptLength);
-    if (scriptLength && !readAt(file, packageHeaderBytes, script.data(), scriptLength)) {
+    if (scriptLength && !readFileAt(file, packageHeaderBytes, script.data(), scriptLength)) {
         addDiagnostic(list, path, 0, 0, true, "its script cannot be read");
         platCloseFile(file);
         return;

@@ -54,6 +54,8 @@ int badShiftJisAt(const uint8_t* bytes, size_t size, size_t at, size_t& next);
 // A file read whole into memory; 0 when it cannot be opened or read, or is
 // larger than limit.
 int readWholeFile(const std::string& path, int64_t limit, std::vector<uint8_t>& bytes);
+// Exactly count bytes at offset of an open file; 0 when it does not hold them.
+int readFileAt(HostFile file, int64_t offset, uint8_t* bytes, uint32_t count);
 
 // The two forms, from their configuration or package file.
 void checkTextScenario(const std::string& configPath, CheckList& list);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/host_driver.h"
+#include "platform/pace_hooks.h"
 #include "platform/qt/desktop_view.h"
 
 class QWidget;
@@ -41,19 +42,8 @@ extern int desktopModalDepth;
 void desktopSetClipboardText(const std::string& utf8);
 void desktopDescribePage(const std::string& utf8);
 
-// Skip and Auto, which the front end runs: what the window tells it (Ctrl,
-// any other key or click, the View menu's items, the timer) and what it
-// asks of the window. A null entry: the window does nothing there.
-struct DesktopPaceHooks {
-    void (*ctrl)(int down);     // Ctrl went down (1) or up (0) in the window
-    void (*readerInput)();      // any other key or a click in the window
-    void (*toggleSkip)();       // View > Skip
-    void (*toggleAuto)();       // View > Auto and the A key
-    void (*timerFired)();       // the one-shot timer came round
-    int (*mode)();              // 0 off, 1 skipping, 2 turning pages: the menu's checks
-    void (*settings)(int skipUnread, int autoSpeed);  // View > Skip Unread Text, View > Auto Speed
-};
-extern DesktopPaceHooks desktopPaceHooks;
+// Skip and Auto, which the front end runs through these hooks.
+extern PaceHooks desktopPaceHooks;
 // The one-shot timer: timerFired once, ms from now (again: the wait starts over).
 void desktopArmPaceTimer(int ms);
 void desktopStopPaceTimer();

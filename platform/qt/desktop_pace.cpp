@@ -13,7 +13,7 @@
 #include "platform/qt/desktop_view_internal.h"
 #include "resources/dialogs.h"
 
-DesktopPaceHooks desktopPaceHooks;
+PaceHooks desktopPaceHooks;
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "platform/pace_hooks.h"
 #include "platform/platform.h"
 
 struct HostWindowRec {
@@ -84,6 +85,12 @@ void win32ShowAbout(HWND owner);
 std::string win32SystemReason(DWORD error);
 // Every one of n bytes to file; 0, or the system's error.
 DWORD win32WriteAll(HANDLE file, const void* data, size_t n);
+// Writes n bytes to the new file temporary (open as file, closed here) and
+// moves it over path only once they are all on the disk, so that a full
+// disk or a crash before the move leaves the old file intact; on failure
+// the temporary file is removed. 0, or the system's error.
+DWORD win32StoreAndReplace(HANDLE file, const void* data, size_t n, const std::string& temporary,
+                           const std::string& path);
 
 // ---------------------------------------------------------------- EDIT MENU
 // The reader's Edit menu, which the story's own menu resource does not hold.
@@ -102,16 +109,7 @@ int win32ClipboardText(std::string& utf8);
 // resource does not hold either, the one-shot timer, Ctrl and the reader's
 // other keys and clicks, handed to the front end's hooks.
 
-struct Win32PaceHooks {
-    void (*ctrl)(int down);     // Ctrl went down (1) or up (0) in the window
-    void (*readerInput)();      // any other key or a click in the window
-    void (*toggleSkip)();       // View > Skip
-    void (*toggleAuto)();       // View > Auto and the A key
-    void (*timerFired)();       // the one-shot timer came round
-    int (*mode)();              // 0 off, 1 skipping, 2 turning pages: the menu's checks
-    void (*settings)(int skipUnread, int autoSpeed);  // View > Skip Unread Text, View > Auto Speed
-};
-extern Win32PaceHooks win32PaceHooks;  // all null: the menu's items and the keys do nothing
+extern PaceHooks win32PaceHooks;  // all null: the menu's items and the keys do nothing
 // Modal dialogs and message boxes shown so far (the About box is none).
 extern int win32DialogsShown;
 

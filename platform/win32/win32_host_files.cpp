@@ -145,6 +145,18 @@ DWORD win32WriteAll(HANDLE file, const void* data, size_t n) {
     return 0;
 }
 
+DWORD win32StoreAndReplace(HANDLE file, const void* data, size_t n, const std::string& temporary,
+                           const std::string& path) {
+    DWORD error = win32WriteAll(file, data, n);
+    // What the system only finds while storing the bytes shows here, not later.
+    if (!error && !FlushFileBuffers(file)) error = GetLastError();
+    if (!CloseHandle(file) && !error) error = GetLastError();
+    if (!error && !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        error = GetLastError();
+    if (error) DeleteFileA(temporary.c_str());
+    return error;
+}
+
 int hostFullPath(const std::string& path, int, std::string& full) {
     char buffer[maxPathBytes];
     DWORD n = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
@@ -202,15 +214,8 @@ int hostWriteFile(const std::string& path, const void* data, size_t size, std::s
         if (error && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
     if (file == INVALID_HANDLE_VALUE) return fail(error, reason);
-    error = win32WriteAll(file, bytes, size);
-    // What the system only finds while storing the bytes shows here, not later.
-    if (!error && !FlushFileBuffers(file)) error = GetLastError();
-    if (!CloseHandle(file) && !error) error = GetLastError();
-    if (!error && !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        error = GetLastError();
-    if (!error) return 1;
-    DeleteFileA(temporary.c_str());
-    return fail(error, reason);
+    error = win32StoreAndReplace(file, bytes, size, temporary, path);
+    return error ? fail(error, reason) : 1;
 }
 
 int hostWritePng(const std::string& path, const uint8_t* rgb, int width, int height, std::string& reason) {

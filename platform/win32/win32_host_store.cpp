@@ -84,15 +84,8 @@ int hostReplaceFile(const std::string& path, const std::vector<uint8_t>& data, s
         reason = win32SystemReason(GetLastError());
         return 0;
     }
-    // Only a file whose bytes are all on the disk may take the old one's
-    // place: a full disk or a crash before the move leaves the old intact.
-    DWORD error = win32WriteAll(file, data.data(), data.size());
-    if (!error && !FlushFileBuffers(file)) error = GetLastError();
-    if (!CloseHandle(file) && !error) error = GetLastError();
-    if (!error && !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        error = GetLastError();
+    DWORD error = win32StoreAndReplace(file, data.data(), data.size(), temporary, path);
     if (!error) return 1;
-    DeleteFileA(temporary.c_str());
     reason = win32SystemReason(error);
     return 0;
 }

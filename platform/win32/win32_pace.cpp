@@ -9,7 +9,7 @@
 #include "platform/host_store.h"
 #include "platform/win32/win32_driver.h"
 
-Win32PaceHooks win32PaceHooks;
+PaceHooks win32PaceHooks;
 int win32DialogsShown;
 
 namespace {
