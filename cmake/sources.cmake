@@ -25,9 +25,11 @@ set(TVARO_ENGINE_SOURCES
 # and the new files the packing tool writes (new_file.cpp; the player has no use for it).
 set(TVARO_PLATFORM_SOURCES
   platform/platform_common.cpp
+  platform/scenario_paths.cpp
   platform/scenario_names.cpp
   platform/text_engine.cpp
   platform/text_layout.cpp
+  platform/text_metrics.cpp
   platform/host_files.cpp
   platform/new_file.cpp
   platform/host_store.cpp
@@ -41,10 +43,10 @@ set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win3
 set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dialogs.cpp
   platform/win32/win32_host_files.cpp platform/win32/win32_host_store.cpp platform/win32/win32_edit.cpp
   platform/win32/win32_about.cpp platform/win32/win32_pace.cpp platform/win32/win32_console.cpp)
-# The browser driver with its own text engine and names over the shared
-# files, surfaces and line breaking (web/CMakeLists.txt builds it).
-set(TVARO_WEB_SOURCES platform/platform_common.cpp platform/text_layout.cpp platform/web/web_text.cpp
-  platform/web/web_names.cpp platform/web/web_driver.cpp)
+# The browser driver with its own text engine and letter case over the shared
+# files, surfaces, names, text measures and line breaking (web/CMakeLists.txt builds it).
+set(TVARO_WEB_SOURCES platform/platform_common.cpp platform/text_layout.cpp platform/text_metrics.cpp
+  platform/web/web_text.cpp platform/scenario_paths.cpp platform/web/web_names.cpp platform/web/web_driver.cpp)
 # The front ends: what both programs share (the scripted run, bookmarks,
 # the page's text, the reading pace), then each program's own.
 set(TVARO_SHARED_FRONTEND_SOURCES

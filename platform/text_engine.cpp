@@ -1,7 +1,8 @@
 // text_engine.cpp -- code page 932 decoding, the font map, Japanese line breaking and mono glyphs.
 //
 // Sections: DECODING, FONTS, GLYPH CACHE, LAYOUT, DRAWING, DIALOG UNITS.
-// Line breaking and the lines themselves are text_layout.cpp's.
+// Line breaking and the lines themselves are text_layout.cpp's; the font
+// map's sizes, a draw's frame and the ink runs text_metrics.cpp's.
 //
 // Layout is done here, one character at a time at whole-pixel positions, not
 // by the toolkit's paragraph layout: the widths that decide the wrap are the
@@ -29,6 +30,7 @@
 
 #include "platform/shift_jis.h"
 #include "platform/text_layout.h"
+#include "platform/text_metrics.h"
 
 // ---------------------------------------------------------------- DECODING
 
@@ -44,19 +46,6 @@ static iconv_t cp932Handle() {
         cp932Converter = iconv_open("UTF-8", "CP932");
     }
     return cp932Converter;
-}
-
-static void appendCodePoint(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 // Without the converter (a system without gconv modules) ASCII and half-width
@@ -111,20 +100,8 @@ std::string decodeCp932(const char* bytes, int length) {
 
 // ---------------------------------------------------------------- FONTS
 
-static const int defaultPixelSize = 12;     // a LogFont height of 0
-static const int maxPixelSize = 1024;       // larger requests are drawn at this size
-static const int misakiLargestSize = 8;     // the 8-pixel design serves sizes up to this
 static const char misakiFamily[] = "MisakiGothic";
 static const char ipaFamily[] = "IPAPGothic";
-static const int boldWeightFrom = 600;      // LogFont weights from here are drawn bold above 8 pixels
-
-static int pixelSizeOf(const LogFont& description) {
-    int64_t h = description.height;  // 64 bits: the negation of INT32_MIN must not overflow
-    if (h < 0) h = -h;
-    if (h == 0) h = defaultPixelSize;
-    if (h > maxPixelSize) h = maxPixelSize;
-    return int(h);
-}
 
 // Every face name maps to the same two Japanese fonts, so the pixels never
 // depend on which fonts a machine happens to have as its defaults.
@@ -141,9 +118,7 @@ static QFont mappedFont(const LogFont& description) {
     // font configuration or its hinting engine.
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
-    // The 8-pixel design has no bold, and thickening its strokes fills the kanji in.
-    int bold = description.weight >= boldWeightFrom && size > misakiLargestSize;
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    font.setWeight(drawnBold(description) ? QFont::Bold : QFont::Normal);
     font.setItalic(description.italic != 0);
     font.setUnderline(description.underline != 0);
     font.setStrikeOut(description.strikeOut != 0);
@@ -153,8 +128,6 @@ static QFont mappedFont(const LogFont& description) {
 // The toolkit needs a QGuiApplication for fonts; without one (a command line
 // tool) text is laid out in fixed cells and nothing is drawn.
 static int haveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
-
-int textEngineLineHeight(const LogFont& description) { return pixelSizeOf(description); }
 
 void textEngineStartToolkit() {
     if (QCoreApplication::instance()) return;
@@ -212,9 +185,8 @@ static void clearGlyphCache() {
 }
 
 static uint32_t fontKeyOf(const LogFont& description) {
-    int size = pixelSizeOf(description);
-    uint32_t bold = description.weight >= boldWeightFrom && size > misakiLargestSize;
-    return uint32_t(size) | bold << 11 | uint32_t(description.italic != 0) << 12 |
+    uint32_t bold = drawnBold(description);
+    return uint32_t(pixelSizeOf(description)) | bold << 11 | uint32_t(description.italic != 0) << 12 |
            uint32_t(description.underline != 0) << 13 | uint32_t(description.strikeOut != 0) << 14;
 }
 
@@ -355,18 +327,12 @@ static std::vector<int> advancesOf(const std::vector<char32_t>& text, const Cach
 static void drawLinesFromCache(const std::vector<char32_t>& text, const std::vector<int>& advance,
                                const std::vector<TextLine>& lines, const CachedFont& font, int pixelSize,
                                const Rect& rect, int centre, const Rect& clip, uint8_t* bits, int width, int height) {
-    int64_t stride = (int64_t(width) * 3 + 3) & ~int64_t(3);
+    int64_t stride = surfaceStride(width);
     forEachVisibleGlyph(text, advance, lines, pixelSize, rect, centre, clip, [&](char32_t c, int64_t x, int64_t top) {
         const CachedGlyph& g = glyphWithPixels(font, c);
         const GlyphRun* run = glyphRuns.data() + g.firstRun;
-        for (int32_t r = 0; r < g.runCount; ++r, ++run) {
-            int64_t y = top + run->dy;
-            if (y < clip.top || y >= clip.bottom) continue;
-            int64_t x0 = x + run->dx, x1 = x0 + run->length;
-            if (x0 < clip.left) x0 = clip.left;
-            if (x1 > clip.right) x1 = clip.right;
-            if (x0 < x1) memset(bits + (int64_t(height) - 1 - y) * stride + x0 * 3, 0, size_t(x1 - x0) * 3);
-        }
+        for (int32_t r = 0; r < g.runCount; ++r, ++run)
+            blackRun(bits, height, stride, clip, top + run->dy, x + run->dx, x + run->dx + run->length);
     });
 }
 
@@ -394,7 +360,7 @@ static void drawLinesPainted(const std::vector<char32_t>& text, const std::vecto
                                                  QString::fromUcs4(&c, 1));
                             });
     }
-    int64_t stride = (int64_t(width) * 3 + 3) & ~int64_t(3);
+    int64_t stride = surfaceStride(width);
     for (int y = 0; y < clipHeight; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         uint8_t* out = bits + (int64_t(height) - 1 - (clip.top + y)) * stride + int64_t(clip.left) * 3;
@@ -412,33 +378,20 @@ int textEngineDraw(const LogFont& description, uint8_t* bits, int width, int hei
     const CachedFont* font = haveGui() ? &fontFor(description) : nullptr;
     std::vector<char32_t> chars = codePointsOf(text);
     std::vector<int> advance = advancesOf(chars, font, pixelSize);
-    int64_t rectWidth = int64_t(rect.right) - rect.left;
-    int wrapWidth = rectWidth > INT_MAX ? INT_MAX : rectWidth < 0 ? 0 : int(rectWidth);
-    std::vector<TextLine> lines = layOut(chars, advance, flags & textWordBreak, wrapWidth);
+    std::vector<TextLine> lines = layOut(chars, advance, flags & textWordBreak, wrapWidthOf(rect));
 
-    Rect clip = {rect.left > 0 ? rect.left : 0, rect.top > 0 ? rect.top : 0, rect.right < width ? rect.right : width,
-                 rect.bottom < height ? rect.bottom : height};
+    Rect clip = clipOf(rect, width, height);
     if (font && bits && !(flags & textMeasureOnly) && !lines.empty() && clip.left < clip.right &&
         clip.top < clip.bottom)
         (font->pixelsKept ? drawLinesFromCache : drawLinesPainted)(
             chars, advance, lines, *font, pixelSize, rect, flags & textCenter, clip, bits, width, height);
-
-    int64_t total = int64_t(lines.size()) * pixelSize;
-    return total > INT_MAX ? INT_MAX : int(total);
+    return linesHeight(lines.size(), pixelSize);
 }
 
 // ---------------------------------------------------------------- DIALOG UNITS
 
-static const int dialogDpi = 96;
-static const int defaultDialogPoints = 9;
-static const int maxDialogPoints = 720;
-
 void textEngineDialogUnits(int points, int& baseX, int& baseY) {
-    if (points <= 0) points = defaultDialogPoints;
-    if (points > maxDialogPoints) points = maxDialogPoints;
-    LogFont description = {};
-    description.height = -((points * dialogDpi + 36) / 72);
-    description.weight = 400;
+    LogFont description = dialogFontOf(points);
     int size = pixelSizeOf(description);
     baseY = size;
     if (!haveGui()) {
@@ -446,8 +399,5 @@ void textEngineDialogUnits(int points, int& baseX, int& baseY) {
         return;
     }
     QFontMetrics metrics(mappedFont(description));
-    int sum = 0;
-    for (char c = 'A'; c <= 'Z'; ++c) sum += metrics.horizontalAdvance(QChar(c)) + metrics.horizontalAdvance(QChar(c + 32));
-    baseX = (sum + 26) / 52;
-    if (baseX < 1) baseX = 1;
+    baseX = dialogBaseX([&](char32_t c) { return metrics.horizontalAdvance(QChar(c)); });
 }

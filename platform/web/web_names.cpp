@@ -1,21 +1,15 @@
-// web_names.cpp -- names written inside a scenario's files made into paths
-// of the browser's in-memory file system, and host text.
+// web_names.cpp -- letter case in names of the browser's in-memory file
+// system: the matches scenario_paths.cpp resolves names with, and list box
+// order, folded without the toolkit.
 //
-// As on the desktop: code page 932 bytes, backslashes between components,
-// and where a component is not there with its exact name, the entry of its
-// folder that equals it but for letter case (the first in byte order).
 // The in-memory folders are small and change only when a reader drops
 // files, so each lookup reads its folder afresh.
 #include <dirent.h>
-#include <sys/stat.h>
 
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/host_driver.h"
-#include "platform/shift_jis.h"
-#include "platform/text_engine.h"
+#include "platform/scenario_paths.h"
 
 // ---------------------------------------------------------------- LETTER CASE
 
@@ -65,39 +59,11 @@ std::u32string foldedName(const std::string& utf8) {
     return out;
 }
 
-// ---------------------------------------------------------------- COMPONENTS
+}  // namespace
 
-int isTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+// ---------------------------------------------------------------- MATCHES
 
-// Splits at '\' and '/' where they are characters of their own, never where
-// a backslash is the second byte of a double-byte character (表, ソ).
-std::vector<std::string> splitScenarioName(const char* name) {
-    std::vector<std::string> parts;
-    std::string current;
-    const unsigned char* p = (const unsigned char*)name;
-    while (*p) {
-        if (isShiftJisLeadByte(p[0]) && isTrailByte(p[1])) {
-            current += char(p[0]);
-            current += char(p[1]);
-            p += 2;
-        } else if (*p == '\\' || *p == '/') {
-            if (!current.empty()) parts.push_back(current);
-            current.clear();
-            ++p;
-        } else {
-            current += char(*p);
-            ++p;
-        }
-    }
-    if (!current.empty()) parts.push_back(current);
-    return parts;
-}
-
-int entryExists(const std::string& path) {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
-}
-
+// Letter case folded by the table above, from the folder read afresh.
 std::string caseInsensitiveMatch(const std::string& directory, const std::string& component) {
     DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
     if (!dir) return std::string();
@@ -111,52 +77,7 @@ std::string caseInsensitiveMatch(const std::string& directory, const std::string
     return best;
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------- PATHS
-
-int platScenarioPath(const char* directory, const char* name, char* out, int outSize) {
-    if (!directory || !name || !out || outSize <= 0) return 0;
-    std::string path = directory;
-    if (!path.empty() && path.back() != '/') path += '/';
-    std::vector<std::string> parts = splitScenarioName(name);
-    int found = 1;  // every component so far exists
-    for (size_t i = 0; i < parts.size(); ++i) {
-        std::string component = decodeCp932(parts[i].data(), int(parts[i].size()));
-        if (i > 0) path += '/';
-        if (found && component != "." && component != ".." && !entryExists(path + component)) {
-            std::string match = caseInsensitiveMatch(path, component);
-            if (match.empty()) found = 0;
-            else component = match;
-        }
-        path += component;
-    }
-    if (path.size() + 1 > size_t(outSize)) return 0;
-    memcpy(out, path.c_str(), path.size() + 1);
-    return 1;
-}
-
-// ---------------------------------------------------------------- HOST TEXT
-
-void platScenarioTextToHost(const char* text, int length, char* out, int outSize) {
-    if (!out || outSize <= 0) return;
-    out[0] = 0;
-    if (!text) return;
-    if (length < 0) length = int(strnlen(text, 0x7FFFFFFF));
-    std::string host = decodeCp932(text, length);
-    size_t n = host.size();
-    if (n > size_t(outSize) - 1) {
-        n = size_t(outSize) - 1;
-        while (n > 0 && ((unsigned char)host[n] & 0xC0) == 0x80) --n;  // never cut a character
-    }
-    memcpy(out, host.data(), n);
-    out[n] = 0;
-}
-
-std::string scenarioTextToHost(const char* text) {
-    if (!text) return std::string();
-    return decodeCp932(text, int(strnlen(text, 0x7FFFFFFF)));
-}
+// ---------------------------------------------------------------- LIST BOXES
 
 int listBoxCompare(const std::string& a, const std::string& b) {
     std::u32string fa = foldedName(a), fb = foldedName(b);

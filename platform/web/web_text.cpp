@@ -7,7 +7,8 @@
 // 8 pixels, IPA P Gothic above), read from webFontFolder. Advances are
 // the outlines' design advances scaled and rounded as the desktop's
 // unhinted toolkit rounds them, so the lines break where the desktop's
-// break; the lines themselves are text_layout.cpp's, shared with it.
+// break; the lines themselves are text_layout.cpp's, and the font map's
+// sizes, a draw's frame and the ink runs text_metrics.cpp's, shared with it.
 #include "platform/text_engine.h"
 
 #include <climits>
@@ -19,6 +20,7 @@
 
 #include "platform/shift_jis.h"
 #include "platform/text_layout.h"
+#include "platform/text_metrics.h"
 #include "platform/web/web_text.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -31,19 +33,6 @@ std::string webFontFolder = "/fonts/";
 // ---------------------------------------------------------------- DECODING
 
 static const char replacementUtf8[] = "\xEF\xBF\xBD";  // U+FFFD
-
-static void appendCodePoint(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 
 // As the desktop's converter reads: a pair it maps is one character; a byte
 // that starts no character is U+FFFD, and so is a lead byte with a trail
@@ -91,11 +80,6 @@ static std::vector<char32_t> codePointsOf(const char* text) {
 
 // ---------------------------------------------------------------- FACES
 
-static const int defaultPixelSize = 12;  // a LogFont height of 0
-static const int maxPixelSize = 1024;    // larger requests are drawn at this size
-static const int misakiLargestSize = 8;  // the 8-pixel design serves sizes up to this
-static const int boldWeightFrom = 600;   // LogFont weights from here are drawn bold above 8 pixels
-
 enum { misakiFace, ipaFace, faceCount };
 
 // The files and where the desktop's rasteriser puts the baseline: the
@@ -140,16 +124,6 @@ static Face* face(int which) {
     return &f;
 }
 
-static int pixelSizeOf(const LogFont& description) {
-    int64_t h = description.height;  // 64 bits: the negation of INT32_MIN must not overflow
-    if (h < 0) h = -h;
-    if (h == 0) h = defaultPixelSize;
-    if (h > maxPixelSize) h = maxPixelSize;
-    return int(h);
-}
-
-int textEngineLineHeight(const LogFont& description) { return pixelSizeOf(description); }
-
 // ---------------------------------------------------------------- GLYPHS
 
 // The face a size asks for first, and the other one for what it lacks.
@@ -163,8 +137,7 @@ static SizedFont sizedFontOf(const LogFont& description) {
     SizedFont f;
     f.size = pixelSizeOf(description);
     f.first = f.size <= misakiLargestSize ? misakiFace : ipaFace;
-    // The 8-pixel design has no bold, and thickening its strokes fills the kanji in.
-    f.bold = description.weight >= boldWeightFrom && f.size > misakiLargestSize;
+    f.bold = drawnBold(description);
     f.italic = description.italic != 0;
     f.underline = description.underline != 0;
     f.strikeOut = description.strikeOut != 0;
@@ -300,13 +273,6 @@ static const CachedGlyph& glyphWithPixels(const SizedFont& f, char32_t c) {
 
 // ---------------------------------------------------------------- DRAWING
 
-static void blackRun(uint8_t* bits, int height, int64_t stride, const Rect& clip, int64_t y, int64_t x0, int64_t x1) {
-    if (y < clip.top || y >= clip.bottom) return;
-    if (x0 < clip.left) x0 = clip.left;
-    if (x1 > clip.right) x1 = clip.right;
-    if (x0 < x1) memset(bits + (int64_t(height) - 1 - y) * stride + x0 * 3, 0, size_t(x1 - x0) * 3);
-}
-
 int textEngineDraw(const LogFont& description, uint8_t* bits, int width, int height, const char* text,
                    const Rect& rect, int flags) {
     if (!text) return 0;
@@ -316,14 +282,11 @@ int textEngineDraw(const LogFont& description, uint8_t* bits, int width, int hei
     std::vector<int> advance(chars.size(), 0);
     for (size_t i = 0; i < chars.size(); ++i)
         if (!isInvisible(chars[i])) advance[i] = glyphFor(font, chars[i]).advance;
-    int64_t rectWidth = int64_t(rect.right) - rect.left;
-    int wrapWidth = rectWidth > INT_MAX ? INT_MAX : rectWidth < 0 ? 0 : int(rectWidth);
-    std::vector<TextLine> lines = layOut(chars, advance, flags & textWordBreak, wrapWidth);
+    std::vector<TextLine> lines = layOut(chars, advance, flags & textWordBreak, wrapWidthOf(rect));
 
-    Rect clip = {rect.left > 0 ? rect.left : 0, rect.top > 0 ? rect.top : 0, rect.right < width ? rect.right : width,
-                 rect.bottom < height ? rect.bottom : height};
+    Rect clip = clipOf(rect, width, height);
     if (bits && !(flags & textMeasureOnly) && !lines.empty() && clip.left < clip.right && clip.top < clip.bottom) {
-        int64_t stride = (int64_t(width) * 3 + 3) & ~int64_t(3);
+        int64_t stride = surfaceStride(width);
         int baseline = pixelSize - descentOf(font);
         forEachVisibleGlyph(chars, advance, lines, pixelSize, rect, flags & textCenter, clip,
                             [&](char32_t c, int64_t x, int64_t top) {
@@ -335,7 +298,7 @@ int textEngineDraw(const LogFont& description, uint8_t* bits, int width, int hei
                             });
         // Underline and strike-out run under each line's characters.
         if (font.underline || font.strikeOut) {
-            int64_t left = rect.left;
+            int64_t rectWidth = int64_t(rect.right) - rect.left, left = rect.left;
             for (size_t n = 0; n < lines.size(); ++n) {
                 int64_t top = int64_t(rect.top) + int64_t(n) * pixelSize, x = left;
                 if (flags & textCenter) x += (rectWidth - lines[n].width) / 2;
@@ -345,26 +308,13 @@ int textEngineDraw(const LogFont& description, uint8_t* bits, int width, int hei
             }
         }
     }
-    int64_t total = int64_t(lines.size()) * pixelSize;
-    return total > INT_MAX ? INT_MAX : int(total);
+    return linesHeight(lines.size(), pixelSize);
 }
 
 // ---------------------------------------------------------------- DIALOG UNITS
 
-static const int dialogDpi = 96;
-static const int defaultDialogPoints = 9;
-static const int maxDialogPoints = 720;
-
 void textEngineDialogUnits(int points, int& baseX, int& baseY) {
-    if (points <= 0) points = defaultDialogPoints;
-    if (points > maxDialogPoints) points = maxDialogPoints;
-    LogFont description = {};
-    description.height = -((points * dialogDpi + 36) / 72);
-    description.weight = 400;
-    SizedFont font = sizedFontOf(description);
+    SizedFont font = sizedFontOf(dialogFontOf(points));
     baseY = font.size;
-    int sum = 0;
-    for (char c = 'A'; c <= 'Z'; ++c) sum += advanceOf(font, char32_t(c)) + advanceOf(font, char32_t(c + 32));
-    baseX = (sum + 26) / 52;
-    if (baseX < 1) baseX = 1;
+    baseX = dialogBaseX([&](char32_t c) { return advanceOf(font, c); });
 }
