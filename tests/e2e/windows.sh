@@ -492,7 +492,7 @@ PY
     xdotool key F10 && sleep 0.3 && xdotool key --delay 200 Right Right Down Down Return  # View, its second item
     sleep 0.5
     xdotool key a
-    sleep 6
+    sleep 10  # Auto needs about 3 s at Fast and stops at the last page, so more time changes nothing
     xdotool key alt+F4
   else
     fail "the window did not show"
