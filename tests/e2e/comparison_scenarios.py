@@ -1,20 +1,9 @@
 # comparison_scenarios.py WORK: writes the small scenarios the Windows and
 # the web players are compared on with the Linux headless player: a key
 # table tour, discovery cases (windows.sh and web.sh).
-import os, struct, sys
+import os, sys
+from scenario_files import put, bmp
 w = sys.argv[1]
-def put(path, text, enc='cp932'):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    open(path, 'wb').write(text.replace('\n', '\r\n').encode(enc))
-def bmp(path, width, height, colour):  # 24-bit, bottom-up, one colour with a stripe
-    stride = (width * 3 + 3) & ~3
-    rows = b''
-    for y in range(height):
-        row = b''.join(bytes(colour if x % 7 else (0, 0, 0)) for x in range(width))
-        rows += row + b'\0' * (stride - len(row))
-    header = struct.pack('<2sIHHI', b'BM', 54 + len(rows), 0, 0, 54)
-    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(rows), 0, 0, 0, 0)
-    open(path, 'wb').write(header + info + rows)
 # Every key command: text with a wait, a scene change in graphic mode 0,
 # scene changes run through in graphic mode 1.
 put(f'{w}/keys/keys.qxt', 'keys.txt\nkeys_graphics.txt\n640 240\n')

@@ -10,10 +10,8 @@ fail() { echo "headless: $*" >&2; exit 1; }
 
 python3 - "$work" <<'PY'
 import os, sys
+from scenario_files import put
 w = sys.argv[1]
-def put(path, text, enc='cp932'):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    open(path, 'wb').write(text.replace('\n', '\r\n').encode(enc))
 put(f'{w}/one/Story.QXT', 'story.txt\ngraphics.txt\n640 240\n')
 put(f'{w}/one/story.txt', '%d010 010 600 200\n最初のページ。\n%w\n続き。\n%n\n二ページ目。\n%n\n')
 put(f'{w}/one/graphics.txt', '*\n')

@@ -82,10 +82,8 @@ cp -r "$root/tests/data/backlog" "$root/tests/data/gfx" "$root/tests/data/bookma
 python3 "$here/comparison_scenarios.py" "$work" || exit 1
 python3 - "$work" <<'PY' || exit 1
 import os, sys
+from scenario_files import put
 w = sys.argv[1]
-def put(path, text, enc='cp932'):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    open(path, 'wb').write(text.replace('\n', '\r\n').encode(enc))
 # Bytes that start no character, pairs with no mapping, a trail byte that
 # is ASCII: both players' decoders of the page's text say so alike.
 os.makedirs(f'{w}/odd', exist_ok=True)
