@@ -38,13 +38,15 @@ need_tvaro() {
 # SCREEN (WIDTHxHEIGHTxDEPTH) whose frame buffer goes to $work/fb, for at most
 # SECONDS; the script's progress comes through descriptor 3. inside.sh
 # touches $work/started first: without it Xvfb could not start, a skip.
-# Sets xvfb_status.
+# Sets xvfb_status. -noreset: Xvfb otherwise starts over whenever its last
+# client leaves, and a window opened in that moment (one program closed,
+# the next starting) cannot connect.
 under_xvfb() {
   local screen=$1 seconds=$2
   shift 2
   mkdir -p "$work/fb"
   step "starting Xvfb"
-  timeout "$seconds" xvfb-run -a -s "-screen 0 $screen -fbdir $work/fb" bash "$work/inside.sh" "$@" \
+  timeout "$seconds" xvfb-run -a -s "-screen 0 $screen -fbdir $work/fb -noreset" bash "$work/inside.sh" "$@" \
     3>&1 > "$work/xvfb.log" 2>&1
   xvfb_status=$?
   [ -e "$work/started" ] || skip "Xvfb could not start: $(tail -n 1 "$work/xvfb.log")"
