@@ -16,6 +16,7 @@
 
 std::string bookmarkFolder;
 int automaticBookmark;
+int keptFilesUnwritten;
 int (*bookmarkAskSlot)(HostWindow window, int saving, const BookmarkFile& file);
 
 namespace {
@@ -39,6 +40,10 @@ const char textEmptySlot[] = "Slot %d holds no bookmark.";
 const char textSlotDamaged[] = "The bookmark in slot %d of %s is damaged. Nothing was changed.";
 const char textNotWritten[] = "The bookmarks could not be saved to %s (%s). Those saved before are kept.";
 const char textNoFolder[] = "There is no folder to keep bookmarks in.";
+const uint32_t keyBlockBytes = 65536;  // the story's file is hashed a block at a time, never held whole
+
+uint64_t keptStoryKey;  // the key of the story loaded now
+int storyKeyTaken;      // keptStoryKey was taken since the last load
 
 void tell(const char* format, const char* path, int slot = 0, const char* reason = "") {
     char text[4096 + 256];
@@ -56,10 +61,12 @@ uint64_t fnv(uint64_t h, const uint8_t* p, size_t n) {
 // 0 after telling the reader why it cannot be used.
 int takeFile(const std::string& path, BookmarkFile& file, int* missing) {
     std::vector<uint8_t> bytes;
-    int got = hostReadWholeFile(path, bytes);
+    int got = hostReadWholeFile(path, maxBookmarkFileBytes, bytes);
     uint64_t key = storyKey();
-    if (got < 0) return tell(textUnreadable, path.c_str()), 0;
-    if (got == 0) {
+    // Longer than any bookmark file can be: damaged, and not held in memory.
+    if (got == keptFileTooLarge) return tell(faultTexts[bookmarkDamaged], path.c_str()), 0;
+    if (got != keptFileRead && got != keptFileMissing) return tell(textUnreadable, path.c_str()), 0;
+    if (got == keptFileMissing) {
         file = BookmarkFile{};
         file.storyKey = key;
         if (missing) *missing = 1;
@@ -71,7 +78,7 @@ int takeFile(const std::string& path, BookmarkFile& file, int* missing) {
 }
 
 void writeAutomaticBookmark(HostWindow window) {
-    if (automaticBookmark && engineReady) saveBookmark(window, 0);
+    if (automaticBookmark && engineReady && !saveBookmark(window, 0)) keptFilesUnwritten = 1;
 }
 
 void bookmarkCommand(HostWindow window, int saving, int slot) {
@@ -93,13 +100,27 @@ void bookmarkCommand(HostWindow window, int saving, int slot) {
 
 }  // namespace
 
-uint64_t storyKey() {
+void takeStoryKey() {
     uint64_t h = 0xCBF29CE484222325ull;
-    std::vector<uint8_t> bytes;
     std::string path = std::string(programDirectory) + scenarioFileName;
-    if (hostReadWholeFile(path, bytes) > 0) h = fnv(h, bytes.data(), bytes.size());
+    if (HostFile file = platOpenFile(path.c_str())) {
+        std::vector<uint8_t> block(keyBlockBytes);
+        while (uint32_t n = platReadFile(file, block.data(), keyBlockBytes)) {
+            if (n > keyBlockBytes) break;
+            h = fnv(h, block.data(), n);
+        }
+        platCloseFile(file);
+    }
     if (scriptData) h = fnv(h, scriptData, static_cast<size_t>(scriptSize));
-    return h;
+    keptStoryKey = h;
+    storyKeyTaken = 1;
+}
+
+void forgetStoryKey() { storyKeyTaken = 0; }
+
+uint64_t storyKey() {
+    if (!storyKeyTaken) takeStoryKey();
+    return keptStoryKey;
 }
 
 std::string bookmarkPath() {
@@ -155,6 +176,7 @@ int loadBookmark(HostWindow window, int slot) {
 }
 
 long bookmarkWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
+    if (message == msgCreate) forgetStoryKey();  // start-up loads the story: its key is taken anew
     if (message == msgCommand) {
         int command = static_cast<int>(wParam & 0xFFFF);
         if (command == menuSave || command == menuLoad) {

@@ -14,14 +14,20 @@ const char bookmarkCaption[] = "Bookmarks";
 
 extern std::string bookmarkFolder;  // where bookmark files go; empty: the per-user data folder
 extern int automaticBookmark;       // 1: closing the window and End write slot 0
+extern int keptFilesUnwritten;      // 1: End or closing did not write the automatic bookmark or the pages read
 // Lets the reader pick a slot from the list of file (fault: why the file
 // could not be read, bookmarkFine when it was or is missing); returns the
 // slot, or -1 for none. Null: a command that names no slot does nothing.
 extern int (*bookmarkAskSlot)(HostWindow window, int saving, const BookmarkFile& file);
 
 // FNV-1a over the configuration or package file and the script: the same
-// for a renamed copy, different for an edited story.
+// for a renamed copy, different for an edited story. Taken once for each
+// load, the file read a block at a time, and kept until the next load.
 uint64_t storyKey();
+// Takes the key of the story in memory now (after a load), reading its file.
+void takeStoryKey();
+// A new load is coming: the next storyKey() takes the key afresh.
+void forgetStoryKey();
 // The story's bookmark file; empty when there is no folder for it.
 std::string bookmarkPath();
 // Makes the folder bookmarkPath() lies in, before a file is written there;

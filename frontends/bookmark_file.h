@@ -20,6 +20,10 @@ const int bookmarkSlotCount = 11;    // 0 the automatic bookmark, 1-10 the reade
 const int bookmarkFormatVersion = 1;
 const int maxFirstLineBytes = 200;   // of a slot's first line, as shown in the list
 const uint32_t maxStateBytes = 64u << 20;  // far above the three raw surfaces and the state
+// The longest file the reader accepts (every slot used to its limits): a
+// longer one is not read at all.
+const uint64_t maxBookmarkFileBytes =
+    20 + 8 + 4 + bookmarkSlotCount * (1 + 8 + 2 + maxFirstLineBytes + 4 + uint64_t{maxStateBytes}) + 4;
 
 struct BookmarkSlot {
     int used;

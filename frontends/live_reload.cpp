@@ -19,6 +19,7 @@
 #include "app/bookmark.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "frontends/bookmark_commands.h"
 #include "platform/qt/desktop_driver.h"
 #include "platform/qt/desktop_watch.h"
 #include "render/composition.h"
@@ -274,6 +275,8 @@ void reloadScenario(HostWindow window) {
         return;
     }
     std::free(kept.script);
+    // The bookmarks and pages read of the version now shown are its own.
+    takeStoryKey();
     startOver(window);
     readToPage(window, page);
     reloading = 0;

@@ -17,6 +17,7 @@ const char magic[] = "TVREADPG";
 const size_t magicBytes = 8;
 const size_t headerBytes = 24;  // magic, version, count, story key
 const size_t trailerBytes = 4;
+static_assert(maxReadPagesFileBytes == headerBytes + 4 * uint64_t{maxReadPages} + trailerBytes, "the longest file");
 const char fileSuffix[] = ".tvread";
 const char caption[] = "Pages Read";
 
@@ -123,17 +124,20 @@ void loadReadPages() {
     std::string path = readPagesPath();
     if (path.empty()) return;
     std::vector<uint8_t> bytes;
-    int got = hostReadWholeFile(path, bytes);
-    if (got == 0) return;
+    int got = hostReadWholeFile(path, maxReadPagesFileBytes, bytes);
+    if (got == keptFileMissing) return;
     fileUnusable = 1;
-    if (got < 0) return tell(textUnreadable, path.c_str(), textLeftAlone);
+    // Longer than any record can be: damaged, and not held in memory.
+    if (got == keptFileTooLarge) return tell(faultTexts[readPagesDamaged], path.c_str(), textLeftAlone);
+    if (got != keptFileRead) return tell(textUnreadable, path.c_str(), textLeftAlone);
     ReadPagesFault fault = readReadPagesFile(bytes.data(), bytes.size(), storyKey(), readOffsets);
     if (fault != readPagesFine) return tell(faultTexts[fault], path.c_str(), textLeftAlone);
     fileUnusable = 0;
 }
 
 int saveReadPages() {
-    if (!recordLoaded || !recordChanged || fileUnusable) return 1;
+    if (!recordLoaded || !recordChanged) return 1;
+    if (fileUnusable) return 0;  // told when it was loaded; the pages of this run are not kept
     std::string path = readPagesPath();
     if (path.empty()) return 1;
     makeBookmarkFolder();

@@ -18,6 +18,9 @@
 
 const int readPagesFormatVersion = 1;
 const uint32_t maxReadPages = 1u << 22;  // far above the pages of any story; 16 MiB of offsets
+// The longest file the reader accepts (header, every offset, trailer): a
+// longer one is not read at all.
+const uint64_t maxReadPagesFileBytes = 24 + 4 * uint64_t{maxReadPages} + 4;
 
 enum ReadPagesFault {
     readPagesFine,
@@ -45,7 +48,8 @@ void markPageRead(int offset);
 // this run's pages are then kept in memory only.
 void loadReadPages();
 // Writes the record when pages were read since it was loaded (safely, as
-// the bookmarks are); 0 after a message when it could not be written.
+// the bookmarks are); 0 when they could not be kept: after a message, or
+// over a file that was told unusable when it was loaded.
 int saveReadPages();
 // Nothing read, nothing loaded (tests, and a new story).
 void forgetReadPages();

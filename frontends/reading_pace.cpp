@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "frontends/bookmark_commands.h"
 #include "frontends/page_text.h"
 #include "frontends/read_pages.h"
 #include "render/composition.h"
@@ -210,7 +211,7 @@ void paceTimerFired() {
 long paceWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
     int command = message == msgCommand ? static_cast<int>(wParam & 0xFFFF) : 0;
     // Kept when the automatic bookmark is: at End and when the window closes.
-    if (command == menuEnd || message == msgClose) saveReadPages();
+    if ((command == menuEnd || message == msgClose) && !saveReadPages()) keptFilesUnwritten = 1;
     long result = paceNextProc(window, message, wParam, lParam);
     if (message == msgDestroy) {
         stop();

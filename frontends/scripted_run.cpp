@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "frontends/bookmark_commands.h"
 #include "frontends/scenario_argument.h"
 #include "platform/host_files.h"
 #include "platform/script_keys.h"
@@ -90,8 +91,12 @@ void writeStateToStdout(const std::string& report) {
 // An output that could not be written outranks the run's own status, a
 // scenario that could not be loaded included: whoever reads the status
 // would otherwise take a missing or stale file for this run's result. The
-// load failure is still on standard error.
-int scriptedExitStatus(int runStatus) { return outputFailed ? outputFailureStatus : runStatus; }
+// load failure is still on standard error. The automatic bookmark and the
+// pages read that --data-dir asks for at End are outputs too; their
+// messages said why.
+int scriptedExitStatus(int runStatus) {
+    return outputFailed || keptFilesUnwritten ? outputFailureStatus : runStatus;
+}
 
 std::string stateReportNow() {
     ReportedHost host = {};
@@ -113,6 +118,7 @@ int parseScriptedArguments(const ScriptedProgram& run, int argc, char** argv) {
     program = &run;
     scriptedOptions = ScriptedOptions{};
     outputFailed = 0;
+    keptFilesUnwritten = 0;
     snapshotsReady = 0;
     ScriptedOptions& o = scriptedOptions;
     for (int i = 1; i < argc; ++i) {

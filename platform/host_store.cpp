@@ -1,5 +1,5 @@
-// host_store.cpp -- the data folder (through Qt's standard paths) and
-// files replaced whole on a POSIX system.
+// host_store.cpp -- the data folder (through Qt's standard paths) and the
+// kept files, read and replaced whole on a POSIX system.
 #include "platform/host_store.h"
 
 #include <QDir>
@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,23 +43,48 @@ std::string hostBookmarkDirectory() {
 
 int hostMakeDirectories(const std::string& path) { return QDir().mkpath(QString::fromStdString(path)) ? 1 : 0; }
 
-int hostReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
+int hostReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& data) {
     data.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return errno == ENOENT ? 0 : -1;
+    // Asked before opening: opening a device may do something, and a pipe
+    // would wait for a writer.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return errno == ENOENT ? keptFileMissing : keptFileUnreadable;
+    if (!S_ISREG(info.st_mode)) return keptFileUnreadable;
+    // O_NONBLOCK: should the name have become a pipe since, the open still
+    // returns at once, and fstat below refuses it.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? keptFileMissing : keptFileUnreadable;
+    int result = keptFileRead;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) result = keptFileUnreadable;
+    else if (static_cast<uint64_t>(info.st_size) > maxBytes) result = keptFileTooLarge;
+    else data.reserve(static_cast<size_t>(info.st_size));
     uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + n);
-    int failed = std::ferror(f);
-    std::fclose(f);
-    return failed ? -1 : 1;
+    while (result == keptFileRead) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) result = keptFileUnreadable;
+        if (n <= 0) break;
+        // A file that grows while it is read is held to the limit too.
+        if (static_cast<uint64_t>(n) > maxBytes - data.size()) result = keptFileTooLarge;
+        else data.insert(data.end(), buffer, buffer + n);
+    }
+    close(fd);
+    if (result != keptFileRead) data.clear();
+    return result;
 }
 
 std::string hostReplacementName(const std::string& path) { return path + ".new"; }
 
 int hostReplaceFile(const std::string& path, const std::vector<uint8_t>& data, std::string& reason) {
     std::string temporary = hostReplacementName(path);
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A temporary left by a save that was cut short, or a link or pipe put
+    // in its place, is removed as a name and never opened; the new one is
+    // made afresh, so nothing already there is written through.
+    if (unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+        reason = std::strerror(errno);
+        return 0;
+    }
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         reason = std::strerror(errno);
         return 0;
@@ -71,6 +97,7 @@ int hostReplaceFile(const std::string& path, const std::vector<uint8_t>& data, s
         ok = 0;
         reason = std::strerror(errno);
     }
+    // The rename replaces whatever path names (a link, a pipe) as a name.
     if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
         ok = 0;
         reason = std::strerror(errno);

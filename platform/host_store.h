@@ -1,6 +1,6 @@
-// host_store.h -- the per-user data folder and files replaced whole, for
-// what a front end keeps between runs (the bookmarks). Each host system has
-// its own implementation.
+// host_store.h -- the per-user data folder and the files a front end keeps
+// between runs (bookmarks, pages read, settings): read and replaced whole
+// through one pair of safe calls. Each host system has its own implementation.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +12,25 @@
 std::string hostBookmarkDirectory();
 // Makes the folder and any folders above it; 0 when it cannot be had.
 int hostMakeDirectories(const std::string& path);
-// The whole file into data: 1 read, 0 missing, -1 present but unreadable.
-int hostReadWholeFile(const std::string& path, std::vector<uint8_t>& data);
+
+// What hostReadWholeFile found at the name.
+enum KeptFileRead {
+    keptFileTooLarge = -2,    // a regular file longer than the kind's limit: none of it was kept
+    keptFileUnreadable = -1,  // present, but no regular file (a pipe, a device, a folder) or a read failed
+    keptFileMissing = 0,
+    keptFileRead = 1,
+};
+// The whole kept file into data. Opening never waits (a pipe at the name
+// is no kept file) and only a regular file is read, a link to one
+// included; maxBytes, the kind's largest valid file, is checked before
+// reading and again while reading, so data never holds more.
+int hostReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& data);
 // Replaces path with data so that it is always either the old file or the
-// new one: data goes to path + ".new", is flushed to the disk and renamed
-// over path. 0 with reason set when it could not, the old file then intact.
+// new one: data goes to a temporary made new in the same folder (a stale
+// one, or a link of that name, removed first and never followed), is
+// flushed to the disk and renamed over path; a link or other non-regular
+// file at path is replaced, never written through. 0 with reason set when
+// it could not, the old file then intact.
 int hostReplaceFile(const std::string& path, const std::vector<uint8_t>& data, std::string& reason);
 // The temporary name hostReplaceFile writes to first.
 std::string hostReplacementName(const std::string& path);

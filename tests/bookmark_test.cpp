@@ -98,9 +98,9 @@ TEST(HostStore, ReplaceKeepsTheOldFileWhenTheWriteFails) {
     EXPECT_FALSE(hostReplaceFile(path, {9, 9}, reason));
     EXPECT_FALSE(reason.empty());
     std::vector<uint8_t> back;
-    ASSERT_EQ(hostReadWholeFile(path, back), 1);
+    ASSERT_EQ(hostReadWholeFile(path, 16, back), keptFileRead);
     EXPECT_EQ(back, (std::vector<uint8_t>{1, 2, 3}));
-    EXPECT_EQ(hostReadWholeFile(dir + "/missing", back), 0);
+    EXPECT_EQ(hostReadWholeFile(dir + "/missing", 16, back), keptFileMissing);
     std::filesystem::remove_all(dir);
 }
 

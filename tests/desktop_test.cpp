@@ -817,7 +817,7 @@ TEST_F(BookmarkDesktopTest, CancelAndAnEmptySlotChangeNothing) {
     driveNextList(first, [](QDialog* d, QListWidget* l) { pickRow(d, l, 0); });
     choose("Save");
     std::vector<uint8_t> before;
-    ASSERT_EQ(hostReadWholeFile(bookmarkFile(), before), 1);
+    ASSERT_EQ(hostReadWholeFile(bookmarkFile(), maxBookmarkFileBytes, before), 1);
     QTest::keyClick(client(), Qt::Key_Down);
     const ReadingPoint point = readingPointNow();
 
@@ -847,7 +847,7 @@ TEST_F(BookmarkDesktopTest, CancelAndAnEmptySlotChangeNothing) {
         EXPECT_EQ(seen.stillOpen, c.leftOpen);
         EXPECT_TRUE(readingPointNow() == point);
         std::vector<uint8_t> after;
-        ASSERT_EQ(hostReadWholeFile(bookmarkFile(), after), 1);
+        ASSERT_EQ(hostReadWholeFile(bookmarkFile(), maxBookmarkFileBytes, after), 1);
         EXPECT_TRUE(after == before) << "the file is as it was";
     }
 }

@@ -239,7 +239,7 @@ TEST_F(PaceTest, ReadPagesFileRoundTripAndDamage) {
     press("DQ");
     std::string file = readPagesPath();
     std::vector<uint8_t> kept;
-    ASSERT_EQ(hostReadWholeFile(file, kept), 1);
+    ASSERT_EQ(hostReadWholeFile(file, maxReadPagesFileBytes, kept), 1);
     kept.resize(kept.size() - 1);
     std::string reason;
     ASSERT_TRUE(hostReplaceFile(file, kept, reason)) << reason;
@@ -250,7 +250,7 @@ TEST_F(PaceTest, ReadPagesFileRoundTripAndDamage) {
     EXPECT_EQ(runTimer(), 1);  // page two is not known to be read
     press("Q");
     std::vector<uint8_t> after;
-    ASSERT_EQ(hostReadWholeFile(file, after), 1);
+    ASSERT_EQ(hostReadWholeFile(file, maxReadPagesFileBytes, after), 1);
     EXPECT_EQ(after, kept);
 }
 

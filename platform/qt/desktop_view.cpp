@@ -18,7 +18,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 
 #include "platform/platform.h"
 #include "platform/qt/desktop_driver.h"
+#include "platform/qt/desktop_settings_file.h"
 #include "platform/qt/desktop_view_internal.h"
 #include "resources/dialogs.h"
 
@@ -151,18 +151,10 @@ void scaleSurface(const uint8_t* bits, int width, int height, int x, int y, int 
 
 // ---------------------------------------------------------------- SETTINGS
 
-namespace {
-
-// The per-user file, $XDG_CONFIG_HOME/tvaro/desktop.ini, looked up each time
-// it is used: tests point XDG_CONFIG_HOME elsewhere between runs.
-QString storePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/tvaro/desktop.ini");
-}
-
-}  // namespace
-
 ViewSettings loadViewSettings() {
-    QSettings s(storePath(), QSettings::IniFormat);
+    QTemporaryFile copy;
+    openSettingsCopy(copy);
+    QSettings s(copy.fileName(), QSettings::IniFormat);
     ViewSettings v = {1, 0, 0, 0, 0};
     // The file is the user's to edit: anything out of range is zoom 1, windowed.
     bool ok = false;
@@ -182,18 +174,25 @@ ViewSettings loadViewSettings() {
 }
 
 void saveViewSettings(const ViewSettings& v) {
-    QSettings s(storePath(), QSettings::IniFormat);
-    s.setValue(QStringLiteral("view/zoom"), v.zoom);
-    s.setValue(QStringLiteral("view/fullscreen"), v.fullscreen != 0);
-    if (v.havePosition) {
-        s.setValue(QStringLiteral("window/x"), v.x);
-        s.setValue(QStringLiteral("window/y"), v.y);
+    QTemporaryFile copy;
+    if (!openSettingsCopy(copy)) return;
+    {
+        QSettings s(copy.fileName(), QSettings::IniFormat);
+        s.setValue(QStringLiteral("view/zoom"), v.zoom);
+        s.setValue(QStringLiteral("view/fullscreen"), v.fullscreen != 0);
+        if (v.havePosition) {
+            s.setValue(QStringLiteral("window/x"), v.x);
+            s.setValue(QStringLiteral("window/y"), v.y);
+        }
+        s.sync();
     }
-    s.sync();
+    keepSettingsCopy(copy);
 }
 
 PaceSettings loadPaceSettings() {
-    QSettings s(storePath(), QSettings::IniFormat);
+    QTemporaryFile copy;
+    openSettingsCopy(copy);
+    QSettings s(copy.fileName(), QSettings::IniFormat);
     PaceSettings p = {0, normalAutoSpeed};
     p.skipUnread = s.value(QStringLiteral("reading/skipUnread"), false).toBool() ? 1 : 0;
     bool ok = false;
@@ -203,10 +202,15 @@ PaceSettings loadPaceSettings() {
 }
 
 void savePaceSettings(const PaceSettings& p) {
-    QSettings s(storePath(), QSettings::IniFormat);
-    s.setValue(QStringLiteral("reading/skipUnread"), p.skipUnread != 0);
-    s.setValue(QStringLiteral("reading/autoSpeed"), p.autoSpeed);
-    s.sync();
+    QTemporaryFile copy;
+    if (!openSettingsCopy(copy)) return;
+    {
+        QSettings s(copy.fileName(), QSettings::IniFormat);
+        s.setValue(QStringLiteral("reading/skipUnread"), p.skipUnread != 0);
+        s.setValue(QStringLiteral("reading/autoSpeed"), p.autoSpeed);
+        s.sync();
+    }
+    keepSettingsCopy(copy);
 }
 
 // ---------------------------------------------------------------- STATE

@@ -1,5 +1,5 @@
 // win32_host_store.cpp -- the data folder (%APPDATA%\tvaro, its bookmarks) and
-// files replaced whole over Win32.
+// the kept files, read and replaced whole over Win32.
 #include "platform/host_store.h"
 
 #include <windows.h>
@@ -51,35 +51,59 @@ int hostMakeDirectories(const std::string& path) {
     return isFolder(path);
 }
 
-int hostReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
+int hostReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& data) {
     data.clear();
+    // Asked before opening: a folder or a device is no kept file.
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? keptFileMissing : keptFileUnreadable;
+    }
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return keptFileUnreadable;
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? 0 : -1;
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? keptFileMissing : keptFileUnreadable;
     }
+    // Only a file on a disk: a pipe or a character device may never end.
+    int result = keptFileRead;
+    LARGE_INTEGER size;
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) || size.QuadPart < 0)
+        result = keptFileUnreadable;
+    else if (static_cast<uint64_t>(size.QuadPart) > maxBytes) result = keptFileTooLarge;
+    else data.reserve(static_cast<size_t>(size.QuadPart));
     uint8_t buffer[65536];
-    int failed = 0;
-    for (;;) {
+    while (result == keptFileRead) {
         DWORD n = 0;
-        if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
-            failed = 1;
-            break;
-        }
-        if (n == 0) break;
-        data.insert(data.end(), buffer, buffer + n);
+        if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) result = keptFileUnreadable;
+        if (result != keptFileRead || n == 0) break;
+        // A file that grows while it is read is held to the limit too.
+        if (n > maxBytes - data.size()) result = keptFileTooLarge;
+        else data.insert(data.end(), buffer, buffer + n);
     }
     CloseHandle(file);
-    return failed ? -1 : 1;
+    if (result != keptFileRead) data.clear();
+    return result;
 }
 
 std::string hostReplacementName(const std::string& path) { return path + ".new"; }
 
 int hostReplaceFile(const std::string& path, const std::vector<uint8_t>& data, std::string& reason) {
     std::string temporary = hostReplacementName(path);
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    // A temporary left by a save cut short, or a link put in its place, is
+    // removed as a name; CREATE_NEW then makes a file of its own, and
+    // FILE_FLAG_OPEN_REPARSE_POINT keeps a link made meanwhile from being
+    // followed. Moving it over path replaces what is there as a name.
+    if (!DeleteFileA(temporary.c_str())) {
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            reason = win32SystemReason(error);
+            return 0;
+        }
+    }
+    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         reason = win32SystemReason(GetLastError());
         return 0;
