@@ -26,7 +26,8 @@ void describeHost(ReportedHost& host, ReportedDialog& dialog) {
     host.windowClosed = r.windowClosed;
     host.outer = r.window ? r.window->outer : Rect{0, 0, 0, 0};
     host.timerRunning = r.timerRunning;
-    for (const HeadlessMessage& m : r.messages) host.messages.push_back({m.caption, m.text});
+    // A message names host paths: in the report as UTF-8, as the paths are.
+    for (const HeadlessMessage& m : r.messages) host.messages.push_back({m.caption, hostTextToUtf8(m.text)});
     host.messagesDropped = r.messagesDropped;
     if (pageTextCopied()) host.pageText = &copiedPageText();
     describeModelHost(host, dialog, r.openDialog);

@@ -15,6 +15,29 @@ std::string scenarioToUtf8(const char* bytes, int length) {
     return decodeCp932(bytes, n);
 }
 
+// Well-formed UTF-8: no stray continuation byte, no overlong form, no
+// surrogate, nothing past U+10FFFF.
+bool isUtf8(const std::string& text) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        unsigned c = p[i];
+        int more = c < 0x80 ? 0 : c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
+        if (more < 0 || n - i < static_cast<size_t>(more) + 1) return false;
+        unsigned lowest = 0x80, highest = 0xBF;  // the second byte's range
+        if (c == 0xE0) lowest = 0xA0;
+        if (c == 0xED) highest = 0x9F;
+        if (c == 0xF0) lowest = 0x90;
+        if (c == 0xF4) highest = 0x8F;
+        for (int k = 1; k <= more; ++k) {
+            unsigned b = p[i + k];
+            if (b < (k == 1 ? lowest : 0x80) || b > (k == 1 ? highest : 0xBF)) return false;
+        }
+        i += static_cast<size_t>(more) + 1;
+    }
+    return true;
+}
+
 void describeDialog(HostDialog d, ReportedDialog& dialog) {
     dialog.isList = d->source->id == scenarioListDialogId;
     dialog.outer = d->outer;
@@ -33,10 +56,15 @@ void describeDialog(HostDialog d, ReportedDialog& dialog) {
 }  // namespace
 
 void describeModelHost(ReportedHost& host, ReportedDialog& dialog, HostDialog open) {
-    host.programDirectory = programDirectory;
-    host.scenarioFileName = scenarioFileName;
+    host.programDirectory = hostTextToUtf8(programDirectory);
+    host.scenarioFileName = hostTextToUtf8(scenarioFileName);
     host.scenarioToUtf8 = scenarioToUtf8;
     if (!open) return;
     describeDialog(open, dialog);
     host.dialog = &dialog;
+}
+
+std::string hostTextToUtf8(const std::string& text) {
+    if (isUtf8(text)) return text;
+    return decodeCp932(text.data(), static_cast<int>(text.size()));
 }

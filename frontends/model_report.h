@@ -2,8 +2,14 @@
 // keep the shared dialog model (platform/host_driver.h): headless and web.
 #pragma once
 
+#include <string>
+
 #include "frontends/state_report.h"
 
 // Sets the facts every such driver reports alike: the scenario's paths,
 // its text as UTF-8, and the open dialog (null: none) into dialog.
 void describeModelHost(ReportedHost& host, ReportedDialog& dialog, HostDialog open);
+// A host name or text as the report writes it: UTF-8 as it stands, and a
+// name that is not UTF-8 (one written on a Japanese system) read as code
+// page 932, so that the report is always valid UTF-8.
+std::string hostTextToUtf8(const std::string& text);

@@ -21,6 +21,7 @@ const int packageDirectoryOffset = 416;  // one 32-bit record offset a graphic; 
 const int packageScriptLengthOffset = 816;
 const int packageHeaderBytes = 820;      // the script follows the header
 const int packageRecordHeaderBytes = 8;  // x, y, bitmap length; the BMP file follows
+const uint64_t maxPackageBytes = 0xFFFFFFFFULL;  // offsets and lengths are 32 bits
 const uint8_t scriptMask = 0x5A;         // script bytes are stored xor this
 const uint8_t packageEmptySlot = 255;    // what tvaro-pack writes; any byte of 100 or more is empty
 static_assert(sizeof packageMagic == packageMagicBytes, "magic");

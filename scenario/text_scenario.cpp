@@ -206,9 +206,8 @@ void loadScenario() {
     readConfigLine(config, line);
     // Three-digit fields at positions 0-2 and 4-6, taken as they stand.
     int length = static_cast<int>(std::strlen(line));
-    auto digit = [&](int i) { return i < length ? line[i] - '0' : 0; };
-    scenarioWidth = 100 * digit(0) + 10 * digit(1) + digit(2);
-    scenarioHeight = 100 * digit(4) + 10 * digit(5) + digit(6);
+    scenarioWidth = sizeLineField(line, length, 0);
+    scenarioHeight = sizeLineField(line, length, 4);
     if ((scenarioWidth > machineWidth || scenarioHeight > machineHeight) && scenarioWidth != 0) {
         char text[256];
         std::snprintf(text, sizeof text,

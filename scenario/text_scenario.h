@@ -31,6 +31,22 @@ extern int scenarioHeight;
 // Largest script accepted; a bigger one is refused as if it could not be read.
 const int64_t maxScriptBytes = 256LL * 1024 * 1024;
 
+// The three-digit decimal field at positions at to at + 2 of the size line
+// (length bytes and its NUL terminator): each byte minus "0" as it stands,
+// the terminator included when it ends the field, so "640 24" is 640 x 192.
+// A field reaching past the terminator would read bytes the line never
+// gave (what an earlier line left in the buffer): its positions from the
+// terminator on count 0, so a missing size line is 0 x 0.
+inline int sizeLineField(const char* line, int length, int at) {
+    int terminatorRead = at + 2 <= length;
+    int value = 0;
+    for (int i = at; i < at + 3; ++i) {
+        int digit = i < length ? static_cast<signed char>(line[i]) - '0' : terminatorRead ? -'0' : 0;
+        value = 10 * value + digit;
+    }
+    return value;
+}
+
 void loadScenario();
 // The tables empty and the sizes as start-up sets them; the script, which
 // the caller has released, forgotten.

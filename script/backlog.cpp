@@ -108,9 +108,11 @@ void showHistoryPage(HostWindow window, int page) {
 }
 
 // Rebuilds the newest page with every command in force, up to the live
-// position. The page ends there, so no stop but the live one can come
-// before it; if one does (a script whose ways depend on state changed
-// later in the page), the reader is still put back where reading stood.
+// position, stepping on through every stop on the way: a script whose ways
+// depend on state changed later in the page may take another way now, and
+// it is followed (recording the pages it passes) until it comes to the
+// live position. Only a way that provably goes round without reaching it
+// stops short; the reader is then put back where reading stood.
 void returnToLivePage(HostWindow window) {
     replaying = 0;
     currentPage = pageCount;
@@ -121,19 +123,23 @@ void returnToLivePage(HostWindow window) {
     setWaitIconPosition(liveIconX, liveIconY);
     // The newest page is in the history already: its first step must not
     // record it again. A %n at the live stop leaves the next page pending,
-    // so the flag goes back to what reading left it at.
+    // and the step that ends there sets the flag again.
     int pending = recordPending;
     recordPending = 0;
     // One way, as in showPage; a restart inside it goes on from offset 0,
     // so the position behind each step is a way point too.
+    int reached = 0;
     for (int first = 1;; first = 0) {
         stepRunsOn = !first;
-        StepResult result = stepScript(window);
-        if (scriptPos == resumePos || result == pageEnd || wayGoesRound()) break;
+        stepScript(window);
+        if (scriptPos == resumePos) reached = 1;
+        if (reached || wayGoesRound()) break;
     }
     stepRunsOn = 0;  // the reader sees the page: the next Down starts a way of its own
-    recordPending = pending;
-    scriptPos = resumePos;
+    if (!reached) {
+        recordPending = pending;
+        scriptPos = resumePos;
+    }
 }
 
 }  // namespace

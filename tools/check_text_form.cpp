@@ -131,8 +131,7 @@ int readConfiguration(const std::string& path, Configuration& config, CheckList&
     int values[2];
     for (int f = 0; f < 2; ++f) {
         size_t at = 4 * static_cast<size_t>(f);
-        values[f] = 0;
-        for (size_t i = at; i < at + 3; ++i) values[f] = 10 * values[f] + (i < size.size() ? size[i] - '0' : 0);
+        values[f] = sizeLineField(size.data(), static_cast<int>(size.size()), static_cast<int>(at));
         // A size over 999 is written with its hundreds past "9" (":" is 10),
         // as --unpack writes a package's: read as meant, so only a warning.
         int over999 = at < size.size() && static_cast<unsigned char>(size[at]) > '9' && digit(size, at + 1) &&

@@ -25,6 +25,7 @@
 #include "platform/new_file.h"
 #include "platform/shift_jis.h"
 #include "platform/text_engine.h"
+#include "scenario/package_format.h"
 #include "tools/pack_files.h"
 #include "tools/pack_scenario.h"
 
@@ -418,10 +419,22 @@ int gather(Copy& copy) {
         !addNamedFile(copy, scenario, c.names[1], "the graphic list's name", configPath, graphicListText, 1, &graphics))
         return 0;
     std::string listPath = copy.files.back().source;
+    // The package made from the copy holds the script and every bitmap at
+    // least once: sizes that cannot fit in one are refused before a byte
+    // is copied, as packing refuses them.
+    uint64_t packed = packageHeaderBytes + static_cast<uint64_t>(platFileSize(copy.files[1].file));
     for (const Name& name : graphics) {
         int known = 0;
         for (const CopiedFile& f : copy.files) known |= !f.text && f.name == name.text;
-        if (!known && !addNamedFile(copy, scenario, name, "the name", listPath, scriptText, 0, nullptr)) return 0;
+        if (known) continue;
+        if (!addNamedFile(copy, scenario, name, "the name", listPath, scriptText, 0, nullptr)) return 0;
+        const CopiedFile& bitmap = copy.files.back();
+        int64_t size = platFileSize(bitmap.file);
+        packed += packageRecordHeaderBytes + static_cast<uint64_t>(size < 0 ? 0 : size);
+        if (packed > maxPackageBytes) {
+            fault(bitmap.source, "its " + std::to_string(size) + " bytes would take the package past 4 GiB");
+            return 0;
+        }
     }
     return 1;
 }

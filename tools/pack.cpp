@@ -44,7 +44,7 @@
 
 namespace {
 
-const uint64_t packageLimit = 0xFFFFFFFFULL;  // offsets and lengths are 32 bits in a package
+const uint64_t packageLimit = maxPackageBytes;
 
 // ---------------------------------------------------------------- PACK
 

@@ -301,7 +301,9 @@ std::string jsonName(const std::string& name) {
     std::string out = "\"";
     for (char c : name) {
         if (c == '"' || c == '\\') out += '\\';
-        if (uint8_t(c) >= 0x20) out += c;
+        // Inside a script element "<!--" or "</script" would end or swallow it.
+        if (c == '<') out += "\\u003c";
+        else if (uint8_t(c) >= 0x20) out += c;
     }
     return out + "\"";
 }

@@ -80,15 +80,6 @@ int nextLine(LineReader& reader, std::string& line) {
     return gathered != 0;
 }
 
-// A fixed decimal field as the player reads it: each byte (a signed char)
-// minus "0", not tested to be a digit; positions past the line count 0.
-int fixedField(const std::string& line, size_t at, int digits) {
-    int value = 0;
-    for (size_t i = at; i < at + digits; ++i)
-        value = value * 10 + (i < line.size() ? static_cast<signed char>(line[i]) - '0' : 0);
-    return value;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Number of a "#" or "%" line from positions 1-2; -1 when they are not
@@ -170,8 +161,8 @@ int readConfiguration(const std::string& path, TextScenario& scenario) {
     if (!complete) return 0;
     scenario.scriptName = lines[0];
     scenario.listName = lines[1];
-    scenario.width = fixedField(lines[2], 0, 3);
-    scenario.height = fixedField(lines[2], 4, 3);
+    scenario.width = sizeLineField(lines[2].data(), static_cast<int>(lines[2].size()), 0);
+    scenario.height = sizeLineField(lines[2].data(), static_cast<int>(lines[2].size()), 4);
     if (scenario.width < 0 || scenario.height < 0 || scenario.width > fieldLimit ||
         scenario.height > fieldLimit) {
         fault(path, "the size line gives " + std::to_string(scenario.width) + " x " +
