@@ -4,7 +4,13 @@
 // decodes into. The seeds (corpus/bookmark/) are files the headless player
 // saved (keys V, and D D U V Q for the automatic slot) for a story of this
 // script alone, one cut short.
+//
+// A fuzzer cannot forge a CRC-32: most inputs are first given the magic,
+// their own length and both CRCs, so that a mutation reaches the body and
+// the restore; one in eight, chosen by the input's own CRC, is read as it
+// is, so the header's checks stay fuzzed too.
 #include <cstring>
+#include <vector>
 
 #include "app/bookmark.h"
 #include "frontends/bookmark_file.h"
@@ -22,6 +28,24 @@ const char story[] = "First page.\r\n%w\r\nStill the first.\r\n%n\r\nSecond page
 uint8_t storyBytes[sizeof story];
 uint8_t* keptText;
 
+const size_t headerBytes = 20;  // magic, version, length, header CRC
+const size_t trailerBytes = 4;
+const uint32_t keptAsIsShare = 8;  // one input in this many is read unchanged
+
+void putLe32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The input with its magic, length and both CRCs made to hold; its version
+// stays the fuzzer's.
+void fixUp(std::vector<uint8_t>& file) {
+    if (file.size() < headerBytes + trailerBytes) return;
+    std::memcpy(file.data(), "TVBKMARK", 8);
+    putLe32(file.data() + 12, static_cast<uint32_t>(file.size()));
+    putLe32(file.data() + 16, bookmarkCrc(file.data(), 16));
+    putLe32(file.data() + file.size() - trailerBytes, bookmarkCrc(file.data(), file.size() - trailerBytes));
+}
+
 uint64_t keyField(const uint8_t* data, size_t size) {
     uint64_t key = 0;
     for (int i = 0; i < 8 && 20 + static_cast<size_t>(i) < size; ++i) key |= static_cast<uint64_t>(data[20 + i]) << (8 * i);
@@ -30,8 +54,11 @@ uint64_t keyField(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     fuzzResetEngine();
+    std::vector<uint8_t> bytes(input, input + size);
+    if (bookmarkCrc(input, size) % keptAsIsShare != 0) fixUp(bytes);
+    const uint8_t* data = bytes.data();
     BookmarkFile file;
     // The file's own key stands for the story's, so the fuzzer reaches the
     // slots; another story's key is a plain comparison.

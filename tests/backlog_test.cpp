@@ -138,6 +138,24 @@ TEST_F(BacklogTest, LeavingReturnsToTheLivePage) {
     }
 }
 
+// A slot set later in the page sends its rebuild another way: the rebuild
+// follows it through the page end it meets, recording the next page, until
+// it comes to the live position.
+TEST_F(BacklogTest, LeavingStepsOnThroughPageEndsToTheLivePosition) {
+    run("first page\n%n\n%jv0\n%v0 XYZ\n%tMID\nAAA\n%w\nmore\n%n\n%tXYZ\ndetour\n%n\n%jtMID\n", "D");
+    int live = scriptPos;
+    ASSERT_EQ(live, behind("AAA\n%w"));
+    ASSERT_EQ(pageCount, 2);
+    press("US");
+    EXPECT_EQ(scriptPos, live);
+    EXPECT_EQ(pageCount, 3);
+    EXPECT_EQ(pageStart[3], behind("detour\n%n"));
+    EXPECT_EQ(waitIconKind, arrowIcon);
+    EXPECT_EQ(clearPending, 0);
+    EXPECT_EQ(recordPending, 0);
+    EXPECT_EQ(dialogsOpened, 0);
+}
+
 TEST_F(BacklogTest, APageThatEndedWithAChoiceEndsThereWithoutADialog) {
     run("P1\n%n\nWhich?\n%s0 a,aaa\n%s1 b,bbb\n%js1\n%taaa\nA\n%n\n%tbbb\nB\n%n\n", "D1");
     ASSERT_EQ(pageCount, 3);

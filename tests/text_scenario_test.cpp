@@ -51,6 +51,24 @@ TEST_F(TextScenarioTest, SizeWarningUnlessWidthIsZero) {
               "Scenario display area is larger than this machine.\n\n  scenario : 641 x 240\n  machine : 640 x 240");
 }
 
+// Each byte minus "0" as it stands, the terminator too where it ends a
+// field; positions past it are no part of the line and count 0.
+TEST_F(TextScenarioTest, ShortSizeLinesReadTheTerminatorAsAByte) {
+    struct Case { const char* config; int width, height; } cases[] = {
+        {"s.txt\r\ng.txt\r\n640 24\r\n", 640, 200 + 40 - 48},
+        {"s.txt\r\ng.txt\r\n64\r\n", 600 + 40 - 48, 0},
+        {"s.txt\r\ng.txt\r\n640 2\r\n", 640, 200},  // the terminator at 5, and 6 past it
+        {"s.txt\r\ng.txt\r\n", 0, 0},                 // no size line at all
+        {"s.txt\r\ng.txt\r\n6:0 2!0\r\n", 600 + 100 + 0, 200 - 150 + 0},
+    };
+    for (const Case& c : cases) {
+        resetEngine();
+        load(c.config, "*\r\n");
+        EXPECT_EQ(scenarioWidth, c.width) << c.config;
+        EXPECT_EQ(scenarioHeight, c.height) << c.config;
+    }
+}
+
 TEST_F(TextScenarioTest, GraphicLines) {
     loadList(
         "#07 a b.bmp,120,16\r\n"   // blanks belong to the name

@@ -5,6 +5,7 @@
 // front end's. Its two settings are kept in %APPDATA%\tvaro\settings.ini.
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/host_store.h"
 #include "platform/win32/win32_driver.h"
@@ -40,6 +41,9 @@ const char settingsFile[] = "/settings.ini";
 const char readingSection[] = "reading";  // as desktop.ini has it on Linux
 const char skipUnreadKey[] = "skipUnread";
 const char autoSpeedKey[] = "autoSpeed";
+// Far above the few bytes the menu writes; the file is the user's to edit,
+// but a longer one is no settings file and is not read.
+const uint64_t maxSettingsFileBytes = 64 * 1024;
 
 HWND paceWindow;  // the window the menu was added to
 HMENU viewMenu, speedMenu;
@@ -55,6 +59,41 @@ std::string settingsPath() {
     for (char& c : path)
         if (c == '/') c = '\\';
     return path;
+}
+
+// The profile functions read and write a private copy in the temporary
+// folder, never settings.ini itself: the file is read and replaced through
+// the kept files' calls, so a link, a device or a huge file there is no
+// settings file (the defaults hold, and it is left as it is). 1 with copy
+// named when the copy was made; replaceable: the file may be replaced
+// with the copy afterwards (it was read, or it is missing).
+int openSettingsCopy(std::string& copy, int& replaceable) {
+    std::vector<uint8_t> bytes;
+    std::string path = settingsPath();
+    if (path.empty()) return 0;
+    int got = hostReadWholeFile(path, maxSettingsFileBytes, bytes);
+    replaceable = got == keptFileRead || got == keptFileMissing;
+    char folder[MAX_PATH + 1], name[MAX_PATH + 1];
+    DWORD n = GetTempPathA(sizeof folder, folder);
+    if (n == 0 || n >= sizeof folder || !GetTempFileNameA(folder, "tvs", 0, name)) return 0;
+    copy = name;
+    HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    DWORD written = 0;
+    int ok = file != INVALID_HANDLE_VALUE &&
+             (bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                                written == bytes.size()));
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (!ok) DeleteFileA(name);
+    return ok;
+}
+
+// The copy, as the profile functions left it, replaces settings.ini.
+void keepSettingsCopy(const std::string& copy) {
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (hostReadWholeFile(copy, maxSettingsFileBytes, bytes) == keptFileRead &&
+        hostMakeDirectories(win32DataFolder()))
+        hostReplaceFile(settingsPath(), bytes, reason);
 }
 
 void showMode() {
@@ -87,11 +126,14 @@ void ctrl(int down) {
 void settingsChosen() {
     showSettings();
     win32PaceHooks.settings(chosen.skipUnread, chosen.autoSpeed);
-    std::string path = settingsPath();
-    if (path.empty() || !hostMakeDirectories(win32DataFolder())) return;
-    WritePrivateProfileStringA(readingSection, skipUnreadKey, chosen.skipUnread ? "1" : "0", path.c_str());
+    std::string copy;
+    int replaceable = 0;
+    if (!openSettingsCopy(copy, replaceable)) return;
+    WritePrivateProfileStringA(readingSection, skipUnreadKey, chosen.skipUnread ? "1" : "0", copy.c_str());
     char speed[2] = {static_cast<char>('0' + chosen.autoSpeed), '\0'};
-    WritePrivateProfileStringA(readingSection, autoSpeedKey, speed, path.c_str());
+    WritePrivateProfileStringA(readingSection, autoSpeedKey, speed, copy.c_str());
+    if (replaceable) keepSettingsCopy(copy);
+    DeleteFileA(copy.c_str());
 }
 
 int isDown(int key) { return GetKeyState(key) < 0; }
@@ -120,14 +162,16 @@ int command(WPARAM wParam) {
 
 Win32PaceSettings win32LoadPaceSettings() {
     Win32PaceSettings s = {0, win32NormalAutoSpeed};
-    std::string path = settingsPath();
-    if (path.empty()) return s;
+    std::string copy;
+    int replaceable = 0;
+    if (!openSettingsCopy(copy, replaceable)) return s;
     // Written by hand too: only the values the menu writes count.
     char value[8] = "";
-    GetPrivateProfileStringA(readingSection, skipUnreadKey, "", value, sizeof value, path.c_str());
+    GetPrivateProfileStringA(readingSection, skipUnreadKey, "", value, sizeof value, copy.c_str());
     s.skipUnread = value[0] == '1' && value[1] == '\0';
-    GetPrivateProfileStringA(readingSection, autoSpeedKey, "", value, sizeof value, path.c_str());
+    GetPrivateProfileStringA(readingSection, autoSpeedKey, "", value, sizeof value, copy.c_str());
     if (value[0] >= '0' && value[0] < '0' + win32AutoSpeeds && value[1] == '\0') s.autoSpeed = value[0] - '0';
+    DeleteFileA(copy.c_str());
     return s;
 }
 
