@@ -26,11 +26,13 @@ enum KeptFileRead {
 // reading and again while reading, so data never holds more.
 int hostReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& data);
 // Replaces path with data so that it is always either the old file or the
-// new one: data goes to a temporary made new in the same folder (a stale
-// one, or a link of that name, removed first and never followed), is
-// flushed to the disk and renamed over path; a link or other non-regular
-// file at path is replaced, never written through. 0 with reason set when
-// it could not, the old file then intact.
+// new one: data goes to a temporary made new in the same folder, is flushed
+// to the disk and renamed over path; a link or other non-regular file at
+// path is replaced as a name, never written through. Whatever holds the
+// temporary's name (a save cut short, a link, a pipe) is never opened or
+// followed: the POSIX store removes the name first, the Win32 store takes
+// a name of its own beside it. 0 with reason set when it could not, the
+// old file then intact.
 int hostReplaceFile(const std::string& path, const std::vector<uint8_t>& data, std::string& reason);
 // The temporary name hostReplaceFile writes to first.
 std::string hostReplacementName(const std::string& path);

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/win32/win32_driver.h"
 
 namespace {
@@ -12,6 +14,27 @@ const char dataFolderVariable[] = "APPDATA";  // the user's roaming application 
 const char dataSubfolder[] = "/tvaro";
 const char bookmarkSubfolder[] = "/bookmarks";
 const DWORD maxFolderBytes = 4096;            // as the engine's longest host path
+
+const int temporaryNameTries = 16;
+
+// The temporary is made new, CREATE_NEW: path + ".new", or where that name
+// is taken (by a save cut short, or by anything put there) a name of this
+// process's own beside it. What holds a taken name is never opened,
+// followed or removed: Wine follows a link even to remove it.
+// FILE_FLAG_OPEN_REPARSE_POINT keeps a link made meanwhile from being
+// followed; moving the file over path then replaces what is there as a name.
+HANDLE createTemporary(const std::string& path, std::string& temporary, DWORD& error) {
+    for (int i = 0; i < temporaryNameTries; ++i) {
+        temporary = hostReplacementName(path);
+        if (i > 0) temporary += "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(i);
+        HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file != INVALID_HANDLE_VALUE) return file;
+        error = GetLastError();
+        if (error == ERROR_PATH_NOT_FOUND) break;  // no folder to make it in
+    }
+    return INVALID_HANDLE_VALUE;
+}
 
 int isFolder(const std::string& path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
@@ -90,25 +113,14 @@ int hostReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<ui
 std::string hostReplacementName(const std::string& path) { return path + ".new"; }
 
 int hostReplaceFile(const std::string& path, const std::vector<uint8_t>& data, std::string& reason) {
-    std::string temporary = hostReplacementName(path);
-    // A temporary left by a save cut short, or a link put in its place, is
-    // removed as a name; CREATE_NEW then makes a file of its own, and
-    // FILE_FLAG_OPEN_REPARSE_POINT keeps a link made meanwhile from being
-    // followed. Moving it over path replaces what is there as a name.
-    if (!DeleteFileA(temporary.c_str())) {
-        DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
-            reason = win32SystemReason(error);
-            return 0;
-        }
-    }
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    std::string temporary;
+    DWORD error = 0;
+    HANDLE file = createTemporary(path, temporary, error);
     if (file == INVALID_HANDLE_VALUE) {
-        reason = win32SystemReason(GetLastError());
+        reason = win32SystemReason(error);
         return 0;
     }
-    DWORD error = win32StoreAndReplace(file, data.data(), data.size(), temporary, path);
+    error = win32StoreAndReplace(file, data.data(), data.size(), temporary, path);
     if (!error) return 1;
     reason = win32SystemReason(error);
     return 0;

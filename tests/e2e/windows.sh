@@ -273,17 +273,38 @@ head -c 30 "$lfile" > "$work/cut.tvbm" && mv "$work/cut.tvbm" "$lfile"
 pair "bm-truncated" "$s" "DL" && step "bm-truncated: the same message, the file left as it was"
 [ "$(stat -c %s "$file")" = 30 ] || fail "tvaro.exe changed a truncated bookmark file"
 
-# The new file cannot be written (a folder takes its name): a message, and
-# the bookmarks saved before are kept byte for byte.
+# What anyone who can write the data folder may put at a kept name or its
+# temporary: nothing outside is written or removed, nothing waits, and a
+# file that cannot be read is left as it is (End's write refused: status 3).
+# A name taken at the temporary is left alone: the save makes a name of its
+# own beside it and moves that over the old file.
 wd=$work/data.kept
-wine_run "$win/tvaro.exe" --keys DDV --data-dir "Z:$wd" "Z:$s" > /dev/null 2>&1 || fail "kept: tvaro.exe could not save"
-kept=$(ls "$wd"/*.tvbm 2>/dev/null) || fail "kept: no bookmark file"
-cp "$kept" "$work/kept.tvbm" && mkdir "$kept.new"
-wine_run "$win/tvaro.exe" --keys DDDV --data-dir "Z:$wd" --state "Z:$work/kept.w.json" "Z:$s" > /dev/null 2>&1 ||
-  fail "kept: tvaro.exe failed"
-cmp -s "$kept" "$work/kept.tvbm" || fail "a save that could not be written changed the bookmark file"
-grep -q "Those saved before are kept" "$work/kept.w.json" || fail "a save that could not be written said nothing"
-step "a save that cannot be written keeps the old file"
+wine_run "$win/tvaro.exe" --keys DDQ --data-dir "Z:$wd" "Z:$s" > /dev/null 2>&1 || fail "kept: tvaro.exe could not save"
+key=$(basename "$(ls "$wd"/*.tvbm 2>/dev/null)" .tvbm)
+[ -n "$key" ] || fail "kept: no bookmark file"
+for c in "tvbm.new|link|0" "tvread.new|link|0" "tvbm.new|fifo|0" "tvbm.new|folder|0" "tvbm|fifo|3" "tvread|fifo|3" \
+         "tvread|zero|3" "tvread|long|3"; do
+  IFS='|' read -r suffix kind want <<< "$c"
+  rm -rf "$wd" && mkdir "$wd" && printf 'victim' > "$work/victim"
+  case $kind in
+    link) ln -s "$work/victim" "$wd/$key.$suffix" ;;
+    fifo) mkfifo "$wd/$key.$suffix" ;;
+    folder) mkdir "$wd/$key.$suffix" ;;
+    zero) ln -s /dev/zero "$wd/$key.$suffix" ;;
+    long) truncate -s 3G "$wd/$key.$suffix" ;;
+  esac
+  wine_run "$win/tvaro.exe" --keys DDVDDQ --data-dir "Z:$wd" --state "Z:$work/kept.w.json" "Z:$s" > /dev/null 2>&1
+  got=$?
+  [ "$got" = "$want" ] || fail "kept: $kind at .$suffix: status $got, not $want"
+  [ "$(cat "$work/victim" 2>/dev/null)" = victim ] || fail "kept: $kind at .$suffix: the file outside was touched"
+  if [ "$want" = 0 ]; then
+    [ -f "$wd/$key.${suffix%.new}" ] && [ ! -L "$wd/$key.${suffix%.new}" ] ||
+      fail "kept: $kind at .$suffix: no file of its own at .${suffix%.new}"
+  else
+    grep -q "It was left as it is" "$work/kept.w.json" || fail "kept: $kind at .$suffix: no message"
+  fi
+done
+step "kept files: links, pipes, folders and long files at a kept name or its temporary"
 
 # Without --data-dir the bookmarks go into the user's %APPDATA%.
 step "bookmarks in %APPDATA%\\tvaro\\bookmarks"
