@@ -15,11 +15,18 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine_fixture.h"
 #include "app/main_window.h"
 #include "platform/qt/desktop_driver.h"
+#include "platform/qt/desktop_settings_file.h"
+#include "platform/qt/desktop_view.h"
 #include "scenario/discovery.h"
 
 namespace {
@@ -141,6 +148,57 @@ TEST_F(PaceDesktopTest, SettingsAreKeptInDesktopIni) {
     EXPECT_TRUE(viewItem("Skip Unread Text")->isChecked());
     EXPECT_TRUE(viewItem("Auto Speed")->menu()->actions()[2]->isChecked());
     savePaceSettings({0, normalAutoSpeed});
+}
+
+// desktop.ini is read only as a regular file of a settings file's size,
+// through a link to one too; anything else there is passed over (the
+// defaults hold) and left as it is, and no read or write waits on it. A
+// save replaces a link with a file of its own, never writing through it.
+TEST(DesktopSettingsFile, WhatIsNoSettingsFileIsLeftAloneAndNeverWaitedOn) {
+    enum Planted { pipe, deviceLink, tooLong, linkOut };
+    struct Case { const char* what; Planted planted; int autoSpeed; } cases[] = {
+        {"a pipe", pipe, normalAutoSpeed},
+        {"a link to /dev/zero", deviceLink, normalAutoSpeed},
+        {"a file longer than any settings file", tooLong, normalAutoSpeed},
+        {"a link to a settings file outside", linkOut, 2},
+    };
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string home = makeTempDirectory("tvaro-settings-file");
+        qputenv("XDG_CONFIG_HOME", QByteArray(home.c_str()));
+        std::filesystem::create_directories(home + "/tvaro");
+        std::string ini = home + "/tvaro/desktop.ini", outside = home + "/outside.ini";
+        const std::string outsideText = "[reading]\nautoSpeed=2\n";
+        std::ofstream(outside) << outsideText;
+        switch (c.planted) {
+        case pipe: ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0); break;
+        case deviceLink: std::filesystem::create_symlink("/dev/zero", ini); break;
+        case tooLong:
+            std::ofstream(ini) << outsideText;
+            std::filesystem::resize_file(ini, maxSettingsFileBytes + 1);
+            break;
+        case linkOut: std::filesystem::create_symlink(outside, ini); break;
+        }
+        EXPECT_EQ(loadPaceSettings().autoSpeed, c.autoSpeed);
+        EXPECT_EQ(loadViewSettings().zoom, 1);
+        savePaceSettings({1, 0});
+        std::filesystem::file_status kept = std::filesystem::symlink_status(ini);
+        std::ifstream back(outside);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), std::istreambuf_iterator<char>()), outsideText);
+        if (c.planted == linkOut) {
+            EXPECT_EQ(kept.type(), std::filesystem::file_type::regular) << "the link was replaced";
+            EXPECT_EQ(loadPaceSettings().skipUnread, 1);
+            EXPECT_EQ(loadPaceSettings().autoSpeed, 0);
+        } else {
+            EXPECT_EQ(kept.type(), c.planted == pipe       ? std::filesystem::file_type::fifo
+                                   : c.planted == tooLong ? std::filesystem::file_type::regular
+                                                          : std::filesystem::file_type::symlink);
+            EXPECT_EQ(loadPaceSettings().skipUnread, 0) << "nothing was saved over it";
+        }
+        std::filesystem::remove_all(home);
+    }
+    qputenv("XDG_CONFIG_HOME", configHome);
 }
 
 }  // namespace

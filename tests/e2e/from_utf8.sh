@@ -142,4 +142,12 @@ cmp -s "$pictures/sky.bmp" "$work/u-lf/sky.bmp" || fail "the refused copy touche
 status=0
 "$TVARO_PACK" --from-utf8 --allow-outside "$work/u-lf" "$work/x" 2>/dev/null || status=$?
 [ "$status" = 2 ] || fail "--from-utf8 with --allow-outside gave status $status, not 2"
+step "a bitmap no package can hold is refused before anything is copied"
+cp -r "$work/u-lf" "$work/u-huge"
+truncate -s 4G "$work/u-huge/sky.bmp"  # sparse: its BM header and 4 GiB of nothing
+status=0
+timeout 60 "$TVARO_PACK" --from-utf8 "$work/u-huge" "$work/c-huge" 2>"$work/err" || status=$?
+[ "$status" = 1 ] && grep -q 'sky.bmp: its 4294967296 bytes would take the package past 4 GiB' "$work/err" ||
+  { cat "$work/err" >&2; fail "a 4 GiB bitmap was not refused at once (status $status)"; }
+[ ! -e "$work/c-huge" ] || fail "the refused copy wrote something"
 step "ok"

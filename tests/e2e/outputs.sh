@@ -152,4 +152,15 @@ run 2 --keys-file "$work/bad.keys" "$story"
 grep -q "^tvaro: KEYS may hold only" "$work/err" || fail "a key file with a letter that is no key"
 run 2 "$story" --keys-file
 grep -qxF "tvaro: --keys-file needs FILE" "$work/err" || fail "--keys-file without FILE"
+# ---- A scenario named in Shift-JIS in a folder named so, as unpacked from
+# an archive made on a Japanese system: the report is UTF-8 still, the
+# names decoded, in the paths and in a message that names one.
+step "Shift-JIS names in the report"
+sjis="$work/$(printf '\x8f\x89')"  # 初
+mkdir "$sjis"
+cp "$work/one/story.txt" "$sjis/"
+cp "$story" "$sjis/$(printf '\x95\xa8\x8c\xea.QXT')"  # 物語.QXT, its graphic list missing
+run 0 --keys D --state "$work/sjis.json" "$sjis"
+check "$work/sjis.json" "s['scenarioFileName'] == '物語.QXT' and s['programDirectory'].endswith('/初/')"
+check "$work/sjis.json" "s['messages'][0]['text'].endswith('/初/graphics.txt')"
 step ok

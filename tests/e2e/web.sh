@@ -74,9 +74,17 @@ status=0
 "$pack" --html "$work/pkg/gfx.qxn" "$work/pkg/gfx.qxn" 2> "$work/bad.err" || status=$?
 [ "$status" = 1 ] && grep -q "same file as the input" "$work/bad.err" ||
   { echo "FAIL: tvaro-pack --html over its input: status $status"; exit 1; }
+# A story whose file name would end the page's script element, or swallow
+# the rest of the page, were it written unescaped.
+named='a"b\c<!--<script>x'
+mkdir -p "$work/named" && cp "$work/gfx"/* "$work/named/" && mv "$work/named/gfx.qxt" "$work/named/$named.qxt"
+"$pack" "$work/named/$named.qxt" "$work/pkg/$named.qxn" 2>/dev/null &&
+  "$pack" --html "$work/named/$named.qxt" "$work/named.html" 2>/dev/null ||
+  { echo "FAIL: tvaro-pack --html from $named.qxt"; exit 1; }
 step "ok: tvaro-pack --html from a package and from a text scenario; faults refused"
 
 step "Chromium: $("$chromium" --version 2>/dev/null | head -n 1)"
 NODE_PATH="$modules/node_modules" TVARO="$TVARO" WEB_DIR="$web" WORK="$work" ONE_FILE="$work/gfx.html" \
+  NAMED_FILE="$work/named.html" NAMED_PACKAGE="$work/pkg/$named.qxn" \
   CORPUS="$root/fuzzing/corpus" CHROMIUM="$chromium" SCREENSHOT="${TVARO_WEB_SCREENSHOT:-}" \
   timeout 1200 node "$root/tests/web/web_test.js"

@@ -335,26 +335,27 @@ async function hostile(page) {
       "the desktop's messages, the page going on");
 }
 
-// The one-file page from disk: the first page shown, Down answered.
-async function oneFile(browser) {
+// The one-file page from disk: the first page shown, Down answered. Also
+// the page of a story whose name holds "<!--<script>", which would swallow
+// the rest of the page were it not escaped.
+async function oneFile(browser, file, scenario, what) {
   const page = await browser.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   page.on("request", (r) => { if (!/^(file|data|blob):/.test(r.url())) errors.push("fetched " + r.url()); });
-  await page.goto("file://" + env.ONE_FILE + "?manualTimer", { waitUntil: "load" });
+  await page.goto("file://" + file + "?manualTimer", { waitUntil: "load" });
   await page.waitForFunction(() => tvaroPage.run() && tvaroPage.run().paints > 0, { timeout: 20000 });
   await settleThroughMessages(page);
-  const scenario = path.join(work, "pkg/gfx.qxn");
   for (const keys of ["", "D"]) {
     if (keys) await press(page, "D");
     const web = await page.evaluate(() => tvaroPage.state());
     const linux = headless(scenario, keys);
-    const d = stateDifferences(normalised(linux.state, path.join(work, "pkg") + "/"), web);
+    const d = stateDifferences(normalised(linux.state, path.dirname(scenario) + "/"), web);
     const p = pictureDifferences(linux.picture, await canvasPixels(page), web.textArea);
-    if (d.length || p.outside) fail(`the one-file page (keys '${keys}'): ${d.join("; ")} ${p.outside} pixels`);
-    else ++cases, say(`the one-file page from file:// (keys '${keys}'): equal`);
+    if (d.length || p.outside) fail(`${what} (keys '${keys}'): ${d.join("; ")} ${p.outside} pixels`);
+    else ++cases, say(`${what} from file:// (keys '${keys}'): equal`);
   }
-  if (errors.length) fail("the one-file page: " + errors.join("; "));
+  if (errors.length) fail(`${what}: ` + errors.join("; "));
   await page.close();
 }
 
@@ -416,7 +417,8 @@ async function main() {
     await hostile(page);
     if (errors.length) fail("the page: " + errors.join("; "));
     await page.close();
-    await oneFile(browser);
+    await oneFile(browser, env.ONE_FILE, path.join(work, "pkg/gfx.qxn"), "the one-file page");
+    await oneFile(browser, env.NAMED_FILE, env.NAMED_PACKAGE, "the one-file page of a story named with <!--<script>");
   } finally {
     await browser.close();
     server.close();
