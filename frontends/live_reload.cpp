@@ -20,6 +20,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "frontends/bookmark_commands.h"
+#include "frontends/reading_pace.h"
 #include "platform/qt/desktop_driver.h"
 #include "platform/qt/desktop_watch.h"
 #include "render/composition.h"
@@ -275,7 +276,9 @@ void reloadScenario(HostWindow window) {
         return;
     }
     std::free(kept.script);
-    // The bookmarks and pages read of the version now shown are its own.
+    // The bookmarks and pages read of the version now shown are its own;
+    // those read in the version before are kept under its key.
+    paceStoryReloaded();
     takeStoryKey();
     startOver(window);
     readToPage(window, page);

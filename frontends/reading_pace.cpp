@@ -150,6 +150,15 @@ void startPace() {
     forgetReadPages();
 }
 
+void paceStoryReloaded() {
+    if (recordTaken) saveReadPages();
+    forgetReadPages();
+    recordTaken = 0;
+    seen = {0, -1};
+    liveUnread = 0;
+    enteredUnread = 0;
+}
+
 PaceMode paceMode() { return mode; }
 
 void paceCtrl(int down) {

@@ -31,6 +31,10 @@ extern int autoSpeed;   // an AutoSpeed
 // Off, nothing seen of reading yet; the record of pages read is forgotten
 // (it is loaded again at the first page).
 void startPace();
+// The story was loaded again (an edited version): the pages read so far are
+// kept under the version they were read in, and the new version's record
+// is taken from its own file at the next page.
+void paceStoryReloaded();
 PaceMode paceMode();
 
 // Ctrl went down (1) or up (0) in the window: held, it skips; let go, the skip it started stops.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 // Before Qt's headers: Qt takes the word "slots" for a macro.
+#include "frontends/bookmark_commands.h"
 #include "frontends/desktop_player.h"
 #include "frontends/live_reload.h"
 #include "frontends/page_text.h"
@@ -142,6 +143,7 @@ TEST_F(LiveReloadTest, EditsShowAtTheSamePageBrokenOnesKeepThePageAndSayWhy) {
     down();
     ASSERT_EQ(pageCount, 3);
     ASSERT_EQ(pageText(), "右の頁");
+    const uint64_t firstKey = storyKey();
 
     // Saved by rename: the edited page 3, reached through the same choice
     // without asking again.
@@ -151,6 +153,9 @@ TEST_F(LiveReloadTest, EditsShowAtTheSamePageBrokenOnesKeepThePageAndSayWhy) {
     ASSERT_TRUE(QTest::qWaitFor([] { return pageText() == "右の新しい頁"; }, reloadWaitMs)) << pageText();
     EXPECT_EQ(pageCount, 3);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The version shown has its own bookmarks: its key, taken at the reload.
+    const uint64_t editedKey = storyKey();
+    EXPECT_NE(editedKey, firstKey);
 
     // Broken: a jump to a label defined nowhere, and the graphic list gone,
     // so the new version does not load. The page stays, pixel for pixel.
@@ -169,6 +174,7 @@ TEST_F(LiveReloadTest, EditsShowAtTheSamePageBrokenOnesKeepThePageAndSayWhy) {
     EXPECT_EQ(pageCount, 3);
     EXPECT_TRUE(displayBytes() == shown);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no message box for a broken version";
+    EXPECT_EQ(storyKey(), editedKey) << "the version shown keeps its key, whatever its files now hold";
     // Reading goes on in the version shown.
     down();
     down();
