@@ -176,16 +176,14 @@ ViewSettings loadViewSettings() {
 void saveViewSettings(const ViewSettings& v) {
     QTemporaryFile copy;
     if (!openSettingsCopy(copy)) return;
-    {
-        QSettings s(copy.fileName(), QSettings::IniFormat);
-        s.setValue(QStringLiteral("view/zoom"), v.zoom);
-        s.setValue(QStringLiteral("view/fullscreen"), v.fullscreen != 0);
-        if (v.havePosition) {
-            s.setValue(QStringLiteral("window/x"), v.x);
-            s.setValue(QStringLiteral("window/y"), v.y);
-        }
-        s.sync();
+    QSettings s(copy.fileName(), QSettings::IniFormat);
+    s.setValue(QStringLiteral("view/zoom"), v.zoom);
+    s.setValue(QStringLiteral("view/fullscreen"), v.fullscreen != 0);
+    if (v.havePosition) {
+        s.setValue(QStringLiteral("window/x"), v.x);
+        s.setValue(QStringLiteral("window/y"), v.y);
     }
+    s.sync();  // into the copy, which then replaces the file
     keepSettingsCopy(copy);
 }
 
@@ -204,12 +202,10 @@ PaceSettings loadPaceSettings() {
 void savePaceSettings(const PaceSettings& p) {
     QTemporaryFile copy;
     if (!openSettingsCopy(copy)) return;
-    {
-        QSettings s(copy.fileName(), QSettings::IniFormat);
-        s.setValue(QStringLiteral("reading/skipUnread"), p.skipUnread != 0);
-        s.setValue(QStringLiteral("reading/autoSpeed"), p.autoSpeed);
-        s.sync();
-    }
+    QSettings s(copy.fileName(), QSettings::IniFormat);
+    s.setValue(QStringLiteral("reading/skipUnread"), p.skipUnread != 0);
+    s.setValue(QStringLiteral("reading/autoSpeed"), p.autoSpeed);
+    s.sync();
     keepSettingsCopy(copy);
 }
 
