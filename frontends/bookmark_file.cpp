@@ -10,9 +10,8 @@ const char magic[] = "TVBKMARK";
 const size_t magicBytes = 8;
 const size_t headerBytes = 20;   // magic, version, length, header CRC
 const size_t trailerBytes = 4;
-static_assert(maxBookmarkFileBytes == headerBytes + 8 + 4 +
-                                          bookmarkSlotCount * (1 + 8 + 2 + maxFirstLineBytes + 4 + uint64_t{maxStateBytes}) +
-                                          trailerBytes,
+const uint64_t largestSlotBytes = 1 + 8 + 2 + maxFirstLineBytes + 4 + uint64_t{maxStateBytes};
+static_assert(maxBookmarkFileBytes == headerBytes + 8 + 4 + bookmarkSlotCount * largestSlotBytes + trailerBytes,
               "the longest file");
 
 void putU8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }

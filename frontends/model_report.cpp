@@ -22,7 +22,11 @@ bool isUtf8(const std::string& text) {
     size_t n = text.size();
     for (size_t i = 0; i < n;) {
         unsigned c = p[i];
-        int more = c < 0x80 ? 0 : c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
+        int more = c < 0x80                 ? 0
+                   : c >= 0xC2 && c <= 0xDF ? 1
+                   : c >= 0xE0 && c <= 0xEF ? 2
+                   : c >= 0xF0 && c <= 0xF4 ? 3
+                                            : -1;  // a continuation byte, or one no form begins with
         if (more < 0 || n - i < static_cast<size_t>(more) + 1) return false;
         unsigned lowest = 0x80, highest = 0xBF;  // the second byte's range
         if (c == 0xE0) lowest = 0xA0;

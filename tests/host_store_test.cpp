@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/host_store.h"
+#include "testing/scenario_builder.h"
 
 namespace {
 
@@ -32,12 +33,12 @@ std::string contents(const std::string& path) {
 class HostStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = testing::TempDir() + "/host_store_cases";
-        fs::remove_all(root);
-        fs::create_directories(root + "/data");
-        victim = root + "/victim";  // outside the data folder
+        // A folder of its own: the tests of this file run side by side.
+        root = makeTempDirectory("tvaro-host-store");
+        fs::create_directories(root + "data");
+        victim = root + "victim";  // outside the data folder
         std::ofstream(victim) << "victim";
-        name = root + "/data/k.tvbm";
+        name = root + "data/k.tvbm";
     }
     void TearDown() override { fs::remove_all(root); }
     std::string root, victim, name;
@@ -123,7 +124,7 @@ TEST_F(HostStoreTest, ReadsUpToTheLimitAndNoFurther) {
     EXPECT_EQ(data.size(), limit);
     EXPECT_EQ(hostReadWholeFile(name, limit - 1, data), keptFileTooLarge);
     EXPECT_TRUE(data.empty());
-    EXPECT_EQ(hostReadWholeFile(root + "/data/none", limit, data), keptFileMissing);
+    EXPECT_EQ(hostReadWholeFile(root + "data/none", limit, data), keptFileMissing);
     // A data folder that is a file: nothing there can be read or made.
     EXPECT_EQ(hostReadWholeFile(victim + "/k.tvbm", limit, data), keptFileUnreadable);
     EXPECT_FALSE(hostReplaceFile(victim + "/k.tvbm", oldBytes, reason));

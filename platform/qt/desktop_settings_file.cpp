@@ -19,7 +19,9 @@ QString settingsFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/tvaro");
 }
 
-std::string settingsPath() { return QFile::encodeName(settingsFolder() + QStringLiteral("/desktop.ini")).toStdString(); }
+std::string settingsPath() {
+    return QFile::encodeName(settingsFolder() + QStringLiteral("/desktop.ini")).toStdString();
+}
 
 }  // namespace
 
