@@ -14,6 +14,7 @@
 #include "frontends/read_pages.h"
 #include "frontends/reading_pace.h"
 #include "frontends/scenario_argument.h"
+#include "frontends/source_scenario.h"
 #include "platform/qt/desktop_driver.h"
 #include "resources/dialogs.h"
 #include "tvaro_version.h"
@@ -98,6 +99,7 @@ int playInWindow(int argc, char** argv) {
     if (watching && !isConfigurationPath(path)) return usage("--watch takes a .qxt scenario file");
     if (path.empty()) path = installedDemoDirectory();
     if (const char* reason = settleScenarioArgument(path)) return usage(reason);
+    offerGivenScenario(path);
     platUseDriver(&desktopDriver);
     if (watching) startLiveReload(std::string(programDirectory) + scenarioFileName);
     // The options hold for this run; what the reader chooses in it is kept.

@@ -11,6 +11,7 @@
 #include "frontends/reading_pace.h"
 #include "frontends/scenario_argument.h"
 #include "frontends/scripted_run.h"
+#include "frontends/source_scenario.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/text_engine.h"
 #include "resources/dialogs.h"
@@ -42,6 +43,7 @@ int runHeadlessPlayer(int argc, char** argv) {
     if (int status = parseScriptedArguments(headlessProgram, argc, argv)) return status;
     if (scriptedOptions.path.empty()) scriptedOptions.path = installedDemoDirectory();
     if (int status = settleScriptedRun()) return status;
+    offerGivenScenario(scriptedOptions.path);
     // Bookmarks: the keys V and L; closing writes the automatic one only
     // into a folder the run was given, never into the reader's own.
     bookmarkFolder = scriptedOptions.dataDir;
