@@ -446,6 +446,7 @@ int main(int argc, char** argv) {
         return usage();
     if (converting) return fromUtf8(argv[i], argv[i + 1], force);
     if (!unpacking && !noCheck && !checkBeforePacking(argv[i], html)) return 1;
+    if (!unpacking && noCheck) offerUnchecked(argv[i], html);
     if (html) return packHtml(argv[i], argv[i + 1], allowOutside, pack);
     return unpacking ? unpack(argv[i], argv[i + 1], force) : pack(argv[i], argv[i + 1], allowOutside);
 }

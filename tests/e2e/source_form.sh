@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# A scenario written as authors write it, used as it stands: UTF-8 texts
+# with LF lines (and one with CR LF and a byte order mark), PNG pictures.
+# The checker names each mistake at the source's line and character
+# column; the package holds the Shift-JIS script with CR LF lines and the
+# pictures as BMP files (8 bits with a palette, or 24 bits past 256
+# colours, transparency composited over the script's first %bc); the
+# player reads the source exactly as it reads the package.
+set -euo pipefail
+. "$(dirname "$0")/common.sh"
+: "${TVARO_PACK:?path of the tvaro-pack binary}"
+need_tvaro
+here=$(cd "$(dirname "$0")" && pwd)
+data="$here/../data/source"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen
+fail() { echo "source_form: $*" >&2; exit 1; }
+
+# make_story DIR [mistakes]: a story of two pages and two pictures.
+make_story() {
+  python3 - "$1" "$data" "${2:-}" <<'PY'
+import os, shutil, sys
+out, data, mistakes = sys.argv[1], sys.argv[2], sys.argv[3] == 'mistakes'
+os.makedirs(out, exist_ok=True)
+def write(name, lines, eol='\n', bom=False):
+    text = ''.join(l + eol for l in lines)
+    open(os.path.join(out, name), 'wb').write(('\ufeff' if bom else '').encode() + text.encode('utf-8'))
+write('海.qxt', ['海.txt', '絵.txt', '640 240'])
+script = ['%bc 00F  FFF', '%g01', '海の話です。', '%w', '%g02', '波が来た。' + ('é' if mistakes else ''), '%n',
+          '%jtZZZ' if mistakes else '%z']
+if mistakes:
+    script[2:2] = ['%s0 はい,YYY', '%s1 いいえ,TOP', '%js1', '%tTOP']
+write('海.txt', script)
+write('絵.txt', ['#01 half.png,0,0', '#02 ramp.png,10,20', '%01 1', '%02 2', '*'], eol='\r\n', bom=True)
+shutil.copy(os.path.join(data, 'half.png'), out)
+shutil.copy(os.path.join(data, 'ramp.png'), out)
+PY
+}
+
+step "a clean UTF-8 story with PNG pictures checks with one warning, for the transparency"
+make_story "$work/clean"
+"$TVARO_PACK" --check "$work/clean/海.qxt" > "$work/clean.out" || fail "the clean story does not check: $(cat "$work/clean.out")"
+grep -qx "$work/clean/絵.txt:1:5: warning: graphic 01's picture has transparent pixels: they are drawn over the picture background 0000FF (the script's first %bc), as the player has no transparency" "$work/clean.out" ||
+  fail "no transparency warning: $(cat "$work/clean.out")"
+grep -qx "$work/clean/海.qxt: 0 errors, 1 warning" "$work/clean.out" || fail "$(cat "$work/clean.out")"
+
+step "mistakes are named at the source's line and character column"
+make_story "$work/bad" mistakes
+set +e
+"$TVARO_PACK" --check "$work/bad/海.qxt" > "$work/bad.out"; status=$?
+set -e
+[ $status = 1 ] || fail "--check on mistakes exits $status"
+# The choice's label stands behind two kana: column 8 in characters, 10 in Shift-JIS bytes.
+grep -q "^$work/bad/海.txt:3:8: error: .*YYY" "$work/bad.out" || fail "the choice's label: $(cat "$work/bad.out")"
+grep -q "^$work/bad/海.txt:10:6: error: U+00E9 é has no Shift-JIS" "$work/bad.out" || fail "the character: $(cat "$work/bad.out")"
+grep -q "^$work/bad/海.txt:12:4: error: .*ZZZ" "$work/bad.out" || fail "the label: $(cat "$work/bad.out")"
+grep -q "CR LF\|from-utf8" "$work/bad.out" && fail "line ends or conversion advised: $(cat "$work/bad.out")"
+"$TVARO_PACK" "$work/bad/海.qxt" "$work/bad.qxn" 2> "$work/bad.err" && fail "a story with errors packed"
+[ ! -e "$work/bad.qxn" ] || fail "a package was left"
+
+step "the package holds Shift-JIS with CR LF and the pictures as BMP"
+"$TVARO_PACK" "$work/clean/海.qxt" "$work/clean.qxn" 2> "$work/pack.err" || fail "packing: $(cat "$work/pack.err")"
+"$TVARO_PACK" --unpack "$work/clean.qxn" "$work/unpacked" > /dev/null
+python3 - "$work/unpacked" <<'PY'
+import struct, sys
+d = sys.argv[1]
+script = open(d + '/script.txt', 'rb').read()
+want = ''.join(l + '\r\n' for l in ['%bc 00F  FFF', '%g01', '海の話です。', '%w', '%g02', '波が来た。', '%n', '%z'])
+assert script == want.encode('cp932'), script
+def bmp(name):
+    b = open(d + '/' + name, 'rb').read()
+    offset, = struct.unpack_from('<I', b, 10)
+    w, h, planes, bits = struct.unpack_from('<iiHH', b, 18)
+    return b, offset, w, h, bits
+b, offset, w, h, bits = bmp('g01.bmp')
+assert (w, h, bits) == (40, 20, 8), (w, h, bits)
+row = (w + 3) & ~3
+def pixel(x, y):  # from the top row
+    i = b[offset + row * (h - 1 - y) + x]
+    blue, green, red = b[54 + 4 * i: 57 + 4 * i]
+    return red, green, blue
+# Half-transparent red over blue 0000FF, opaque green, and blue where the top row is clear.
+assert pixel(0, 5) == (128, 0, 127), pixel(0, 5)
+assert pixel(30, 5) == (0, 255, 0), pixel(30, 5)
+assert pixel(30, 0) == (0, 0, 255), pixel(30, 0)
+b, offset, w, h, bits = bmp('g02.bmp')
+assert (w, h, bits) == (37, 24, 24), (w, h, bits)
+row = (3 * w + 3) & ~3
+x, y = 5, 3
+blue, green, red = b[offset + row * (h - 1 - y) + 3 * x: offset + row * (h - 1 - y) + 3 * x + 3]
+assert (red, green, blue) == (35, 30, 15), (red, green, blue)
+PY
+
+step "the player reads the source as it reads the package"
+"$TVARO" --headless --keys DDD --state "$work/source.json" --snapshot "$work/source.png" "$work/clean/海.qxt" 2> /dev/null
+"$TVARO" --headless --keys DDD --state "$work/package.json" --snapshot "$work/package.png" "$work/clean.qxn" 2> /dev/null
+cmp -s "$work/source.png" "$work/package.png" || fail "the snapshots differ"
+python3 - "$work/source.json" "$work/package.json" <<'PY'
+import json, sys
+a, b = (json.load(open(p)) for p in sys.argv[1:])
+for key in ('scriptSize', 'scriptPos', 'pageCount', 'messages', 'colours'):
+    assert a[key] == b[key], (key, a[key], b[key])
+assert a['messages'] == [], a['messages']
+PY
+
+step "packing without the check still converts, and says what the conversion finds"
+"$TVARO_PACK" --no-check "$work/clean/海.qxt" "$work/unchecked.qxn" 2> "$work/unchecked.err"
+cmp -s "$work/clean.qxn" "$work/unchecked.qxn" || fail "the unchecked package differs"
+grep -q "transparent pixels" "$work/unchecked.err" || fail "$(cat "$work/unchecked.err")"
+step "done"
