@@ -99,8 +99,10 @@ std::string quoted(const std::string& scenarioText) {
 // ---------------------------------------------------------------- ENCODINGS
 
 int looksLikeUtf8(const uint8_t* bytes, size_t size) {
-    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return 1;
-    int multiByte = 0;
+    // A byte order mark says UTF-8 only when what follows it is UTF-8 too:
+    // an editor may put one before Shift-JIS text.
+    int marked = size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+    int multiByte = marked;
     for (size_t i = 0; i < size;) {
         uint8_t b = bytes[i];
         if (b < 0x80) {

@@ -398,6 +398,28 @@ int usage() {
     return 2;
 }
 
+// A run that made what it was asked for says so on standard output, with
+// the package's size.
+int said(int status, const std::string& out, const char* what) {
+    if (status != 0) return status;
+    std::error_code error;
+    uintmax_t bytes = std::filesystem::is_regular_file(out, error) ? std::filesystem::file_size(out, error) : 0;
+    if (bytes && !error) std::printf("tvaro-pack: %s: %s, %ju bytes\n", out.c_str(), what, bytes);
+    else std::printf("tvaro-pack: %s: %s\n", out.c_str(), what);
+    std::fflush(stdout);  // the files are made: a closed output changes nothing of that
+    return 0;
+}
+
+// 1 when path begins as a package does.
+int isPackage(const std::string& path) {
+    HostFile file = platOpenFile(path.c_str());
+    if (!file) return 0;
+    uint8_t head[packageMagicBytes];
+    int package = readAt(file, 0, head, sizeof head) && std::memcmp(head, packageMagic, sizeof head) == 0;
+    platCloseFile(file);
+    return package;
+}
+
 // --help and --version: 0 once the text has reached standard output, 1 when
 // it could not (a closed pipe, a full disk).
 int printed() { return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1; }
@@ -444,9 +466,14 @@ int main(int argc, char** argv) {
     if (argc - i != 2 || (unpacking || converting ? allowOutside || noCheck : force) ||
         unpacking + converting + html > 1)
         return usage();
-    if (converting) return fromUtf8(argv[i], argv[i + 1], force);
+    if (converting) return said(fromUtf8(argv[i], argv[i + 1], force), argv[i + 1], "the scenario copied in Shift-JIS");
+    if (!unpacking && !html && isPackage(argv[i])) {
+        fault(argv[i], "is a package already: play it as it is, or take it apart with tvaro-pack --unpack");
+        return 1;
+    }
     if (!unpacking && !noCheck && !checkBeforePacking(argv[i], html)) return 1;
     if (!unpacking && noCheck) offerUnchecked(argv[i], html);
     if (html) return packHtml(argv[i], argv[i + 1], allowOutside, pack);
-    return unpacking ? unpack(argv[i], argv[i + 1], force) : pack(argv[i], argv[i + 1], allowOutside);
+    if (unpacking) return said(unpack(argv[i], argv[i + 1], force), argv[i + 1], "the package taken apart");
+    return said(pack(argv[i], argv[i + 1], allowOutside), argv[i + 1], "packed");
 }

@@ -234,10 +234,8 @@ void offerPictures(const std::string& directory, const std::string& listPath, co
         std::string what = "graphic " + line.substr(1, 2) + "'s picture";
         DecodedPicture picture;
         std::string reason;
-        if (!hostDecodePicture(bytes, picture, reason)) {
-            findings.push_back(Diagnostic{listPath, editorRow, 5, true, what + " cannot be converted to BMP: " + reason});
-            continue;
-        }
+        // One that cannot be read stays as it is, and the checker says so.
+        if (!hostDecodePicture(bytes, picture, reason)) continue;
         int composited = 0;
         offers.push_back(OfferedFile{path, pictureAsBmp(picture, background, composited)});
         if (composited)

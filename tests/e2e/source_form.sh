@@ -60,7 +60,7 @@ grep -q "CR LF\|from-utf8" "$work/bad.out" && fail "line ends or conversion advi
 [ ! -e "$work/bad.qxn" ] || fail "a package was left"
 
 step "the package holds Shift-JIS with CR LF and the pictures as BMP"
-"$TVARO_PACK" "$work/clean/海.qxt" "$work/clean.qxn" 2> "$work/pack.err" || fail "packing: $(cat "$work/pack.err")"
+"$TVARO_PACK" "$work/clean/海.qxt" "$work/clean.qxn" 2> "$work/pack.err" > /dev/null || fail "packing: $(cat "$work/pack.err")"
 "$TVARO_PACK" --unpack "$work/clean.qxn" "$work/unpacked" > /dev/null
 python3 - "$work/unpacked" <<'PY'
 import struct, sys
@@ -105,7 +105,36 @@ assert a['messages'] == [], a['messages']
 PY
 
 step "packing without the check still converts, and says what the conversion finds"
-"$TVARO_PACK" --no-check "$work/clean/海.qxt" "$work/unchecked.qxn" 2> "$work/unchecked.err"
+"$TVARO_PACK" --no-check "$work/clean/海.qxt" "$work/unchecked.qxn" 2> "$work/unchecked.err" > /dev/null
 cmp -s "$work/clean.qxn" "$work/unchecked.qxn" || fail "the unchecked package differs"
 grep -q "transparent pixels" "$work/unchecked.err" || fail "$(cat "$work/unchecked.err")"
+
+step "the packer's messages"
+"$TVARO_PACK" "$work/clean.qxn" "$work/twice.qxn" 2> "$work/twice.err" > /dev/null && fail "a package was packed again"
+grep -qx "tvaro-pack: $work/clean.qxn: is a package already: play it as it is, or take it apart with tvaro-pack --unpack" \
+  "$work/twice.err" || fail "packing a package: $(cat "$work/twice.err")"
+"$TVARO_PACK" "$work/clean/海.qxt" "$work/said.qxn" > "$work/said.out" 2> /dev/null
+grep -qx "tvaro-pack: $work/said.qxn: packed, $(stat -c %s "$work/said.qxn") bytes" "$work/said.out" ||
+  fail "packing says: $(cat "$work/said.out")"
+"$TVARO_PACK" --unpack "$work/said.qxn" "$work/said-dir" > "$work/said.out"
+grep -qx "tvaro-pack: $work/said-dir: the package taken apart" "$work/said.out" || fail "unpacking says: $(cat "$work/said.out")"
+"$TVARO_PACK" --from-utf8 "$work/clean" "$work/said-sjis" > "$work/said.out"
+grep -qx "tvaro-pack: $work/said-sjis: the scenario copied in Shift-JIS" "$work/said.out" ||
+  fail "converting says: $(cat "$work/said.out")"
+make_story "$work/one" mistakes
+"$TVARO_PACK" --from-utf8 "$work/one" "$work/one-sjis" 2> "$work/one.err" > /dev/null && fail "é converted"
+grep -q ": 1 character cannot be converted; nothing was written$" "$work/one.err" || fail "$(cat "$work/one.err")"
+(unset XDG_RUNTIME_DIR; "$TVARO_PACK" --check "$work/bad/海.qxt" > /dev/null 2> "$work/xdg.err" || true)
+grep -q XDG_RUNTIME_DIR "$work/xdg.err" && fail "the toolkit's notice among the diagnostics: $(cat "$work/xdg.err")"
+# The player reads a story without %z to its last page: packing it is only warned of.
+python3 - "$work/clean/海.txt" <<'PY'
+import sys
+p = sys.argv[1]
+text = open(p, 'rb').read()
+open(p, 'wb').write(text.replace(b'%z\n', b''))
+PY
+"$TVARO_PACK" "$work/clean/海.qxt" "$work/open-end.qxn" 2> "$work/open-end.err" > /dev/null ||
+  fail "a story without %z does not pack: $(cat "$work/open-end.err")"
+grep -q "海.txt:7:1: warning: reading reaches the end of the script without a %z" "$work/open-end.err" ||
+  fail "$(cat "$work/open-end.err")"
 step "done"
