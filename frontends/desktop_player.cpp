@@ -99,9 +99,12 @@ int playInWindow(int argc, char** argv) {
     if (watching && !isConfigurationPath(path)) return usage("--watch takes a .qxt scenario file");
     if (path.empty()) path = installedDemoDirectory();
     if (const char* reason = settleScenarioArgument(path)) return usage(reason);
-    offerGivenScenario(path);
+    offerGivenScenario(path, watching);
     platUseDriver(&desktopDriver);
-    if (watching) startLiveReload(std::string(programDirectory) + scenarioFileName);
+    if (watching) {
+        waitUntilLoadable(std::string(programDirectory) + scenarioFileName);
+        startLiveReload(std::string(programDirectory) + scenarioFileName);
+    }
     // The options hold for this run; what the reader chooses in it is kept.
     desktopUseReaderView(zoom, fullscreen, kept);
     // Bookmarks in the per-user data folder: the slot list for Save and

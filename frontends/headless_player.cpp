@@ -43,7 +43,7 @@ int runHeadlessPlayer(int argc, char** argv) {
     if (int status = parseScriptedArguments(headlessProgram, argc, argv)) return status;
     if (scriptedOptions.path.empty()) scriptedOptions.path = installedDemoDirectory();
     if (int status = settleScriptedRun()) return status;
-    offerGivenScenario(scriptedOptions.path);
+    offerGivenScenario(scriptedOptions.path, 0);
     // Bookmarks: the keys V and L; closing writes the automatic one only
     // into a folder the run was given, never into the reader's own.
     bookmarkFolder = scriptedOptions.dataDir;

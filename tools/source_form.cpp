@@ -257,6 +257,8 @@ struct SourceText {
 
 int readSource(const std::string& path, SourceText& text) {
     text.path = path;
+    text.bytes.clear();
+    text.chars.clear();
     text.valid = text.wide = 0;
     if (path.empty() || !readBytes(path, text.bytes)) return 0;
     text.valid = decodeUtf8(text.bytes, text.chars, text.wide);
@@ -286,25 +288,31 @@ int offerSourceForm(const std::string& configPath, std::vector<Diagnostic>& find
     if (names.size() < 2) return 0;
     int haveScript = readSource(joinedPath(directory, names[0]), script);
     int haveList = readSource(joinedPath(directory, names[1]), list);
-    int utf8 = haveScript && haveList && config.valid && script.valid && list.valid &&
-               (startsWithMark(config.bytes) || config.wide || script.wide || list.wide);
+    // A file not there yet decides nothing: the checker names it missing
+    // at the name the author wrote.
+    int utf8 = config.valid && (!haveScript || script.valid) && (!haveList || list.valid) &&
+               (startsWithMark(config.bytes) || config.wide || (haveScript && script.wide) || (haveList && list.wide));
 
     std::vector<OfferedFile> offers;
     std::string scriptText = script.bytes, listText = list.bytes;
     if (utf8) {
         findings.insert(findings.end(), configFindings.begin(), configFindings.end());
-        scriptText = convertText(script.path, script.chars, findings);
-        listText = convertText(list.path, list.chars, findings);
         offers.push_back(OfferedFile{configPath, configText});
-        offers.push_back(OfferedFile{script.path, scriptText});
-        offers.push_back(OfferedFile{list.path, listText});
+        if (haveScript) {
+            scriptText = convertText(script.path, script.chars, findings);
+            offers.push_back(OfferedFile{script.path, scriptText});
+        }
+        if (haveList) {
+            listText = convertText(list.path, list.chars, findings);
+            offers.push_back(OfferedFile{list.path, listText});
+        }
     }
     if (haveList) offerPictures(directory, list.path, listText, firstBackground(scriptText), offers, findings);
     if (offers.empty()) return 0;
     if (!hostOfferFiles(offers)) return 0;
     sourceForm.utf8 = utf8;
     if (utf8)
-        for (size_t i = 0; i < 3; ++i) keepText(offers[i].path, offers[i].bytes);
+        for (size_t i = 0; i < static_cast<size_t>(1 + haveScript + haveList); ++i) keepText(offers[i].path, offers[i].bytes);
     return 1;
 }
 

@@ -137,4 +137,23 @@ PY
   fail "a story without %z does not pack: $(cat "$work/open-end.err")"
 grep -q "海.txt:7:1: warning: reading reaches the end of the script without a %z" "$work/open-end.err" ||
   fail "$(cat "$work/open-end.err")"
+
+step "--watch on a story that cannot be loaded yet waits for the fix, then plays the source"
+make_story "$work/watched"
+mv "$work/watched/海.txt" "$work/watched/later.txt"
+"$TVARO" --watch "$work/watched/海.qxt" 2> "$work/watch.err" &
+watcher=$!
+waited=0
+until grep -q "waiting for its files to be mended" "$work/watch.err"; do
+  sleep 0.2; waited=$((waited + 1)); [ $waited -lt 100 ] || { kill $watcher; fail "no waiting: $(cat "$work/watch.err")"; }
+done
+grep -q "the script '海.txt' is not found" "$work/watch.err" || { kill $watcher; fail "$(cat "$work/watch.err")"; }
+mv "$work/watched/later.txt" "$work/watched/海.txt"
+waited=0
+until grep -q "transparent pixels" "$work/watch.err" && grep -q "loads now" "$work/watch.err"; do
+  sleep 0.2; waited=$((waited + 1)); [ $waited -lt 100 ] || { kill $watcher; fail "not loaded: $(cat "$work/watch.err")"; }
+done
+kill -0 $watcher || fail "the watching player ended: $(cat "$work/watch.err")"
+kill $watcher; wait $watcher 2>/dev/null || true
+[ "$(grep -c "transparent pixels" "$work/watch.err")" = 2 ] || fail "said other than once before and once after: $(cat "$work/watch.err")"
 step "done"
