@@ -10,6 +10,9 @@
 //                          every problem of a .qxt or .qxn, one a line (pack_check.cpp)
 //   tvaro-pack --html [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.html
 //                          the story as one web page that plays from disk (pack_html.cpp)
+//   tvaro-pack --new DIR   a short story to start from (pack_new.cpp)
+//   tvaro-pack --stats [--json] STORY
+//                          its pages, characters, choices and reading time (pack_stats.cpp)
 //
 // A text scenario is checked before it is packed (pack_check.cpp): the
 // checker's findings go to the standard error, and an error stops the run
@@ -39,7 +42,9 @@
 #include "tools/pack_check.h"
 #include "tools/pack_files.h"
 #include "tools/pack_html.h"
+#include "tools/pack_new.h"
 #include "tools/pack_scenario.h"
+#include "tools/pack_stats.h"
 #include "tvaro_version.h"
 
 namespace {
@@ -384,11 +389,15 @@ void writeUsage(std::FILE* out) {
                  "       tvaro-pack --from-utf8 [--force] SRC_DIR OUT_DIR\n"
                  "       tvaro-pack --check [--json] SCENARIO.qxt|PACKAGE.qxn\n"
                  "       tvaro-pack --html [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.html\n"
+                 "       tvaro-pack --new DIR\n"
+                 "       tvaro-pack --stats [--json] SCENARIO.qxt|PACKAGE.qxn\n"
                  "  --allow-outside  pack files the scenario names outside its folder\n"
                  "  --force          unpack or copy over files of the same names (a link is replaced,\n"
                  "                   never followed)\n"
                  "  --check          list every problem, file:line:column: error|warning: message\n"
-                 "  --json           the same as a JSON array\n"
+                 "  --json           the same as a JSON array (with --stats: one object)\n"
+                 "  --new            write a three-page story in UTF-8 with a PNG picture into DIR\n"
+                 "  --stats          pages, characters, lines, choices, labels, pictures, reading time\n"
                  "  --no-check       pack without checking first (a scenario is otherwise checked,\n"
                  "                   its problems printed, and not packed when one is an error)\n");
 }
@@ -428,6 +437,7 @@ int printed() { return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 
 int main(int argc, char** argv) {
     int unpacking = 0, force = 0, allowOutside = 0, converting = 0, checking = 0, json = 0, html = 0, noCheck = 0;
+    int starting = 0, counting = 0;
     int i = 1;
     // Options come first, each once; "--" ends them.
     for (; i < argc && argv[i][0] == '-'; ++i) {
@@ -450,6 +460,8 @@ int main(int argc, char** argv) {
                     : !std::strcmp(argv[i], "--json")          ? &json
                     : !std::strcmp(argv[i], "--html")          ? &html
                     : !std::strcmp(argv[i], "--no-check")      ? &noCheck
+                    : !std::strcmp(argv[i], "--new")           ? &starting
+                    : !std::strcmp(argv[i], "--stats")         ? &counting
                                                                : nullptr;
         if (!std::strcmp(argv[i], "--")) {
             ++i;
@@ -458,6 +470,9 @@ int main(int argc, char** argv) {
         if (!flag || *flag) return usage();
         *flag = 1;
     }
+    int others = unpacking + force + allowOutside + converting + html + noCheck;
+    if (starting) return argc - i != 1 || others || checking || json || counting ? usage() : newStory(argv[i]);
+    if (counting) return argc - i != 1 || others || checking ? usage() : storyStats(argv[i], json);
     if (checking)
         return argc - i != 1 || unpacking || force || allowOutside || converting || html || noCheck
                    ? usage()

@@ -150,10 +150,32 @@ done
 grep -q "the script '海.txt' is not found" "$work/watch.err" || { kill $watcher; fail "$(cat "$work/watch.err")"; }
 mv "$work/watched/later.txt" "$work/watched/海.txt"
 waited=0
-until grep -q "transparent pixels" "$work/watch.err" && grep -q "loads now" "$work/watch.err"; do
+# The checker's findings once while it waits, and once the window is up.
+until [ "$(grep -c "transparent pixels" "$work/watch.err")" = 2 ] && grep -q "loads now" "$work/watch.err"; do
   sleep 0.2; waited=$((waited + 1)); [ $waited -lt 100 ] || { kill $watcher; fail "not loaded: $(cat "$work/watch.err")"; }
 done
 kill -0 $watcher || fail "the watching player ended: $(cat "$work/watch.err")"
 kill $watcher; wait $watcher 2>/dev/null || true
+sleep 0.5
 [ "$(grep -c "transparent pixels" "$work/watch.err")" = 2 ] || fail "said other than once before and once after: $(cat "$work/watch.err")"
+
+step "--new writes a story that checks clean, plays, packs and counts"
+"$TVARO_PACK" --new "$work/new" > "$work/new.out"
+grep -q "^tvaro-pack: $work/new: a new story of three pages" "$work/new.out" || fail "$(cat "$work/new.out")"
+"$TVARO_PACK" --check "$work/new/story.qxt" > "$work/new.check" || fail "$(cat "$work/new.check")"
+grep -qx "$work/new/story.qxt: 0 errors, 0 warnings" "$work/new.check" || fail "$(cat "$work/new.check")"
+"$TVARO" --headless --keys DDD1DD --state "$work/new.json" "$work/new/story.qxt" 2> /dev/null
+python3 - "$work/new.json" <<'PY'
+import json, sys
+s = json.load(open(sys.argv[1]))
+assert s['messages'] == [] and s['lastStepResult'] == 0, s  # read to its %z, no message
+PY
+"$TVARO_PACK" "$work/new/story.qxt" "$work/new.qxn" > /dev/null
+want='{"pages": 4, "characters": 118, "lines": 6, "choices": 1, "buttons": 2, "labels": 3, "pictures": 1, "readingMinutes": 0.3}'
+[ "$("$TVARO_PACK" --stats --json "$work/new/story.qxt")" = "$want" ] || fail "stats of the source"
+[ "$("$TVARO_PACK" --stats --json "$work/new.qxn")" = "$want" ] || fail "stats of the package"
+"$TVARO_PACK" --stats "$work/new/story.qxt" | grep -qx "  reading     about 0.3 minutes at 400 characters a minute" ||
+  fail "the reading time"
+"$TVARO_PACK" --new "$work/new" 2> "$work/new.err" && fail "--new wrote into a folder with a story"
+grep -q "holds something already" "$work/new.err" || fail "$(cat "$work/new.err")"
 step "done"
