@@ -15,6 +15,7 @@
 #include "frontends/reading_pace.h"
 #include "frontends/scenario_argument.h"
 #include "frontends/source_scenario.h"
+#include "frontends/start_at.h"
 #include "platform/qt/desktop_driver.h"
 #include "resources/dialogs.h"
 #include "tvaro_version.h"
@@ -32,6 +33,8 @@ const char usageText[] =
     "  --zoom N: 1 to 4, or fit, for this run; --fullscreen: start fullscreen\n"
     "  (without them the window opens as the reader left it last time)\n"
     "  --watch: PATH a .qxt scenario, loaded again whenever one of its files changes\n"
+    "  --start LABEL or --page N: open at a label or page, read to it from the start, each choice on\n"
+    "  the way answered by --choices 0,1,... (the first button when none is given); --headless too\n"
     "  tvaro --headless ... plays without a window\n";
 
 // The window's menu shows the pace's own speeds and modes.
@@ -77,6 +80,7 @@ int playInWindow(int argc, char** argv) {
     std::string path;
     ViewSettings kept = loadViewSettings();
     int zoom = kept.zoom, fullscreen = kept.fullscreen, watching = 0;
+    if (const char* reason = takeStartOptions(argc, argv)) return usage(reason);
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--fullscreen") {
@@ -115,7 +119,12 @@ int playInWindow(int argc, char** argv) {
     startDesktopPageText();
     startDesktopPace(loadPaceSettings());
     liveReloadNextProc = desktopPageTextProc;
-    int status = runPlayer(watching ? liveReloadWindowProc : desktopPageTextProc);
+    WindowProc top = watching ? liveReloadWindowProc : desktopPageTextProc;
+    if (startRequested()) {
+        startAtNextProc = top;
+        top = startAtWindowProc;
+    }
+    int status = runPlayer(top);
     if (watching) stopLiveReload();
     stopPageText();
     saveViewSettings(desktopRememberedView());

@@ -3,6 +3,7 @@
 // headless driver, whose record gives the state report its host facts.
 #include "frontends/headless_player.h"
 
+#include <cstdio>
 #include <string>
 
 #include "frontends/bookmark_commands.h"
@@ -12,6 +13,7 @@
 #include "frontends/scenario_argument.h"
 #include "frontends/scripted_run.h"
 #include "frontends/source_scenario.h"
+#include "frontends/start_at.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/text_engine.h"
 #include "resources/dialogs.h"
@@ -40,6 +42,10 @@ const ScriptedProgram headlessProgram = {"tvaro --headless", "--headless", descr
 void writeHeadlessUsage(std::FILE* out) { writeScriptedUsage(out, headlessProgram); }
 
 int runHeadlessPlayer(int argc, char** argv) {
+    if (const char* reason = takeStartOptions(argc, argv)) {
+        std::fprintf(stderr, "tvaro: %s\n", reason);
+        return 2;
+    }
     if (int status = parseScriptedArguments(headlessProgram, argc, argv)) return status;
     if (scriptedOptions.path.empty()) scriptedOptions.path = installedDemoDirectory();
     if (int status = settleScriptedRun()) return status;
@@ -58,6 +64,11 @@ int runHeadlessPlayer(int argc, char** argv) {
     if (!bookmarkFolder.empty()) {
         paceNextProc = bookmarkWindowProc;
         pageTextNextProc = paceWindowProc;
+    }
+    // Opened at a label or page: read to it before the keys.
+    if (startRequested()) {
+        startAtNextProc = scriptedWindowProc;
+        scriptedWindowProc = startAtWindowProc;
     }
     headlessReset();
     headlessQueueKeys(scriptedOptions.keys.c_str());
