@@ -35,7 +35,7 @@ const char usageText[] =
     "  --watch: PATH a .qxt scenario, loaded again whenever one of its files changes\n"
     "  --start LABEL or --page N: open at a label or page, read to it from the start, each choice on\n"
     "  the way answered by --choices 0,1,... (the first button when none is given); --headless too\n"
-    "  tvaro --headless ... plays without a window\n";
+    "  tvaro --headless ... plays without a window (--snapshot-dialogs: an open dialog in its snapshots)\n";
 
 // The window's menu shows the pace's own speeds and modes.
 static_assert(autoSpeedChoices == autoSpeedCount && normalAutoSpeed == autoNormal, "the same speeds");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frontends/bookmark_commands.h"
+#include "frontends/dialog_snapshot.h"
 #include "frontends/model_report.h"
 #include "frontends/page_text.h"
 #include "frontends/reading_pace.h"
@@ -35,6 +36,11 @@ void describeHost(ReportedHost& host, ReportedDialog& dialog) {
     describeModelHost(host, dialog, r.openDialog);
 }
 
+// --snapshot-dialogs: the dialog open at a snapshot drawn over it.
+void snapshotOpenDialog(std::vector<uint8_t>& rgb, int width, int height) {
+    drawDialogSnapshot(rgb, width, height, headlessRecord.openDialog, headlessRecord.window);
+}
+
 const ScriptedProgram headlessProgram = {"tvaro --headless", "--headless", describeHost, pageTranscript};
 
 }  // namespace
@@ -42,6 +48,7 @@ const ScriptedProgram headlessProgram = {"tvaro --headless", "--headless", descr
 void writeHeadlessUsage(std::FILE* out) { writeScriptedUsage(out, headlessProgram); }
 
 int runHeadlessPlayer(int argc, char** argv) {
+    scriptedSnapshotOverlay = takeSnapshotDialogs(argc, argv) ? snapshotOpenDialog : nullptr;
     if (const char* reason = takeStartOptions(argc, argv)) {
         std::fprintf(stderr, "tvaro: %s\n", reason);
         return 2;

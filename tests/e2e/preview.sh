@@ -46,4 +46,28 @@ for options in "--start AB" "--page 0" "--choices 4" "--start BCH --page 2" "--p
   [ $status = 2 ] || fail "$options exits $status"
   grep -q "^tvaro: --" "$work/err" || fail "$options: $(cat "$work/err")"
 done
+
+step "--snapshot-dialogs draws the open choice where the desktop shows it; without it nothing changes"
+"$TVARO" --headless --keys DDD --snapshot "$work/plain.png" --state "$work/state.json" "$work/story/story.qxt" 2> /dev/null
+"$TVARO" --headless --snapshot-dialogs --keys DDD --snapshot "$work/dialog.png" "$work/story/story.qxt" 2> /dev/null
+"$TVARO" --headless --snapshot-dialogs --keys DDD0 --snapshot "$work/closed.png" "$work/story/story.qxt" 2> /dev/null
+"$TVARO" --headless --keys DDD0 --snapshot "$work/closed-plain.png" "$work/story/story.qxt" 2> /dev/null
+cmp -s "$work/closed.png" "$work/closed-plain.png" || fail "a snapshot with no dialog open changed"
+python3 - "$work/plain.png" "$work/dialog.png" "$work/state.json" <<'PY'
+import json, sys
+from pictures import load_png
+w, h, plain = load_png(sys.argv[1])
+_, _, shown = load_png(sys.argv[2])
+state = json.load(open(sys.argv[3]))
+assert state['dialog'] == 'choice', state['dialog']
+x, y, dw, dh = state['dialogRect']
+def px(img, i, j): return tuple(img[3 * (j * w + i): 3 * (j * w + i) + 3])
+changed = [(i, j) for j in range(h) for i in range(w) if px(plain, i, j) != px(shown, i, j)]
+assert changed, 'nothing drawn'
+assert all(x <= i < x + dw + 1 and y <= j < y + dh for i, j in changed), 'drawn outside the dialog'
+inks = [(i, j) for i, j in changed if px(shown, i, j) == (0, 0, 0)]
+# Both captions: black glyphs in the upper and in the lower button.
+for top, bottom in [b[1:2] + [b[1] + b[3]] for b in state['buttons']]:
+    assert any(top < j < bottom for _, j in inks), ('no caption', top, bottom)
+PY
 step "done"
