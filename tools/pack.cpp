@@ -11,6 +11,7 @@
 //   tvaro-pack --html [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.html
 //                          the story as one web page that plays from disk (pack_html.cpp)
 //   tvaro-pack --new DIR   a short story to start from (pack_new.cpp)
+//   tvaro-pack --lsp       the language server for editors (lsp.cpp)
 //   tvaro-pack --stats [--json] STORY
 //                          its pages, characters, choices and reading time (pack_stats.cpp)
 //
@@ -39,6 +40,7 @@
 #include "platform/platform.h"
 #include "scenario/package_format.h"
 #include "tools/from_utf8.h"
+#include "tools/lsp.h"
 #include "tools/pack_check.h"
 #include "tools/pack_files.h"
 #include "tools/pack_html.h"
@@ -390,6 +392,7 @@ void writeUsage(std::FILE* out) {
                  "       tvaro-pack --check [--json] SCENARIO.qxt|PACKAGE.qxn\n"
                  "       tvaro-pack --html [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.html\n"
                  "       tvaro-pack --new DIR\n"
+                 "       tvaro-pack --lsp\n"
                  "       tvaro-pack --stats [--json] SCENARIO.qxt|PACKAGE.qxn\n"
                  "  --allow-outside  pack files the scenario names outside its folder\n"
                  "  --force          unpack or copy over files of the same names (a link is replaced,\n"
@@ -398,6 +401,7 @@ void writeUsage(std::FILE* out) {
                  "  --json           the same as a JSON array (with --stats: one object)\n"
                  "  --new            write a three-page story in UTF-8 with a PNG picture into DIR\n"
                  "  --stats          pages, characters, lines, choices, labels, pictures, reading time\n"
+                 "  --lsp            a language server on standard input and output, for editors\n"
                  "  --no-check       pack without checking first (a scenario is otherwise checked,\n"
                  "                   its problems printed, and not packed when one is an error)\n");
 }
@@ -437,7 +441,7 @@ int printed() { return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 
 int main(int argc, char** argv) {
     int unpacking = 0, force = 0, allowOutside = 0, converting = 0, checking = 0, json = 0, html = 0, noCheck = 0;
-    int starting = 0, counting = 0;
+    int starting = 0, counting = 0, serving = 0;
     int i = 1;
     // Options come first, each once; "--" ends them.
     for (; i < argc && argv[i][0] == '-'; ++i) {
@@ -462,6 +466,7 @@ int main(int argc, char** argv) {
                     : !std::strcmp(argv[i], "--no-check")      ? &noCheck
                     : !std::strcmp(argv[i], "--new")           ? &starting
                     : !std::strcmp(argv[i], "--stats")         ? &counting
+                    : !std::strcmp(argv[i], "--lsp")           ? &serving
                                                                : nullptr;
         if (!std::strcmp(argv[i], "--")) {
             ++i;
@@ -471,6 +476,7 @@ int main(int argc, char** argv) {
         *flag = 1;
     }
     int others = unpacking + force + allowOutside + converting + html + noCheck;
+    if (serving) return argc - i != 0 || others || checking || json || counting || starting ? usage() : runLanguageServer();
     if (starting) return argc - i != 1 || others || checking || json || counting ? usage() : newStory(argv[i]);
     if (counting) return argc - i != 1 || others || checking ? usage() : storyStats(argv[i], json);
     if (checking)

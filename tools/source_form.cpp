@@ -34,6 +34,12 @@ struct SourceFormState {
 };
 SourceFormState sourceForm;
 
+struct UnsavedText {
+    HostFileId id;
+    std::string bytes;
+};
+std::vector<UnsavedText> unsavedTexts;  // an editor's buffers, read before the files
+
 // ---------------------------------------------------------------- UTF-8
 
 // Decodes bytes as strict UTF-8 (no overlong forms, surrogates or code
@@ -119,6 +125,13 @@ int editorLine(const std::string& bytes, size_t offset) {
 }
 
 int readBytes(const std::string& path, std::string& bytes) {
+    HostFileId id;
+    if (!unsavedTexts.empty() && hostFileId(path.c_str(), &id))
+        for (const UnsavedText& u : unsavedTexts)
+            if (sameHostFile(u.id, id)) {
+                bytes = u.bytes;
+                return 1;
+            }
     HostFile file = platOpenFile(path.c_str());
     if (!file) return 0;
     int64_t size = platFileSize(file);
@@ -314,6 +327,17 @@ int offerSourceForm(const std::string& configPath, std::vector<Diagnostic>& find
     if (utf8)
         for (size_t i = 0; i < static_cast<size_t>(1 + haveScript + haveList); ++i) keepText(offers[i].path, offers[i].bytes);
     return 1;
+}
+
+void useUnsavedTexts(const std::vector<std::pair<std::string, std::string>>& pathsAndTexts) {
+    unsavedTexts.clear();
+    for (const auto& [path, text] : pathsAndTexts) {
+        UnsavedText u;
+        if (hostFileId(path.c_str(), &u.id)) {
+            u.bytes = text;
+            unsavedTexts.push_back(u);
+        }
+    }
 }
 
 void withdrawSourceForm() {

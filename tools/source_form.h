@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/check.h"
@@ -24,6 +25,10 @@
 // be read, transparency composited). Returns 1 when something was offered,
 // 0 when the scenario is read from disk as it stands.
 int offerSourceForm(const std::string& configPath, std::vector<Diagnostic>& findings);
+// Texts an editor holds unsaved, read in place of their files on disk by
+// the next offers (each by the identity of the file at its path); empty:
+// every text from disk.
+void useUnsavedTexts(const std::vector<std::pair<std::string, std::string>>& pathsAndTexts);
 // Reads from disk again.
 void withdrawSourceForm();
 // 1 when the offered scenario's texts are converted from UTF-8.
