@@ -73,8 +73,10 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)
 set(TVARO_WEB_FRONTEND_SOURCES frontends/state_report.cpp frontends/model_report.cpp frontends/web_player.cpp)
 set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp tools/pack_check.cpp
-  tools/pack_html.cpp tools/from_utf8.cpp tools/pack_new.cpp tools/pack_stats.cpp
-  tools/lsp.cpp tools/lsp_story.cpp tools/script_commands.cpp)
+  tools/pack_html.cpp tools/from_utf8.cpp tools/pack_new.cpp tools/pack_stats.cpp)
+# tvaro-pack --lsp, the language server (nlohmann-json, threads); the
+# Windows build takes tools/lsp_none.cpp in its place.
+set(TVARO_LSP_SOURCES tools/lsp.cpp tools/lsp_story.cpp tools/script_commands.cpp)
 # The scenario checker (tools/check.h): tvaro-pack --check, and any program
 # that wants a scenario's problems; it reads through the platform seam only.
 # The source form (source_form.cpp) reads a scenario written in UTF-8 with

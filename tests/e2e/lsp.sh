@@ -85,4 +85,12 @@ grep -qx "references 3" "$work/got.txt" || fail "references: $(cat "$work/got.tx
 grep -q "^hover \`%js1\`: the choice dialog" "$work/got.txt" || fail "hover: $(cat "$work/got.txt")"
 step "the unsaved buffer is what is checked"
 grep -qx "mended" "$work/got.txt" || fail "the mended buffer still has diagnostics: $(cat "$work/got.txt")"
+step "editors/vim: a story's script is tvaro text, with its syntax"
+editors="$(cd "$(dirname "$0")/../../editors" && pwd)"
+timeout 60 nvim --headless -u NONE -i NONE -n --cmd "set rtp^=$editors/vim" -c 'filetype on' -c 'syntax on' \
+  -c "redir! > $work/ft.txt | echo &filetype . ' ' . get(b:, 'current_syntax', 'none') | redir END" -c 'qa!' \
+  "$work/story/海.txt" > /dev/null 2>&1
+grep -qx "tvaro tvaro" "$work/ft.txt" || fail "the filetype and syntax: $(cat "$work/ft.txt")"
+python3 -c 'import json, sys; g = json.load(open(sys.argv[1])); assert g["scopeName"] == "source.tvaro" and g["patterns"]' \
+  "$editors/textmate/tvaro.tmLanguage.json" || fail "the TextMate grammar does not read as JSON"
 step "done"
