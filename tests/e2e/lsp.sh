@@ -87,7 +87,7 @@ step "the unsaved buffer is what is checked"
 grep -qx "mended" "$work/got.txt" || fail "the mended buffer still has diagnostics: $(cat "$work/got.txt")"
 step "editors/vim: a story's script is tvaro text, with its syntax"
 editors="$(cd "$(dirname "$0")/../../editors" && pwd)"
-timeout 60 nvim --headless -u NONE -i NONE -n --cmd "set rtp^=$editors/vim" -c 'filetype on' -c 'syntax on' \
+timeout 60 nvim --headless -u NONE -i NONE -n --cmd "set rtp^=$editors/vim" --cmd 'filetype on' --cmd 'syntax on' \
   -c "redir! > $work/ft.txt | echo &filetype . ' ' . get(b:, 'current_syntax', 'none') | redir END" -c 'qa!' \
   "$work/story/海.txt" > /dev/null 2>&1
 grep -qx "tvaro tvaro" "$work/ft.txt" || fail "the filetype and syntax: $(cat "$work/ft.txt")"
