@@ -73,7 +73,7 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)
 set(TVARO_WEB_FRONTEND_SOURCES frontends/state_report.cpp frontends/model_report.cpp frontends/web_player.cpp)
 set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp tools/pack_check.cpp
-  tools/pack_html.cpp tools/from_utf8.cpp tools/pack_new.cpp tools/pack_stats.cpp)
+  tools/pack_html.cpp tools/from_utf8.cpp tools/pack_new.cpp tools/pack_stats.cpp tools/pack_bundle.cpp)
 # tvaro-pack --lsp, the language server (nlohmann-json, threads); the
 # Windows build takes tools/lsp_none.cpp in its place.
 set(TVARO_LSP_SOURCES tools/lsp.cpp tools/lsp_story.cpp tools/script_commands.cpp)

@@ -10,6 +10,8 @@
 //                          every problem of a .qxt or .qxn, one a line (pack_check.cpp)
 //   tvaro-pack --html [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.html
 //                          the story as one web page that plays from disk (pack_html.cpp)
+//   tvaro-pack --bundle windows [--allow-outside] [--no-check] STORY OUT.zip
+//                          the story with the Windows player, to unzip and double-click (pack_bundle.cpp)
 //   tvaro-pack --new DIR   a short story to start from (pack_new.cpp)
 //   tvaro-pack --lsp       the language server for editors (lsp.cpp)
 //   tvaro-pack --stats [--json] STORY
@@ -41,6 +43,7 @@
 #include "scenario/package_format.h"
 #include "tools/from_utf8.h"
 #include "tools/lsp.h"
+#include "tools/pack_bundle.h"
 #include "tools/pack_check.h"
 #include "tools/pack_files.h"
 #include "tools/pack_html.h"
@@ -391,6 +394,7 @@ void writeUsage(std::FILE* out) {
                  "       tvaro-pack --from-utf8 [--force] SRC_DIR OUT_DIR\n"
                  "       tvaro-pack --check [--json] SCENARIO.qxt|PACKAGE.qxn\n"
                  "       tvaro-pack --html [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.html\n"
+                 "       tvaro-pack --bundle windows [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.zip\n"
                  "       tvaro-pack --new DIR\n"
                  "       tvaro-pack --lsp\n"
                  "       tvaro-pack --stats [--json] SCENARIO.qxt|PACKAGE.qxn\n"
@@ -399,6 +403,8 @@ void writeUsage(std::FILE* out) {
                  "                   never followed)\n"
                  "  --check          list every problem, file:line:column: error|warning: message\n"
                  "  --json           the same as a JSON array (with --stats: one object)\n"
+                 "  --bundle windows the story as a package beside tvaro.exe (from $TVARO_WINDOWS_DIR or\n"
+                 "                   build-win/), with a README and the licence, as one zip\n"
                  "  --new            write a three-page story in UTF-8 with a PNG picture into DIR\n"
                  "  --stats          pages, characters, lines, choices, labels, pictures, reading time\n"
                  "  --lsp            a language server on standard input and output, for editors\n"
@@ -441,7 +447,7 @@ int printed() { return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 
 int main(int argc, char** argv) {
     int unpacking = 0, force = 0, allowOutside = 0, converting = 0, checking = 0, json = 0, html = 0, noCheck = 0;
-    int starting = 0, counting = 0, serving = 0;
+    int starting = 0, counting = 0, serving = 0, bundling = 0;
     int i = 1;
     // Options come first, each once; "--" ends them.
     for (; i < argc && argv[i][0] == '-'; ++i) {
@@ -472,10 +478,17 @@ int main(int argc, char** argv) {
             ++i;
             break;
         }
+        // --bundle names the system the bundle is for; Windows is the one.
+        if (!std::strcmp(argv[i], "--bundle")) {
+            if (bundling || i + 1 >= argc || std::strcmp(argv[i + 1], "windows") != 0) return usage();
+            bundling = 1;
+            ++i;
+            continue;
+        }
         if (!flag || *flag) return usage();
         *flag = 1;
     }
-    int others = unpacking + force + allowOutside + converting + html + noCheck;
+    int others = unpacking + force + allowOutside + converting + html + noCheck + bundling;
     if (serving) return argc - i != 0 || others || checking || json || counting || starting ? usage() : runLanguageServer();
     if (starting) return argc - i != 1 || others || checking || json || counting ? usage() : newStory(argv[i]);
     if (counting) return argc - i != 1 || others || checking ? usage() : storyStats(argv[i], json);
@@ -485,15 +498,18 @@ int main(int argc, char** argv) {
                    : checkCommand(argv[i], json);
     if (json) return usage();
     if (argc - i != 2 || (unpacking || converting ? allowOutside || noCheck : force) ||
-        unpacking + converting + html > 1)
+        unpacking + converting + html + bundling > 1)
         return usage();
     if (converting) return said(fromUtf8(argv[i], argv[i + 1], force), argv[i + 1], "the scenario copied in Shift-JIS");
-    if (!unpacking && !html && isPackage(argv[i])) {
+    if (!unpacking && !html && !bundling && isPackage(argv[i])) {
         fault(argv[i], "is a package already: play it as it is, or take it apart with tvaro-pack --unpack");
         return 1;
     }
-    if (!unpacking && !noCheck && !checkBeforePacking(argv[i], html)) return 1;
-    if (!unpacking && noCheck) offerUnchecked(argv[i], html);
+    // Like --html, a bundle takes a package as it is and packs a text scenario first.
+    int asPage = html || bundling;
+    if (!unpacking && !noCheck && !checkBeforePacking(argv[i], asPage)) return 1;
+    if (!unpacking && noCheck) offerUnchecked(argv[i], asPage);
+    if (bundling) return said(bundleWindows(argv[i], argv[i + 1], allowOutside, pack), argv[i + 1], "the story for Windows");
     if (html) return packHtml(argv[i], argv[i + 1], allowOutside, pack);
     if (unpacking) return said(unpack(argv[i], argv[i + 1], force), argv[i + 1], "the package taken apart");
     return said(pack(argv[i], argv[i + 1], allowOutside), argv[i + 1], "packed");

@@ -178,4 +178,31 @@ want='{"pages": 4, "characters": 118, "lines": 6, "choices": 1, "buttons": 2, "l
   fail "the reading time"
 "$TVARO_PACK" --new "$work/new" 2> "$work/new.err" && fail "--new wrote into a folder with a story"
 grep -q "holds something already" "$work/new.err" || fail "$(cat "$work/new.err")"
+
+step "--bundle windows: the story as a package beside tvaro.exe, a README and the licence, in one zip"
+mkdir -p "$work/win"
+printf 'MZ a stand-in for the Windows player' > "$work/win/tvaro.exe"
+cp "$here/../../LICENSE" "$work/win/LICENSE.txt"
+TVARO_WINDOWS_DIR="$work/win" "$TVARO_PACK" --bundle windows "$work/new/story.qxt" "$work/story.zip" > "$work/bundle.out"
+grep -q "^tvaro-pack: $work/story.zip: the story for Windows" "$work/bundle.out" || fail "$(cat "$work/bundle.out")"
+python3 - "$work/story.zip" "$work/new.qxn" "$work/win" <<'PY'
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+assert z.testzip() is None
+names = sorted(z.namelist())
+assert names == ['story/LICENSE.txt', 'story/README.txt', 'story/story.qxn', 'story/tvaro.exe'], names
+assert z.read('story/story.qxn') == open(sys.argv[2], 'rb').read(), 'the package differs from tvaro-pack\'s'
+assert z.read('story/tvaro.exe') == open(sys.argv[3] + '/tvaro.exe', 'rb').read()
+readme = z.read('story/README.txt').decode('utf-8')
+assert 'tvaro.exe をダブルクリック' in readme and 'Double-click tvaro.exe' in readme, readme
+PY
+set +e
+TVARO_WINDOWS_DIR="$work/nowhere" "$TVARO_PACK" --bundle windows "$work/new/story.qxt" "$work/none.zip" 2> "$work/none.err" > /dev/null
+status=$?
+set -e
+# Without the Windows player the tool says how to make it (a build tree's build-win/ aside).
+if [ $status != 0 ]; then
+  grep -q "scripts/build-windows" "$work/none.err" || fail "$(cat "$work/none.err")"
+  [ ! -e "$work/none.zip" ] || fail "a zip was left"
+fi
 step "done"
