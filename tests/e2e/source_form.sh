@@ -171,6 +171,12 @@ s = json.load(open(sys.argv[1]))
 assert s['messages'] == [] and s['lastStepResult'] == 0, s  # read to its %z, no message
 PY
 "$TVARO_PACK" "$work/new/story.qxt" "$work/new.qxn" > /dev/null
+# A folder given as PATH whose one story is written in UTF-8 plays it as it stands.
+for story in "$work/new" "$work/new/story.qxt"; do
+  "$TVARO" --headless --keys DC --state "$work/folder.json" "$story" 2> /dev/null
+  python3 -c 'import json,sys; t=json.load(open(sys.argv[1]))["pageText"]; assert t.startswith("海の見える町に"), t' \
+    "$work/folder.json" || fail "$story does not play as written"
+done
 want='{"pages": 4, "characters": 118, "lines": 6, "choices": 1, "buttons": 2, "labels": 3, "pictures": 1, "readingMinutes": 0.3}'
 [ "$("$TVARO_PACK" --stats --json "$work/new/story.qxt")" = "$want" ] || fail "stats of the source"
 [ "$("$TVARO_PACK" --stats --json "$work/new.qxn")" = "$want" ] || fail "stats of the package"
