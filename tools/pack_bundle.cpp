@@ -19,6 +19,7 @@
 #include "platform/host_files.h"
 #include "platform/platform.h"
 #include "tools/pack_files.h"
+#include "tvaro_licence.h"
 
 namespace {
 
@@ -69,14 +70,12 @@ std::string windowsFolder() {
     return std::string();
 }
 
-// The licence: the Windows package's copy, or the source tree's above build-win/.
-std::string licencePath(const std::string& windows) {
-    std::error_code error;
-    std::filesystem::path w(windows);
-    for (const std::filesystem::path& p : {w / "LICENSE.txt", w / "LICENSE", w.parent_path() / "LICENSE",
-                                           std::filesystem::absolute(w, error).parent_path() / "LICENSE"})
-        if (std::filesystem::is_regular_file(p, error)) return p.string();
-    return std::string();
+
+// The licence the tool was built with, its lines ended in CR LF for Notepad.
+std::string licenceText() {
+    std::string text;
+    for (const char* p = tvaroLicence; *p; ++p) text += *p == '\n' ? std::string("\r\n") : std::string(1, *p);
+    return text;
 }
 
 // ---------------------------------------------------------------- ZIP
@@ -168,11 +167,6 @@ int bundleWindows(const std::string& story, const std::string& outZip, int allow
                       "(or scripts/package-windows), or name its folder in TVARO_WINDOWS_DIR");
         return 1;
     }
-    std::string licence = licencePath(windows);
-    if (licence.empty()) {
-        fault(outZip, "cannot be made: no LICENSE beside the Windows player in " + windows);
-        return 1;
-    }
     std::filesystem::path storyPath(story);
     std::string stem = storyPath.stem().string();
     if (stem.empty()) stem = "story";
@@ -189,10 +183,8 @@ int bundleWindows(const std::string& story, const std::string& outZip, int allow
     }
     std::vector<ZipEntry> entries = {{stem + "/tvaro.exe", ""}, {stem + "/" + stem + ".qxn", package},
                                      {stem + "/README.txt", withText(readmeText, stem, stem, stem)},
-                                     {stem + "/LICENSE.txt", ""}};
-    if (!readWhole((std::filesystem::path(windows) / "tvaro.exe").string(), entries[0].bytes) ||
-        !readWhole(licence, entries[3].bytes))
-        return 1;
+                                     {stem + "/LICENSE.txt", licenceText()}};
+    if (!readWhole((std::filesystem::path(windows) / "tvaro.exe").string(), entries[0].bytes)) return 1;
     for (const ZipEntry& e : entries)
         if (static_cast<int64_t>(e.bytes.size()) > largestEntry) {
             fault(outZip, e.name + " is larger than a zip of this tool holds (2 GiB)");

@@ -188,10 +188,9 @@ grep -q "holds something already" "$work/new.err" || fail "$(cat "$work/new.err"
 step "--bundle windows: the story as a package beside tvaro.exe, a README and the licence, in one zip"
 mkdir -p "$work/win"
 printf 'MZ a stand-in for the Windows player' > "$work/win/tvaro.exe"
-cp "$here/../../LICENSE" "$work/win/LICENSE.txt"
 TVARO_WINDOWS_DIR="$work/win" "$TVARO_PACK" --bundle windows "$work/new/story.qxt" "$work/story.zip" > "$work/bundle.out"
 grep -q "^tvaro-pack: $work/story.zip: the story for Windows" "$work/bundle.out" || fail "$(cat "$work/bundle.out")"
-python3 - "$work/story.zip" "$work/new.qxn" "$work/win" <<'PY'
+python3 - "$work/story.zip" "$work/new.qxn" "$work/win" "$here/../../LICENSE" <<'PY'
 import sys, zipfile
 z = zipfile.ZipFile(sys.argv[1])
 assert z.testzip() is None
@@ -199,6 +198,8 @@ names = sorted(z.namelist())
 assert names == ['story/LICENSE.txt', 'story/README.txt', 'story/story.qxn', 'story/tvaro.exe'], names
 assert z.read('story/story.qxn') == open(sys.argv[2], 'rb').read(), 'the package differs from tvaro-pack\'s'
 assert z.read('story/tvaro.exe') == open(sys.argv[3] + '/tvaro.exe', 'rb').read()
+licence = open(sys.argv[4], 'rb').read().replace(b'\n', b'\r\n')
+assert z.read('story/LICENSE.txt') == licence, 'not the licence the tool was built with'
 readme = z.read('story/README.txt').decode('utf-8')
 assert 'tvaro.exe をダブルクリック' in readme and 'Double-click tvaro.exe' in readme, readme
 PY
