@@ -33,6 +33,7 @@ set(TVARO_PLATFORM_SOURCES
   platform/host_files.cpp
   platform/new_file.cpp
   platform/host_store.cpp
+  platform/picture_decode.cpp
 )
 set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp)
 set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp platform/qt/desktop_view.cpp
@@ -65,15 +66,24 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/model_report.cpp
   frontends/desktop_player.cpp
   frontends/live_reload.cpp
+  frontends/source_scenario.cpp
+  frontends/start_at.cpp
+  frontends/dialog_snapshot.cpp
 )
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)
 set(TVARO_WEB_FRONTEND_SOURCES frontends/state_report.cpp frontends/model_report.cpp frontends/web_player.cpp)
 set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp tools/pack_check.cpp
-  tools/pack_html.cpp tools/from_utf8.cpp platform/cp932_encoder.cpp)
+  tools/pack_html.cpp tools/from_utf8.cpp tools/pack_new.cpp tools/pack_stats.cpp tools/pack_bundle.cpp)
+# tvaro-pack --lsp, the language server (nlohmann-json, threads); the
+# Windows build takes tools/lsp_none.cpp in its place.
+set(TVARO_LSP_SOURCES tools/lsp.cpp tools/lsp_story.cpp tools/script_commands.cpp)
 # The scenario checker (tools/check.h): tvaro-pack --check, and any program
 # that wants a scenario's problems; it reads through the platform seam only.
+# The source form (source_form.cpp) reads a scenario written in UTF-8 with
+# PNG pictures as the player reads it, for the checker, the packer and the players.
 set(TVARO_CHECK_SOURCES tools/check.cpp tools/check_text_form.cpp tools/check_package.cpp tools/check_script.cpp
-  tools/check_reading.cpp tools/check_bitmap.cpp)
+  tools/check_reading.cpp tools/check_bitmap.cpp tools/source_form.cpp tools/source_pictures.cpp
+  platform/cp932_encoder.cpp)
 # The test-support library: resets, builders, fixtures (no test framework).
 set(TVARO_TESTING_SOURCES
   testing/module_reset.cpp

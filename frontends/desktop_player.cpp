@@ -14,6 +14,8 @@
 #include "frontends/read_pages.h"
 #include "frontends/reading_pace.h"
 #include "frontends/scenario_argument.h"
+#include "frontends/source_scenario.h"
+#include "frontends/start_at.h"
 #include "platform/qt/desktop_driver.h"
 #include "resources/dialogs.h"
 #include "tvaro_version.h"
@@ -31,7 +33,9 @@ const char usageText[] =
     "  --zoom N: 1 to 4, or fit, for this run; --fullscreen: start fullscreen\n"
     "  (without them the window opens as the reader left it last time)\n"
     "  --watch: PATH a .qxt scenario, loaded again whenever one of its files changes\n"
-    "  tvaro --headless ... plays without a window\n";
+    "  --start LABEL or --page N: open at a label or page, read to it from the start, each choice on\n"
+    "  the way answered by --choices 0,1,... (the first button when none is given); --headless too\n"
+    "  tvaro --headless ... plays without a window (--snapshot-dialogs: an open dialog in its snapshots)\n";
 
 // The window's menu shows the pace's own speeds and modes.
 static_assert(autoSpeedChoices == autoSpeedCount && normalAutoSpeed == autoNormal, "the same speeds");
@@ -76,6 +80,7 @@ int playInWindow(int argc, char** argv) {
     std::string path;
     ViewSettings kept = loadViewSettings();
     int zoom = kept.zoom, fullscreen = kept.fullscreen, watching = 0;
+    if (const char* reason = takeStartOptions(argc, argv)) return usage(reason);
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--fullscreen") {
@@ -98,8 +103,12 @@ int playInWindow(int argc, char** argv) {
     if (watching && !isConfigurationPath(path)) return usage("--watch takes a .qxt scenario file");
     if (path.empty()) path = installedDemoDirectory();
     if (const char* reason = settleScenarioArgument(path)) return usage(reason);
+    offerGivenScenario(path, watching);
     platUseDriver(&desktopDriver);
-    if (watching) startLiveReload(std::string(programDirectory) + scenarioFileName);
+    if (watching) {
+        waitUntilLoadable(std::string(programDirectory) + scenarioFileName);
+        startLiveReload(std::string(programDirectory) + scenarioFileName);
+    }
     // The options hold for this run; what the reader chooses in it is kept.
     desktopUseReaderView(zoom, fullscreen, kept);
     // Bookmarks in the per-user data folder: the slot list for Save and
@@ -110,7 +119,12 @@ int playInWindow(int argc, char** argv) {
     startDesktopPageText();
     startDesktopPace(loadPaceSettings());
     liveReloadNextProc = desktopPageTextProc;
-    int status = runPlayer(watching ? liveReloadWindowProc : desktopPageTextProc);
+    WindowProc top = watching ? liveReloadWindowProc : desktopPageTextProc;
+    if (startRequested()) {
+        startAtNextProc = top;
+        top = startAtWindowProc;
+    }
+    int status = runPlayer(top);
     if (watching) stopLiveReload();
     stopPageText();
     saveViewSettings(desktopRememberedView());

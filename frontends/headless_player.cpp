@@ -3,14 +3,18 @@
 // headless driver, whose record gives the state report its host facts.
 #include "frontends/headless_player.h"
 
+#include <cstdio>
 #include <string>
 
 #include "frontends/bookmark_commands.h"
+#include "frontends/dialog_snapshot.h"
 #include "frontends/model_report.h"
 #include "frontends/page_text.h"
 #include "frontends/reading_pace.h"
 #include "frontends/scenario_argument.h"
 #include "frontends/scripted_run.h"
+#include "frontends/source_scenario.h"
+#include "frontends/start_at.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/text_engine.h"
 #include "resources/dialogs.h"
@@ -33,6 +37,11 @@ void describeHost(ReportedHost& host, ReportedDialog& dialog) {
     describeModelHost(host, dialog, r.openDialog);
 }
 
+// --snapshot-dialogs: the dialog open at a snapshot drawn over it.
+void snapshotOpenDialog(std::vector<uint8_t>& rgb, int width, int height) {
+    drawDialogSnapshot(rgb, width, height, headlessRecord.openDialog, headlessRecord.window);
+}
+
 const ScriptedProgram headlessProgram = {"tvaro --headless", "--headless", describeHost, pageTranscript};
 
 }  // namespace
@@ -40,9 +49,15 @@ const ScriptedProgram headlessProgram = {"tvaro --headless", "--headless", descr
 void writeHeadlessUsage(std::FILE* out) { writeScriptedUsage(out, headlessProgram); }
 
 int runHeadlessPlayer(int argc, char** argv) {
+    scriptedSnapshotOverlay = takeSnapshotDialogs(argc, argv) ? snapshotOpenDialog : nullptr;
+    if (const char* reason = takeStartOptions(argc, argv)) {
+        std::fprintf(stderr, "tvaro: %s\n", reason);
+        return 2;
+    }
     if (int status = parseScriptedArguments(headlessProgram, argc, argv)) return status;
     if (scriptedOptions.path.empty()) scriptedOptions.path = installedDemoDirectory();
     if (int status = settleScriptedRun()) return status;
+    offerGivenScenario(scriptedOptions.path, 0);
     // Bookmarks: the keys V and L; closing writes the automatic one only
     // into a folder the run was given, never into the reader's own.
     bookmarkFolder = scriptedOptions.dataDir;
@@ -57,6 +72,11 @@ int runHeadlessPlayer(int argc, char** argv) {
     if (!bookmarkFolder.empty()) {
         paceNextProc = bookmarkWindowProc;
         pageTextNextProc = paceWindowProc;
+    }
+    // Opened at a label or page: read to it before the keys.
+    if (startRequested()) {
+        startAtNextProc = scriptedWindowProc;
+        scriptedWindowProc = startAtWindowProc;
     }
     headlessReset();
     headlessQueueKeys(scriptedOptions.keys.c_str());

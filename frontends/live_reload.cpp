@@ -8,12 +8,15 @@
 // A choice on the way is answered as the reader answered it, in order; one
 // the reader never answered is shown to them.
 //
-// Sections: DRIVER, FILES, KEEPING, RELOAD, WINDOW.
+// Sections: DRIVER, FILES, KEEPING, RELOAD, FIRST LOAD, WINDOW.
 #include "frontends/live_reload.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "app/bookmark.h"
@@ -286,6 +289,48 @@ void reloadScenario(HostWindow window) {
     platInvalidate(window, nullptr);
     std::fprintf(stderr, "tvaro: %s: loaded again, page %d\n", scenarioPath.c_str(), pageCount);
     watchScenarioFiles();
+}
+
+// ---------------------------------------------------------------- FIRST LOAD
+
+namespace {
+
+const int recheckMilliseconds = 500;
+
+// The loader stops at these: no configuration, script or graphic list to read.
+bool stopsTheLoad(const Diagnostic& d) {
+    const std::string& m = d.message;
+    return d.error && (m.find("'File not Open (config)'") != std::string::npos ||
+                       m.find("'File not Open (graphic)'") != std::string::npos ||
+                       m.compare(0, 11, "ends before") == 0 ||
+                       (m.compare(0, 11, "the script ") == 0 && m.find("is not found") != std::string::npos));
+}
+
+}  // namespace
+
+void waitUntilLoadable(const std::string& configPath) {
+    std::string said;
+    for (int waited = 0;; waited = 1) {
+        std::vector<Diagnostic> found = checkScenario(configPath);
+        bool stops = false;
+        std::string text;
+        for (const Diagnostic& d : found) {
+            text += formatDiagnostic(d) + "\n";
+            stops |= stopsTheLoad(d);
+        }
+        if (!stops) {
+            if (waited) std::fprintf(stderr, "tvaro: %s: loads now\n", configPath.c_str());
+            return;
+        }
+        if (text != said) {
+            std::fputs(text.c_str(), stderr);
+            std::fprintf(stderr, "tvaro: %s: the story cannot be loaded yet; waiting for its files to be mended\n",
+                         configPath.c_str());
+            std::fflush(stderr);
+            said = text;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(recheckMilliseconds));
+    }
 }
 
 // ---------------------------------------------------------------- WINDOW

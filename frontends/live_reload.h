@@ -26,3 +26,10 @@ long liveReloadWindowProc(HostWindow window, int message, uintptr_t wParam, intp
 // last page it has). A reload asked while a modal dialog is open waits
 // for it to end.
 void reloadScenario(HostWindow window);
+
+// Before the window of `tvaro --watch`: while the checker finds that the
+// story cannot be loaded at all (its configuration, script or graphic list
+// cannot be opened), says so with the checker's diagnostics and waits,
+// checking again every half second, for the author to mend it; returns
+// once it loads, so a mistake at the start is mended like any other.
+void waitUntilLoadable(const std::string& configPath);

@@ -18,6 +18,7 @@
 
 ScriptedOptions scriptedOptions;
 WindowProc scriptedWindowProc = mainWindowProc;
+void (*scriptedSnapshotOverlay)(std::vector<uint8_t>& rgb, int width, int height);
 
 namespace {
 
@@ -74,6 +75,7 @@ void writeSnapshot(const std::string& file) {
                 out[2] = static_cast<uint8_t>(b);
             }
     }
+    if (scriptedSnapshotOverlay) scriptedSnapshotOverlay(rgb, snapshotWidth, snapshotHeight);
     std::string reason;
     if (!hostWritePng(file, rgb.data(), snapshotWidth, snapshotHeight, reason)) outputFailure(file, reason);
 }

@@ -3,8 +3,10 @@
 // a key script and write the same snapshots and state report.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "frontends/state_report.h"
 
@@ -22,6 +24,9 @@ extern ScriptedOptions scriptedOptions;
 // The main window's procedure for the run; a front end may put one in
 // front of mainWindowProc (the bookmarks).
 extern WindowProc scriptedWindowProc;
+// Drawn over every snapshot once the display is in it (rgb: width x
+// height, top row first); null: the display alone.
+extern void (*scriptedSnapshotOverlay)(std::vector<uint8_t>& rgb, int width, int height);
 
 // What differs between the programs running a script.
 struct ScriptedProgram {

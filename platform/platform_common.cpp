@@ -10,9 +10,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/offered_files.h"
 #include "resources/dialogs.h"
 #include "platform/host_driver.h"
 #include "platform/text_engine.h"
@@ -24,6 +26,7 @@ struct HostFileRec {
     int fd;
     int64_t size;      // bytes when opened: reads stop there
     int64_t position;  // where the next read starts
+    std::shared_ptr<const std::string> offered;  // set: the bytes read instead of fd's (see offered_files.h)
 };
 
 struct HostSearchRec {
@@ -78,6 +81,30 @@ int platLastError() { return lastError; }
 
 // ---------------------------------------------------------------- FILES
 
+namespace {
+
+// A file offered in memory, known by the identity of the file it stands for.
+struct OfferedRec {
+    dev_t device;
+    ino_t inode;
+    std::shared_ptr<const std::string> bytes;  // shared with every file open on it
+};
+std::vector<OfferedRec> offered;
+
+}  // namespace
+
+int hostOfferFiles(const std::vector<OfferedFile>& files) {
+    offered.clear();
+    for (const OfferedFile& f : files) {
+        struct stat st;
+        if (stat(f.path.c_str(), &st) != 0) continue;
+        offered.push_back(OfferedRec{st.st_dev, st.st_ino, std::make_shared<const std::string>(f.bytes)});
+    }
+    return 1;
+}
+
+void hostWithdrawFiles() { offered.clear(); }
+
 HostFile platOpenFile(const char* path) {
     // Opened without waiting: a pipe or a device named like a scenario file
     // would otherwise hold the open until a writer came, for ever.
@@ -94,13 +121,18 @@ HostFile platOpenFile(const char* path) {
         close(fd);
         return nullptr;
     }
+    for (const OfferedRec& o : offered)
+        if (o.device == st.st_dev && o.inode == st.st_ino) {
+            close(fd);
+            return new HostFileRec{-1, static_cast<int64_t>(o.bytes->size()), 0, o.bytes};
+        }
     int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         lastError = errno;
         close(fd);
         return nullptr;
     }
-    return new HostFileRec{fd, static_cast<int64_t>(st.st_size), 0};
+    return new HostFileRec{fd, static_cast<int64_t>(st.st_size), 0, nullptr};
 }
 
 // Reads stop at the size the file had when opened: a file that reports no
@@ -110,6 +142,11 @@ uint32_t platReadFile(HostFile file, void* buffer, uint32_t count) {
     int64_t left = file->size - file->position;
     if (left <= 0) return 0;
     if (count > left) count = static_cast<uint32_t>(left);
+    if (file->offered) {
+        std::memcpy(buffer, file->offered->data() + file->position, count);
+        file->position += count;
+        return count;
+    }
     uint32_t done = 0;
     char* p = static_cast<char*>(buffer);
     while (done < count) {
@@ -123,6 +160,12 @@ uint32_t platReadFile(HostFile file, void* buffer, uint32_t count) {
 }
 
 int platSeekFile(HostFile file, int64_t offset, SeekOrigin origin) {
+    if (file->offered) {
+        int64_t to = origin == seekBegin ? offset : file->position + offset;
+        if (to < 0) return 0;
+        file->position = to;
+        return 1;
+    }
     off_t at = lseek(file->fd, offset, origin == seekBegin ? SEEK_SET : SEEK_CUR);
     if (at < 0) return 0;
     file->position = at;
@@ -133,7 +176,7 @@ int64_t platFileSize(HostFile file) { return file->size; }
 
 void platCloseFile(HostFile file) {
     if (!file) return;
-    close(file->fd);
+    if (file->fd >= 0) close(file->fd);
     delete file;
 }
 

@@ -22,6 +22,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <iconv.h>
 #include <optional>
@@ -129,10 +130,25 @@ static QFont mappedFont(const LogFont& description) {
 // tool) text is laid out in fixed cells and nothing is drawn.
 static int haveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
+namespace {
+
+// A tool with no window has no use for a runtime folder: the toolkit's
+// notice that it chose one would only stand among the tool's diagnostics.
+QtMessageHandler toolkitHandler;
+
+void toolMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+    if (toolkitHandler) toolkitHandler(type, context, text);
+    else std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+}  // namespace
+
 void textEngineStartToolkit() {
     if (QCoreApplication::instance()) return;
     // No window is wanted, and a display may not be there.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    toolkitHandler = qInstallMessageHandler(toolMessage);
     static int argc = 1;
     static char name[] = "tvaro";
     static char* argv[] = {name, nullptr};

@@ -97,8 +97,8 @@ const std::vector<BrokenCase>& brokenCases() {
         {"a bitmap that is missing", scenario("%g01\n%z\n", "#01 gone.bmp,0,0\n%01 1\n*\n"),
          {"g.txt:1:5: error: graphic 1's file 'gone.bmp' is not found (the player shows 'File not Open')"}},
         {"a PNG renamed .bmp", scenario("%g01\n%z\n", "#01 p.bmp,0,0\n%01 1\n*\n", {{"p.bmp", pngBytes()}}),
-         {"g.txt:1:5: error: graphic 1's file 'p.bmp' is a PNG file, not a BMP file (the player shows 'File "
-          "Irregal'): save it as BMP"}},
+         {"g.txt:1:5: error: graphic 1's file 'p.bmp' is a PNG file that cannot be read as a picture, so it is "
+          "not converted to BMP (the player shows 'File Irregal'): save it again, as PNG or BMP"}},
         {"a compressed bitmap",
          scenario("%g01\n%z\n", "#01 r.bmp,0,0\n%01 1\n*\n",
                   {{"r.bmp", bytesText(bmpWith(BmpShape{8, 8, 8, 40, -1, 0, false, 1}))}}),
@@ -133,7 +133,7 @@ const std::vector<BrokenCase>& brokenCases() {
           "s.txt:5:1: warning: the text runs below the text window and none of it shows: it would start at row 36, "
           "the text window ends at row 29"}},
         {"an end without %z", scenario("一\n%n\n"),
-         {"s.txt:2:1: error: reading reaches the end of the script without a %z after this line: the reader is "
+         {"s.txt:2:1: warning: reading reaches the end of the script without a %z after this line: the reader is "
           "left on a page icon with nothing after it; end the story with %z or a jump"}},
         {"a way that goes round without a stop", scenario("一\n%tabc\n二\n%jtabc\n%z\n"),
          {"s.txt:4:1: error: reading goes round without a stop: from here back to line 3 no %w, %n, choice or scene "
@@ -165,14 +165,24 @@ const std::vector<BrokenCase>& brokenCases() {
          {{"s.qxt", crlf("s.txt\ng.txt\n640 240\n")}, {"s.txt", crlf("%z\n")}, {"g.txt", "#01 a.bmp,0,0\n*\n"}},
          {"g.txt:1:14: error: a line ends in LF without CR: the player ends lines at CR LF only, so its first line "
           "reads '#01 a.bmp,0,0\\n*\\n'; save the file with CR LF line ends"}},
-        {"a script saved as UTF-8",
-         {{"s.qxt", crlf("s.txt\ng.txt\n640 240\n")}, {"s.txt", crlf("%w\n雨の夜\n%z\n")}, {"g.txt", crlf("*\n")}},
-         {"s.txt:2:1: error: the script is written in UTF-8, not Shift-JIS: the player shows its text garbled; "
-          "convert the scenario with tvaro-pack --from-utf8 SRC_DIR OUT_DIR"}},
-        {"a file name written in UTF-8",
-         scenario("%g01\n%z\n", "", {{"g.txt", crlf("#01 空.bmp,0,0\n%01 1\n*\n")}}),
+        // A folder all in UTF-8 is read as it stands; one file in Shift-JIS beside it is not.
+        {"a script saved as UTF-8 in a Shift-JIS folder",
+         {{"s.qxt", crlf("s.txt\ng.txt\n640 240\n")}, {"s.txt", crlf("%w\n雨の夜\n%z\n")},
+          {"g.txt", crlf("; " + sjis("絵") + "\n*\n")}},
+         {"s.txt:2:1: error: the script is written in UTF-8 but the configuration or the graphic list is not: the "
+          "player shows its text garbled; save all three as UTF-8 and the tools and the player read the folder as "
+          "it stands (or convert it with tvaro-pack --from-utf8 SRC_DIR OUT_DIR)"}},
+        {"a Shift-JIS script that begins with a byte order mark",
+         scenario("", "*\n", {{"s.txt", "\xEF\xBB\xBF" + sjis("雨") + "\r\n%z\r\n"}}),
+         {"s.txt:1:1: error: the script begins with a UTF-8 byte order mark (EF BB BF) but is written in Shift-JIS: "
+          "the player draws those three bytes as text; save it as Shift-JIS without the mark"}},
+        {"a file name written in UTF-8 in a Shift-JIS folder",
+         scenario("%g01\n雨\n%z\n", "", {{"g.txt", crlf("#01 空.bmp,0,0\n%01 1\n*\n")}}),
          {"g.txt:1:5: error: graphic 1's file '遨ｺ.bmp' is written in UTF-8; the player reads names in Shift-JIS "
           "and would look for '遨ｺ.bmp': convert the scenario with tvaro-pack --from-utf8 SRC_DIR OUT_DIR"}},
+        {"a UTF-8 folder: a missing picture named at the character it stands",
+         scenario("", "", {{"s.txt", crlf("%g01\n雨\n%z\n")}, {"g.txt", crlf("#01 空.bmp,0,0\n%01 1\n*\n")}}),
+         {"g.txt:1:5: error: graphic 1's file '空.bmp' is not found (the player shows 'File not Open')"}},
         {"bytes that are not Shift-JIS",
          scenario("", "#01 a.bmp,0,0\n%01 1\n*\n", {{"s.txt", "ok\r\nab\x81\x20" "c\r\n\xA0\r\n%z\r\n"}}),
          {"s.txt:2:3: error: the byte 0x81 is no Shift-JIS character: the player shows an unknown glyph",

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "tools/check_parts.h"
+#include "tools/source_form.h"
 
 // ---------------------------------------------------------------- LIST
 
@@ -98,8 +99,10 @@ std::string quoted(const std::string& scenarioText) {
 // ---------------------------------------------------------------- ENCODINGS
 
 int looksLikeUtf8(const uint8_t* bytes, size_t size) {
-    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return 1;
-    int multiByte = 0;
+    // A byte order mark says UTF-8 only when what follows it is UTF-8 too:
+    // an editor may put one before Shift-JIS text.
+    int marked = size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+    int multiByte = marked;
     for (size_t i = 0; i < size;) {
         uint8_t b = bytes[i];
         if (b < 0x80) {
@@ -258,6 +261,27 @@ int errorCount(const std::vector<Diagnostic>& diagnostics) {
 
 // ---------------------------------------------------------------- ENTRY
 
+namespace {
+
+// A text scenario read as the player reads it: its UTF-8 texts and PNG
+// pictures converted in memory for the checks, and the diagnostics given
+// back at the places the author typed. The conversion stays offered, so
+// the packer and a watching player go on to read what was checked.
+void checkSourceForm(const std::string& configPath, CheckList& list) {
+    std::vector<Diagnostic> findings;
+    int offered = offerSourceForm(configPath, findings);
+    for (const Diagnostic& f : findings) addDiagnostic(list, f.file, f.line, f.column, f.error, f.message);
+    size_t from = list.listed.size();
+    checkTextScenario(configPath, list);
+    if (offered) {
+        std::vector<Diagnostic> checked(list.listed.begin() + static_cast<std::ptrdiff_t>(from), list.listed.end());
+        mapSourcePositions(checked);
+        std::copy(checked.begin(), checked.end(), list.listed.begin() + static_cast<std::ptrdiff_t>(from));
+    }
+}
+
+}  // namespace
+
 std::vector<Diagnostic> checkScenario(const std::string& path) {
     platPrepareText();
     CheckList list = {{}, 0, 0};
@@ -265,7 +289,7 @@ std::vector<Diagnostic> checkScenario(const std::string& path) {
     std::string ending = path.size() >= 4 ? path.substr(path.size() - 4) : "";
     for (char& c : ending) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
     if (ending == ".qxn") checkPackage(path, list);
-    else if (ending == ".qxt") checkTextScenario(path, list);
+    else if (ending == ".qxt") checkSourceForm(path, list);
     else addDiagnostic(list, path, 0, 0, true, "not a scenario: the name ends neither in .qxt nor in .qxn");
     finishDiagnostics(list);
     return list.listed;
@@ -274,7 +298,7 @@ std::vector<Diagnostic> checkScenario(const std::string& path) {
 std::vector<Diagnostic> checkConfiguration(const std::string& configPath) {
     platPrepareText();
     CheckList list = {{}, 0, 0};
-    checkTextScenario(configPath, list);
+    checkSourceForm(configPath, list);
     finishDiagnostics(list);
     return list.listed;
 }

@@ -7,7 +7,10 @@
 // own between calls and touches none of the engine's, so a running player
 // may check the scenario it is showing.
 //
-// Places: a text file's line and column count from 1, the column in bytes;
+// A text scenario written in UTF-8, or naming PNG pictures, is checked as
+// the player reads it (tools/source_form.h), and stays offered so after
+// the check. Places: a text file's line and column count from 1, the column
+// in bytes (in characters in a text written in UTF-8);
 // a package's script is its text, so line and column are those of the script
 // as --unpack writes it. Line 0 and column 0 stand for the file as a whole
 // (it cannot be opened, it is empty) or for a binary part of a package, whose

@@ -65,8 +65,13 @@ void checkBitmap(HostFile file, int64_t base, int64_t size, int64_t x, int64_t y
     }
     if (headBytes < 2 || head[0] != 'B' || head[1] != 'M') {
         const char* format = formatOf(head, static_cast<size_t>(headBytes));
-        fault(format ? std::string("is ") + format + ", not a BMP file" + irregular + ": save it as BMP"
-                     : "is not a BMP file (it does not begin with BM)" + irregular);
+        // A PNG or JPEG picture of a text scenario is converted to BMP as it
+        // is read (tools/source_form.h): one that comes here cannot be read.
+        int convertible = format && (format[2] == 'P' || format[2] == 'J');
+        fault(convertible ? std::string("is ") + format + " that cannot be read as a picture, so it is not " +
+                                "converted to BMP" + irregular + ": save it again, as PNG or BMP"
+              : format ? std::string("is ") + format + ", not a BMP file" + irregular + ": save it as BMP"
+                       : "is not a BMP file (it does not begin with BM)" + irregular);
         return;
     }
     if (headBytes < fileHeaderBytes + 4) {

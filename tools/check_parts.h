@@ -45,6 +45,7 @@ std::string quoted(const std::string& scenarioText);
 // 1 when the bytes hold at least one multi-byte UTF-8 character (or begin
 // with its byte order mark) and nothing that is not UTF-8: text an editor
 // saved as UTF-8, which code page 932 would show garbled.
+// A mark before bytes that are not UTF-8 gives 0.
 int looksLikeUtf8(const uint8_t* bytes, size_t size);
 // Length of the first byte run that is not code page 932 at bytes[at] (1 or
 // 2), 0 when the character there is fine; next gets the offset of the next

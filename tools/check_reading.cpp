@@ -332,7 +332,9 @@ void checkReading(Script& s) {
     checkCircles(s, r);
     if (r.endReached) {
         const Line& last = s.lines.back();
-        report(s, last.start, true,
+        // The player reads such a story to its last page and stays there:
+        // worth saying, but no reason to refuse packing it.
+        report(s, last.start, false,
                "reading reaches the end of the script without a %z after this line: the reader is left on a page "
                "icon with nothing after it; end the story with %z or a jump");
     }

@@ -138,7 +138,9 @@ int checkLineEnds(Script& s) {
 }
 
 void checkEncoding(Script& s, const Line& line) {
-    for (size_t i = line.start; i < line.end;) {
+    // A byte order mark before Shift-JIS text is said once, on its own.
+    size_t from = line.start == 0 && s.size >= 3 && s.bytes[0] == 0xEF && s.bytes[1] == 0xBB && s.bytes[2] == 0xBF ? 3 : line.start;
+    for (size_t i = from; i < line.end;) {
         size_t next;
         int bad = badShiftJisAt(s.bytes, line.end, i, next);
         if (bad) {
@@ -504,9 +506,16 @@ void checkScript(const ScriptSetting& setting, CheckList& list) {
     if (s.utf8) {
         size_t first = 0;
         while (first < s.size && s.bytes[first] < 0x80) ++first;
+        // A folder all in UTF-8 is read as it stands: this script's
+        // configuration or graphic list is not.
         report(s, first, true,
-               "the script is written in UTF-8, not Shift-JIS: the player shows its text garbled; convert the "
-               "scenario with tvaro-pack --from-utf8 SRC_DIR OUT_DIR");
+               "the script is written in UTF-8 but the configuration or the graphic list is not: the player shows "
+               "its text garbled; save all three as UTF-8 and the tools and the player read the folder as it "
+               "stands (or convert it with tvaro-pack --from-utf8 SRC_DIR OUT_DIR)");
+    } else if (s.size >= 3 && s.bytes[0] == 0xEF && s.bytes[1] == 0xBB && s.bytes[2] == 0xBF) {
+        report(s, 0, true,
+               "the script begins with a UTF-8 byte order mark (EF BB BF) but is written in Shift-JIS: the player "
+               "draws those three bytes as text; save it as Shift-JIS without the mark");
     }
     if (!checkLineEnds(s)) return;
     splitLines(s);

@@ -262,7 +262,8 @@ int convertText(HostFile file, Conversion& c) {
     lineEnded(c);                    // the last line needs no line end
     flushPending(c);
     if (c.faults > shownFaults)
-        fault(c.path, std::to_string(c.faults - shownFaults) + " more characters cannot be converted");
+        fault(c.path, std::to_string(c.faults - shownFaults) +
+                          (c.faults - shownFaults == 1 ? " more character cannot" : " more characters cannot") + " be converted");
     return c.faults == 0 && !c.failed;
 }
 
@@ -495,7 +496,8 @@ int writeFiles(Copy& copy, int force) {
 int copyScenario(Copy& copy, int force) {
     if (!gather(copy)) return 1;
     if (copy.faults) {
-        fault(copy.srcDir, std::to_string(copy.faults) + " characters cannot be converted; nothing was written");
+        fault(copy.srcDir, std::to_string(copy.faults) + (copy.faults == 1 ? " character cannot" : " characters cannot") +
+                               " be converted; nothing was written");
         return 1;
     }
     std::error_code error;

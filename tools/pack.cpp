@@ -10,6 +10,12 @@
 //                          every problem of a .qxt or .qxn, one a line (pack_check.cpp)
 //   tvaro-pack --html [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.html
 //                          the story as one web page that plays from disk (pack_html.cpp)
+//   tvaro-pack --bundle windows [--allow-outside] [--no-check] STORY OUT.zip
+//                          the story with the Windows player, to unzip and double-click (pack_bundle.cpp)
+//   tvaro-pack --new DIR   a short story to start from (pack_new.cpp)
+//   tvaro-pack --lsp       the language server for editors (lsp.cpp)
+//   tvaro-pack --stats [--json] STORY
+//                          its pages, characters, choices and reading time (pack_stats.cpp)
 //
 // A text scenario is checked before it is packed (pack_check.cpp): the
 // checker's findings go to the standard error, and an error stops the run
@@ -36,10 +42,14 @@
 #include "platform/platform.h"
 #include "scenario/package_format.h"
 #include "tools/from_utf8.h"
+#include "tools/lsp.h"
+#include "tools/pack_bundle.h"
 #include "tools/pack_check.h"
 #include "tools/pack_files.h"
 #include "tools/pack_html.h"
+#include "tools/pack_new.h"
 #include "tools/pack_scenario.h"
+#include "tools/pack_stats.h"
 #include "tvaro_version.h"
 
 namespace {
@@ -384,11 +394,20 @@ void writeUsage(std::FILE* out) {
                  "       tvaro-pack --from-utf8 [--force] SRC_DIR OUT_DIR\n"
                  "       tvaro-pack --check [--json] SCENARIO.qxt|PACKAGE.qxn\n"
                  "       tvaro-pack --html [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.html\n"
+                 "       tvaro-pack --bundle windows [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.zip\n"
+                 "       tvaro-pack --new DIR\n"
+                 "       tvaro-pack --lsp\n"
+                 "       tvaro-pack --stats [--json] SCENARIO.qxt|PACKAGE.qxn\n"
                  "  --allow-outside  pack files the scenario names outside its folder\n"
                  "  --force          unpack or copy over files of the same names (a link is replaced,\n"
                  "                   never followed)\n"
                  "  --check          list every problem, file:line:column: error|warning: message\n"
-                 "  --json           the same as a JSON array\n"
+                 "  --json           the same as a JSON array (with --stats: one object)\n"
+                 "  --bundle windows the story as a package beside tvaro.exe (from $TVARO_WINDOWS_DIR or\n"
+                 "                   build-win/), with a README and the licence, as one zip\n"
+                 "  --new            write a three-page story in UTF-8 with a PNG picture into DIR\n"
+                 "  --stats          pages, characters, lines, choices, labels, pictures, reading time\n"
+                 "  --lsp            a language server on standard input and output, for editors\n"
                  "  --no-check       pack without checking first (a scenario is otherwise checked,\n"
                  "                   its problems printed, and not packed when one is an error)\n");
 }
@@ -396,6 +415,28 @@ void writeUsage(std::FILE* out) {
 int usage() {
     writeUsage(stderr);
     return 2;
+}
+
+// A run that made what it was asked for says so on standard output, with
+// the package's size.
+int said(int status, const std::string& out, const char* what) {
+    if (status != 0) return status;
+    std::error_code error;
+    uintmax_t bytes = std::filesystem::is_regular_file(out, error) ? std::filesystem::file_size(out, error) : 0;
+    if (bytes && !error) std::printf("tvaro-pack: %s: %s, %ju bytes\n", out.c_str(), what, bytes);
+    else std::printf("tvaro-pack: %s: %s\n", out.c_str(), what);
+    std::fflush(stdout);  // the files are made: a closed output changes nothing of that
+    return 0;
+}
+
+// 1 when path begins as a package does.
+int isPackage(const std::string& path) {
+    HostFile file = platOpenFile(path.c_str());
+    if (!file) return 0;
+    uint8_t head[packageMagicBytes];
+    int package = readAt(file, 0, head, sizeof head) && std::memcmp(head, packageMagic, sizeof head) == 0;
+    platCloseFile(file);
+    return package;
 }
 
 // --help and --version: 0 once the text has reached standard output, 1 when
@@ -406,6 +447,7 @@ int printed() { return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 
 int main(int argc, char** argv) {
     int unpacking = 0, force = 0, allowOutside = 0, converting = 0, checking = 0, json = 0, html = 0, noCheck = 0;
+    int starting = 0, counting = 0, serving = 0, bundling = 0;
     int i = 1;
     // Options come first, each once; "--" ends them.
     for (; i < argc && argv[i][0] == '-'; ++i) {
@@ -428,24 +470,47 @@ int main(int argc, char** argv) {
                     : !std::strcmp(argv[i], "--json")          ? &json
                     : !std::strcmp(argv[i], "--html")          ? &html
                     : !std::strcmp(argv[i], "--no-check")      ? &noCheck
+                    : !std::strcmp(argv[i], "--new")           ? &starting
+                    : !std::strcmp(argv[i], "--stats")         ? &counting
+                    : !std::strcmp(argv[i], "--lsp")           ? &serving
                                                                : nullptr;
         if (!std::strcmp(argv[i], "--")) {
             ++i;
             break;
         }
+        // --bundle names the system the bundle is for; Windows is the one.
+        if (!std::strcmp(argv[i], "--bundle")) {
+            if (bundling || i + 1 >= argc || std::strcmp(argv[i + 1], "windows") != 0) return usage();
+            bundling = 1;
+            ++i;
+            continue;
+        }
         if (!flag || *flag) return usage();
         *flag = 1;
     }
+    int others = unpacking + force + allowOutside + converting + html + noCheck + bundling;
+    if (serving) return argc - i != 0 || others || checking || json || counting || starting ? usage() : runLanguageServer();
+    if (starting) return argc - i != 1 || others || checking || json || counting ? usage() : newStory(argv[i]);
+    if (counting) return argc - i != 1 || others || checking ? usage() : storyStats(argv[i], json);
     if (checking)
         return argc - i != 1 || unpacking || force || allowOutside || converting || html || noCheck
                    ? usage()
                    : checkCommand(argv[i], json);
     if (json) return usage();
     if (argc - i != 2 || (unpacking || converting ? allowOutside || noCheck : force) ||
-        unpacking + converting + html > 1)
+        unpacking + converting + html + bundling > 1)
         return usage();
-    if (converting) return fromUtf8(argv[i], argv[i + 1], force);
-    if (!unpacking && !noCheck && !checkBeforePacking(argv[i], html)) return 1;
+    if (converting) return said(fromUtf8(argv[i], argv[i + 1], force), argv[i + 1], "the scenario copied in Shift-JIS");
+    if (!unpacking && !html && !bundling && isPackage(argv[i])) {
+        fault(argv[i], "is a package already: play it as it is, or take it apart with tvaro-pack --unpack");
+        return 1;
+    }
+    // Like --html, a bundle takes a package as it is and packs a text scenario first.
+    int asPage = html || bundling;
+    if (!unpacking && !noCheck && !checkBeforePacking(argv[i], asPage)) return 1;
+    if (!unpacking && noCheck) offerUnchecked(argv[i], asPage);
+    if (bundling) return said(bundleWindows(argv[i], argv[i + 1], allowOutside, pack), argv[i + 1], "the story for Windows");
     if (html) return packHtml(argv[i], argv[i + 1], allowOutside, pack);
-    return unpacking ? unpack(argv[i], argv[i + 1], force) : pack(argv[i], argv[i + 1], allowOutside);
+    if (unpacking) return said(unpack(argv[i], argv[i + 1], force), argv[i + 1], "the package taken apart");
+    return said(pack(argv[i], argv[i + 1], allowOutside), argv[i + 1], "packed");
 }

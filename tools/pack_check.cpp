@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/check.h"
+#include "tools/source_form.h"
 
 namespace {
 
@@ -45,4 +46,11 @@ int checkBeforePacking(const std::string& input, int html) {
     // A clean scenario packs as quietly as it always has.
     if (!diagnostics.empty()) printDiagnostics(stderr, input, diagnostics);
     return errorCount(diagnostics) == 0;
+}
+
+void offerUnchecked(const std::string& input, int html) {
+    if (html && !endsInQxt(input)) return;
+    std::vector<Diagnostic> findings;
+    offerSourceForm(input, findings);
+    for (const Diagnostic& d : findings) std::fprintf(stderr, "%s\n", formatDiagnostic(d).c_str());
 }

@@ -14,3 +14,7 @@ int checkCommand(const char* path, int json);
 // is a package, not packed and so not checked. Returns 1 when packing may
 // go on, 0 when the checker found an error.
 int checkBeforePacking(const std::string& input, int html);
+// Packing without the check: a text scenario written in UTF-8 or naming
+// PNG pictures is still converted (tools/source_form.h), and what the
+// conversion finds is printed on the standard error (html: as checkBeforePacking).
+void offerUnchecked(const std::string& input, int html);

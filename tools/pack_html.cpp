@@ -335,8 +335,8 @@ int inlineScript(const std::string& code, const std::string& where, std::string&
 int packHtml(const std::string& input, const std::string& outPath, int allowOutside, PackScenario packScenario) {
     std::string web = webFolder();
     if (web.empty()) {
-        fault("tvaro-pack", "the web player's files are not found (scripts/build-web writes them; "
-                            "TVARO_WEB_DIR may name their folder)");
+        fault(outPath, "cannot be made: the web player's files are not found (scripts/build-web writes them; "
+                       "TVARO_WEB_DIR may name their folder)");
         return 1;
     }
     std::string packagePath = input, temporary;

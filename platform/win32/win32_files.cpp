@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/cp932_text.h"
+#include "platform/offered_files.h"
+#include "platform/picture_decode.h"
 #include "platform/shift_jis.h"
 #include "platform/win32/win32_driver.h"
 
@@ -205,6 +207,15 @@ void platCloseFile(HostFile file) {
     if (!file) return;
     CloseHandle(file->handle);
     delete file;
+}
+
+// Authors write their UTF-8 and PNG sources on the desktop systems; here
+// a scenario is read as it stands on disk.
+int hostOfferFiles(const std::vector<OfferedFile>&) { return 0; }
+void hostWithdrawFiles() {}
+int hostDecodePicture(const std::string&, DecodedPicture&, std::string& reason) {
+    reason = "pictures other than BMP are converted by the Linux tools";
+    return 0;
 }
 
 // ---------------------------------------------------------------- NAMES

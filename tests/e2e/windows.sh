@@ -344,6 +344,27 @@ else
   fail "beside: tvaro.exe failed"
 fi
 
+# tvaro-pack --bundle windows: the zip a reader unzips, and tvaro.exe in it
+# plays the story beside it as the Linux player plays the same story.
+step "the bundle for Windows"
+mkdir -p "$work/bundle"
+if TVARO_WINDOWS_DIR="$win" "$pack" --bundle windows "$work/gfx/gfx.qxt" "$work/bundle/gfx.zip" > /dev/null 2>&1 &&
+   python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$work/bundle/gfx.zip" \
+     "$work/bundle" &&
+   [ "$(cd "$work/bundle/gfx" && ls | tr '\n' ' ')" = "LICENSE.txt README.txt gfx.qxn tvaro.exe " ]; then
+  "$TVARO" --headless --keys DD --state "$work/bundle.l.json" "$work/bundle/gfx/gfx.qxn" 2>/dev/null ||
+    fail "bundle: the Linux player failed"
+  if wine_run "$work/bundle/gfx/tvaro.exe" --keys DD --state "Z:$work/bundle.w.json" > /dev/null 2>&1; then
+    diff=$(python3 "$work/compare.py" "$work/bundle.l.json" "$work/bundle.w.json" 2>&1) ||
+      { fail "bundle: the state differs"; echo "$diff" | sed 's/^/    /' >&3; }
+    cases=$((cases + 1))
+  else
+    fail "bundle: tvaro.exe failed"
+  fi
+else
+  fail "bundle: tvaro-pack --bundle windows did not make the folder"
+fi
+
 # A package with graphics: both packing tools make the same bytes, both
 # unpack it alike, and both players show the same pictures from it.
 step "packages of both packing tools"
