@@ -14,6 +14,7 @@ set(TVARO_ENGINE_SOURCES
   render/composition.cpp
   render/wait_icon.cpp
   script/interpreter.cpp
+  script/label_index.cpp
   script/text_output.cpp
   script/choices.cpp
   script/backlog.cpp
