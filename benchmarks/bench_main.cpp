@@ -5,7 +5,7 @@
 //
 //   tvaro_bench [--verbose] [--only GROUP] [--process-runs N] [--benchmark_... flags]
 //
-// GROUP is pixels, view, loader, jump, reading, backCircle, leaveCircle, names, bookmark, check or process; --only may be repeated.
+// GROUP is pixels, view, loader, jump, farJump, reading, backCircle, leaveCircle, names, bookmark, check or process; --only may be repeated.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -82,7 +82,8 @@ std::string figure(double v, Unit unit) {
     if (unit == bytes) std::snprintf(text, sizeof text, "%.1f MB", v / 1e6);
     else if (v >= 1e-1) std::snprintf(text, sizeof text, "%.0f ms", v * 1e3);
     else if (v >= 1e-3) std::snprintf(text, sizeof text, "%.2f ms", v * 1e3);
-    else std::snprintf(text, sizeof text, "%.1f µs", v * 1e6);
+    else if (v >= 1e-6) std::snprintf(text, sizeof text, "%.1f µs", v * 1e6);
+    else std::snprintf(text, sizeof text, "%.0f ns", v * 1e9);
     return text;
 }
 
@@ -163,6 +164,16 @@ const std::vector<Row>& tableRows() {
         {"", "loader/loadGraphic/8", "QImage", "loader/QImage/8", 1.0, "≤ 1×", seconds},
         {"jumpToLabel to the last label of a 16 MB script", "jump/jumpToLabel", "glibc memmem", "jump/memmem", 2.0,
          "≤ 2× (half its speed)", seconds},
+        {"a far jump: the label near the end of a 100 MB script", "farJump/jump/100", "—", "", 1e-3, "< 1 ms",
+         seconds},
+        {"a far jump: the label near the end of a 250 MB script", "farJump/jump/250", "—", "", 1e-3, "< 1 ms",
+         seconds},
+        {"a jump to a label defined nowhere, 250 MB script", "farJump/undefined/250", "—", "", 1e-3, "< 1 ms",
+         seconds},
+        {"200 Downs over pages that each jump far, 100 MB", "farJump/Down/100", "the same on a 1 MB script",
+         "farJump/Down/1", 1.2, "≤ 1.2×", seconds},
+        {"the same, 250 MB", "farJump/Down/250", "the same on a 1 MB script", "farJump/Down/1", 1.2, "≤ 1.2×",
+         seconds},
         {"one Down press on a page of a novel", "reading/Down/novel", "—", "", 1e-3, "< 1 ms", seconds},
         {"pageBack to the previous page, 1,000-page script", "reading/pageBack", "one Down press", "reading/Down", 3.0,
          "≤ 3×", seconds},
@@ -202,6 +213,7 @@ const Group groups[] = {
     {"names/", setupNamesBench},
     {"bookmark/", setupBookmarkBench},
     {"check/", setupCheckBench},
+    {"farJump/", setupFarJumpBench},
 };
 
 }  // namespace

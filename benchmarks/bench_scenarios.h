@@ -25,6 +25,7 @@ int setupPixelBench();
 int setupViewBench();
 int setupLoaderBench();
 int setupJumpBench();
+int setupFarJumpBench();
 int setupReadingBench();
 int setupBackCircleBench();
 int setupLeaveCircleBench();
