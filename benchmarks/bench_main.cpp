@@ -5,7 +5,8 @@
 //
 //   tvaro_bench [--verbose] [--only GROUP] [--process-runs N] [--benchmark_... flags]
 //
-// GROUP is pixels, view, loader, jump, farJump, reading, backCircle, leaveCircle, names, bookmark, check or process; --only may be repeated.
+// GROUP is pixels, view, loader, jump, farJump, reading, backCircle, leaveCircle, names, bookmark, check,
+// checkProcess or process; --only may be repeated.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -190,6 +191,15 @@ const std::vector<Row>& tableRows() {
         {"bookmark restore, 2,000-page story, backlog full", "bookmark/restore", "—", "", 0.2, "< 200 ms", seconds},
         {"File > Load of it: key, file read and checked, restore", "bookmark/load", "—", "", 0.2, "< 200 ms", seconds},
         {"tvaro-pack --check of a 10 MB script, text measured", "check/script", "—", "", 0.5, "< 500 ms", seconds},
+        {"tvaro-pack --check of a 10 MB script, the process", "checkProcess/10/wall", "—", "", 0.5, "< 500 ms",
+         seconds},
+        {"", "checkProcess/10/extra", "the script's size", "checkProcess/10/script", 1.5,
+         "≤ 1.5× (peak RSS past a one-line script's)", bytes},
+        {"tvaro-pack --check of a 100 MB script, the process", "checkProcess/100/wall", "—", "", 3.0, "< 3 s",
+         seconds},
+        {"", "checkProcess/100/rss", "—", "", 250e6, "< 250 MB peak RSS", bytes},
+        {"", "checkProcess/100/extra", "the script's size", "checkProcess/100/script", 1.5,
+         "≤ 1.5× (peak RSS past a one-line script's)", bytes},
         {"headless process: start, load, first page, exit", "process/player/wall", "bare Qt program",
          "process/bare/wall", 1.5, "≤ 1.5× wall", seconds},
         {"", "process/player/rss", "bare Qt program", "process/bare/rss", 1.3, "≤ 1.3× peak RSS", bytes},
@@ -254,6 +264,24 @@ int main(int argc, char** argv) {
             } else {
                 notes["process/player/rss"] = notes["process/bare/rss"] = "peaks not above the spawning process's own";
             }
+        }
+    }
+
+    if (chosen("checkProcess/")) {
+        std::fprintf(stderr, "bench: checkProcess, 3 runs of each\n");
+        CheckProcessFigures c = measureCheckProcesses(3);
+        const char* sizes[2] = {"10", "100"};
+        for (int i = 0; i < 2; ++i) {
+            std::string prefix = std::string("checkProcess/") + sizes[i] + "/";
+            if (c.failed) {
+                for (const char* what : {"wall", "rss", "extra", "script"})
+                    notes[prefix + what] = std::to_string(c.failed) + " runs did not exit with 0";
+                continue;
+            }
+            values[prefix + "wall"] = c.seconds[i];
+            values[prefix + "rss"] = c.bytes[i];
+            values[prefix + "extra"] = c.bytes[i] - c.emptyBytes;
+            values[prefix + "script"] = c.scriptBytes[i];
         }
     }
 
