@@ -6,10 +6,10 @@
 //   tvaro_bench [--verbose] [--only GROUP] [--process-runs N] [--benchmark_... flags]
 //
 // GROUP is pixels, view, loader, jump, farJump, reading, backCircle, leaveCircle, names, bookmark, check,
-// checkProcess or process; --only may be repeated.
+// checkProcess, window1, window4 or process; --only may be repeated.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -176,6 +176,10 @@ const std::vector<Row>& tableRows() {
         {"the same, 250 MB", "farJump/Down/250", "the same on a 1 MB script", "farJump/Down/1", 1.2, "≤ 1.2×",
          seconds},
         {"one Down press on a page of a novel", "reading/Down/novel", "—", "", 1e-3, "< 1 ms", seconds},
+        {"Down in the Qt window at zoom 1, 500 presses", "window1/Down", "the headless Down", "reading/Down", 2.0,
+         "≤ 2×", seconds},
+        {"Down in the Qt window at zoom 4, 500 presses", "window4/Down", "the headless Down", "reading/Down", 3.0,
+         "≤ 3×", seconds},
         {"pageBack to the previous page, 1,000-page script", "reading/pageBack", "one Down press", "reading/Down", 3.0,
          "≤ 3×", seconds},
         {"Up onto an older page that goes round, 200 MB script", "backCircle/Up", "—", "", 0.05, "< 50 ms",
@@ -224,6 +228,8 @@ const Group groups[] = {
     {"bookmark/", setupBookmarkBench},
     {"check/", setupCheckBench},
     {"farJump/", setupFarJumpBench},
+    {"window1/", setupWindowBench1},
+    {"window4/", setupWindowBench4},
 };
 
 }  // namespace
@@ -288,7 +294,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
+    QApplication app(qtArgc, qtArgv);  // the window groups show a real window
 
     CollectingReporter reporter;
     reporter.verbose = verbose;
@@ -318,6 +324,7 @@ int main(int argc, char** argv) {
         notes["reading/Down/novel"] = notes["reading/Down"];
     }
 
+    finishWindowBench();
     resetEngine();
     removeMadeDirectories();
     printTable(tableRows());

@@ -32,3 +32,7 @@ int setupLeaveCircleBench();
 int setupNamesBench();
 int setupBookmarkBench();
 int setupCheckBench();
+int setupWindowBench1();
+int setupWindowBench4();
+// Closes the window the last window group left open.
+void finishWindowBench();
