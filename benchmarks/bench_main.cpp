@@ -162,7 +162,7 @@ const std::vector<Row>& tableRows() {
         {"", "loader/loadGraphic/24", "QImage", "loader/QImage/24", 1.0, "≤ 1×", seconds},
         {"loadGraphic, 640 × 240 at 8 bits, from a file", "loader/loadGraphic/8", "stb_image", "loader/stb_image/8", 1.0,
          "≤ 1×", seconds},
-        {"", "loader/loadGraphic/8", "QImage", "loader/QImage/8", 1.0, "≤ 1×", seconds},
+        {"", "loader/loadGraphic/8", "QImage, then 24 bits", "loader/QImageRgb/8", 1.0, "≤ 1×", seconds},
         {"jumpToLabel to the last label of a 16 MB script", "jump/jumpToLabel", "glibc memmem", "jump/memmem", 2.0,
          "≤ 2× (half its speed)", seconds},
         {"a far jump: the label near the end of a 100 MB script", "farJump/jump/100", "—", "", 1e-3, "< 1 ms",
