@@ -58,6 +58,35 @@ TEST_F(CompositionTest, ComposeTintsPlainOrFillsByMode) {
     EXPECT_EQ(displayPixel(799, 599), "17,34,51");
 }
 
+// Every byte of the whole display is its picture byte through tintChannel,
+// whichever way each channel's range runs, wherever the byte stands in the
+// surface (the vector passes work it in blocks and runs, the rest pixel by
+// pixel).
+TEST_F(CompositionTest, ComposeTintsEveryByteAsTintChannelDoes) {
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 7 + i / 2400);
+    const struct {
+        RgbColour low, high;
+    } cases[] = {
+        {{136, 136, 136}, {255, 255, 255}},  // the demo's
+        {{255, 0, 119}, {0, 255, 119}},      // falling, rising, flat
+        {{0, 0, 0}, {255, 255, 255}},
+        {{255, 255, 255}, {0, 0, 0}},        // a negative
+        {{17, 238, 85}, {204, 34, 85}},
+        {{-17, 300, 0}, {255, 0, 510}},      // past a byte: the pixel loop
+    };
+    for (const auto& c : cases) {
+        colourSettings.tintLow = c.low;
+        colourSettings.tintHigh = c.high;
+        composeDisplay();
+        const int lows[3] = {c.low.blue, c.low.green, c.low.red}, highs[3] = {c.high.blue, c.high.green, c.high.red};
+        int wrong = 0;
+        size_t first = 0;
+        for (size_t i = 0; i < display.size(); ++i)
+            if (display[i] != tintChannel(picture[i], lows[i % 3], highs[i % 3]) && wrong++ == 0) first = i;
+        EXPECT_EQ(wrong, 0) << "first at byte " << first << ", low " << c.low.red << " high " << c.high.red;
+    }
+}
+
 TEST_F(CompositionTest, OverlayPaintsPixelsWhoseRedIsZeroAndRepaintsBelow) {
     writePixelRgb(textBits, 10, 10, 0, 200, 200);  // text: only red counts
     writePixelRgb(textBits, 11, 10, 1, 0, 0);      // not text
