@@ -5,6 +5,7 @@
 #include "scenario/text_scenario.h"
 #include "app/main_window.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -104,6 +105,32 @@ TEST_F(CompositionTest, OverlayPaintsPixelsWhoseRedIsZeroAndRepaintsBelow) {
     overlayText(window, 900, 900, 950, 950);
     overlayText(window, 5, 5, 5, 9);
     EXPECT_EQ(headlessRecord.invalidations, before + 2);
+}
+
+// Over rectangles of every width and offset (the vector passes work rows in
+// blocks and runs, their ends pixel by pixel) exactly the pixels whose text
+// red is 0 take the text colour.
+TEST_F(CompositionTest, OverlayTakesExactlyTheInkedPixelsOfEveryRectangle) {
+    for (size_t i = 0; i < text.size(); ++i) text[i] = (i * 2654435761u >> 13) % 3 == 0 ? 0 : static_cast<uint8_t>(i);
+    const struct {
+        int x0, y0, x1, y1;
+    } rects[] = {{0, 0, 800, 600}, {1, 3, 799, 9}, {7, 10, 40, 12}, {5, 20, 6, 21}, {33, 30, 800, 31}, {0, 40, 131, 44}};
+    for (const auto& r : rects) {
+        for (size_t i = 0; i < display.size(); ++i) display[i] = static_cast<uint8_t>(i / 3);
+        const std::vector<uint8_t> before = display;
+        colourSettings.textColour[0] = {12, 34, 56};
+        overlayText(window, r.x0, r.y0, r.x1, r.y1);
+        int wrong = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                size_t at = static_cast<size_t>(pixelOffset(x, y));
+                bool inked = x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1 && text[at + 2] == 0;
+                const uint8_t expected[3] = {inked ? uint8_t{56} : before[at], inked ? uint8_t{34} : before[at + 1],
+                                             inked ? uint8_t{12} : before[at + 2]};
+                wrong += std::memcmp(&display[at], expected, 3) != 0;
+            }
+        EXPECT_EQ(wrong, 0) << r.x0 << "," << r.y0 << " to " << r.x1 << "," << r.y1;
+    }
 }
 
 TEST_F(CompositionTest, SceneZeroAndScenesOutsideTheTableShowTheBackgroundOnly) {
