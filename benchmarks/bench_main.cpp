@@ -5,10 +5,11 @@
 //
 //   tvaro_bench [--verbose] [--only GROUP] [--process-runs N] [--benchmark_... flags]
 //
-// GROUP is pixels, view, loader, jump, reading, backCircle, leaveCircle, names, bookmark, check or process; --only may be repeated.
+// GROUP is pixels, view, loader, jump, farJump, reading, backCircle, leaveCircle, names, bookmark, check,
+// checkProcess, window1, window4 or process; --only may be repeated.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,7 +83,8 @@ std::string figure(double v, Unit unit) {
     if (unit == bytes) std::snprintf(text, sizeof text, "%.1f MB", v / 1e6);
     else if (v >= 1e-1) std::snprintf(text, sizeof text, "%.0f ms", v * 1e3);
     else if (v >= 1e-3) std::snprintf(text, sizeof text, "%.2f ms", v * 1e3);
-    else std::snprintf(text, sizeof text, "%.1f µs", v * 1e6);
+    else if (v >= 1e-6) std::snprintf(text, sizeof text, "%.1f µs", v * 1e6);
+    else std::snprintf(text, sizeof text, "%.0f ns", v * 1e9);
     return text;
 }
 
@@ -160,10 +162,24 @@ const std::vector<Row>& tableRows() {
         {"", "loader/loadGraphic/24", "QImage", "loader/QImage/24", 1.0, "≤ 1×", seconds},
         {"loadGraphic, 640 × 240 at 8 bits, from a file", "loader/loadGraphic/8", "stb_image", "loader/stb_image/8", 1.0,
          "≤ 1×", seconds},
-        {"", "loader/loadGraphic/8", "QImage", "loader/QImage/8", 1.0, "≤ 1×", seconds},
+        {"", "loader/loadGraphic/8", "QImage, then 24 bits", "loader/QImageRgb/8", 1.0, "≤ 1×", seconds},
         {"jumpToLabel to the last label of a 16 MB script", "jump/jumpToLabel", "glibc memmem", "jump/memmem", 2.0,
          "≤ 2× (half its speed)", seconds},
+        {"a far jump: the label near the end of a 100 MB script", "farJump/jump/100", "—", "", 1e-3, "< 1 ms",
+         seconds},
+        {"a far jump: the label near the end of a 250 MB script", "farJump/jump/250", "—", "", 1e-3, "< 1 ms",
+         seconds},
+        {"a jump to a label defined nowhere, 250 MB script", "farJump/undefined/250", "—", "", 1e-3, "< 1 ms",
+         seconds},
+        {"200 Downs over pages that each jump far, 100 MB", "farJump/Down/100", "the same on a 1 MB script",
+         "farJump/Down/1", 1.2, "≤ 1.2×", seconds},
+        {"the same, 250 MB", "farJump/Down/250", "the same on a 1 MB script", "farJump/Down/1", 1.2, "≤ 1.2×",
+         seconds},
         {"one Down press on a page of a novel", "reading/Down/novel", "—", "", 1e-3, "< 1 ms", seconds},
+        {"Down in the Qt window at zoom 1, 500 presses", "window1/Down", "the headless Down", "reading/Down", 2.0,
+         "≤ 2×", seconds},
+        {"Down in the Qt window at zoom 4, 500 presses", "window4/Down", "the headless Down", "reading/Down", 3.0,
+         "≤ 3×", seconds},
         {"pageBack to the previous page, 1,000-page script", "reading/pageBack", "one Down press", "reading/Down", 3.0,
          "≤ 3×", seconds},
         {"Up onto an older page that goes round, 200 MB script", "backCircle/Up", "—", "", 0.05, "< 50 ms",
@@ -179,6 +195,15 @@ const std::vector<Row>& tableRows() {
         {"bookmark restore, 2,000-page story, backlog full", "bookmark/restore", "—", "", 0.2, "< 200 ms", seconds},
         {"File > Load of it: key, file read and checked, restore", "bookmark/load", "—", "", 0.2, "< 200 ms", seconds},
         {"tvaro-pack --check of a 10 MB script, text measured", "check/script", "—", "", 0.5, "< 500 ms", seconds},
+        {"tvaro-pack --check of a 10 MB script, the process", "checkProcess/10/wall", "—", "", 0.5, "< 500 ms",
+         seconds},
+        {"", "checkProcess/10/extra", "the script's size", "checkProcess/10/script", 1.5,
+         "≤ 1.5× (peak RSS past a one-line script's)", bytes},
+        {"tvaro-pack --check of a 100 MB script, the process", "checkProcess/100/wall", "—", "", 3.0, "< 3 s",
+         seconds},
+        {"", "checkProcess/100/rss", "—", "", 250e6, "< 250 MB peak RSS", bytes},
+        {"", "checkProcess/100/extra", "the script's size", "checkProcess/100/script", 1.5,
+         "≤ 1.5× (peak RSS past a one-line script's)", bytes},
         {"headless process: start, load, first page, exit", "process/player/wall", "bare Qt program",
          "process/bare/wall", 1.5, "≤ 1.5× wall", seconds},
         {"", "process/player/rss", "bare Qt program", "process/bare/rss", 1.3, "≤ 1.3× peak RSS", bytes},
@@ -202,6 +227,9 @@ const Group groups[] = {
     {"names/", setupNamesBench},
     {"bookmark/", setupBookmarkBench},
     {"check/", setupCheckBench},
+    {"farJump/", setupFarJumpBench},
+    {"window1/", setupWindowBench1},
+    {"window4/", setupWindowBench4},
 };
 
 }  // namespace
@@ -245,10 +273,28 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (chosen("checkProcess/")) {
+        std::fprintf(stderr, "bench: checkProcess, 3 runs of each\n");
+        CheckProcessFigures c = measureCheckProcesses(3);
+        const char* sizes[2] = {"10", "100"};
+        for (int i = 0; i < 2; ++i) {
+            std::string prefix = std::string("checkProcess/") + sizes[i] + "/";
+            if (c.failed) {
+                for (const char* what : {"wall", "rss", "extra", "script"})
+                    notes[prefix + what] = std::to_string(c.failed) + " runs did not exit with 0";
+                continue;
+            }
+            values[prefix + "wall"] = c.seconds[i];
+            values[prefix + "rss"] = c.bytes[i];
+            values[prefix + "extra"] = c.bytes[i] - c.emptyBytes;
+            values[prefix + "script"] = c.scriptBytes[i];
+        }
+    }
+
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
+    QApplication app(qtArgc, qtArgv);  // the window groups show a real window
 
     CollectingReporter reporter;
     reporter.verbose = verbose;
@@ -278,6 +324,7 @@ int main(int argc, char** argv) {
         notes["reading/Down/novel"] = notes["reading/Down"];
     }
 
+    finishWindowBench();
     resetEngine();
     removeMadeDirectories();
     printTable(tableRows());

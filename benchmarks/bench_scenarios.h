@@ -25,9 +25,14 @@ int setupPixelBench();
 int setupViewBench();
 int setupLoaderBench();
 int setupJumpBench();
+int setupFarJumpBench();
 int setupReadingBench();
 int setupBackCircleBench();
 int setupLeaveCircleBench();
 int setupNamesBench();
 int setupBookmarkBench();
 int setupCheckBench();
+int setupWindowBench1();
+int setupWindowBench4();
+// Closes the window the last window group left open.
+void finishWindowBench();

@@ -59,12 +59,26 @@ void qimageBench(benchmark::State& state) {
     }
 }
 
+// QImage keeps an 8-bit file as its indices and a colour table; expanded to
+// 24 bits it does the same work as the loader.
+void qimageRgbBench(benchmark::State& state) {
+    QString path = QString::fromStdString(bitmapPath[state.range(0)]);
+    for (auto _ : state) {
+        QImage image = QImage(path, "BMP").convertToFormat(QImage::Format_RGB888);
+        if (image.width() != width || image.height() != height) {
+            state.SkipWithError("QImage did not read the bitmap");
+            break;
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 BENCHMARK(loadGraphicBench)->Name("loader/loadGraphic/24")->Arg(0);
 BENCHMARK(stbImageBench)->Name("loader/stb_image/24")->Arg(0);
 BENCHMARK(qimageBench)->Name("loader/QImage/24")->Arg(0);
 BENCHMARK(loadGraphicBench)->Name("loader/loadGraphic/8")->Arg(1);
 BENCHMARK(stbImageBench)->Name("loader/stb_image/8")->Arg(1);
-BENCHMARK(qimageBench)->Name("loader/QImage/8")->Arg(1);
+BENCHMARK(qimageRgbBench)->Name("loader/QImageRgb/8")->Arg(1);
 
 }  // namespace
 

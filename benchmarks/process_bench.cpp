@@ -16,8 +16,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "bench_scenarios.h"
 
 extern char** environ;
 
@@ -94,4 +98,55 @@ ProcessFigures measureProcesses(int runs) {
             self.ru_maxrss * 1024.0,
             runs,
             failed};
+}
+
+namespace {
+
+// A scenario of about bytes of the novel's pages, written a megabyte at a
+// time so that this process stays small (see the top of this file).
+std::string writeCheckScenario(const std::string& name, long long bytes) {
+    std::string dir = makeDirectory({{name + ".qxt", name + ".txt\r\ng.txt\r\n640 240\r\n"}, {"g.txt", "*\r\n"}});
+    std::string chunk = pagedScript(bytes < 1000 ? 0 : 1000);
+    chunk.resize(chunk.size() - std::strlen("%z\r\n"));
+    std::FILE* f = std::fopen((dir + name + ".txt").c_str(), "wb");
+    if (!f) return "";
+    for (long long written = 0; written < bytes && !chunk.empty(); written += static_cast<long long>(chunk.size()))
+        std::fwrite(chunk.data(), 1, chunk.size(), f);
+    std::fputs("%z\r\n", f);
+    std::fclose(f);
+    return dir + name + ".qxt";
+}
+
+}  // namespace
+
+CheckProcessFigures measureCheckProcesses(int runs) {
+    if (runs < 1) runs = 1;
+    CheckProcessFigures figures = {};
+    const long long sizes[2] = {10LL * 1000 * 1000, 100LL * 1000 * 1000};
+    std::vector<double> emptyBytes;
+    std::string empty = writeCheckScenario("e", 0);
+    for (int size = 0; size < 2; ++size) {
+        std::string path = writeCheckScenario("c" + std::to_string(size), sizes[size]);
+        std::FILE* f = std::fopen((path.substr(0, path.size() - 4) + ".txt").c_str(), "rb");
+        if (f) {
+            std::fseek(f, 0, SEEK_END);
+            figures.scriptBytes[size] = static_cast<double>(std::ftell(f));
+            std::fclose(f);
+        }
+        runOnce({TVARO_PACK, "--check", path});  // the page cache and the font cache warm
+        std::vector<double> seconds, bytes;
+        for (int i = 0; i < runs; ++i) {
+            RunFigures r = runOnce({TVARO_PACK, "--check", path});
+            if (!r.ok) ++figures.failed;
+            seconds.push_back(r.seconds);
+            bytes.push_back(r.bytes);
+            RunFigures e = runOnce({TVARO_PACK, "--check", empty});
+            if (!e.ok) ++figures.failed;
+            emptyBytes.push_back(e.bytes);
+        }
+        figures.seconds[size] = *std::min_element(seconds.begin(), seconds.end());
+        figures.bytes[size] = median(bytes);
+    }
+    figures.emptyBytes = median(emptyBytes);
+    return figures;
 }

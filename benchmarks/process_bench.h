@@ -11,3 +11,17 @@ struct ProcessFigures {
 };
 
 ProcessFigures measureProcesses(int runs);
+
+// tvaro-pack --check as a process on scripts of the novel's pages: the
+// fastest wall time and the median peak resident memory at each size, and
+// the peak of checking a one-line script (what the program needs whatever
+// the script).
+struct CheckProcessFigures {
+    double seconds[2];     // 10 MB, 100 MB
+    double bytes[2];
+    double scriptBytes[2];
+    double emptyBytes;
+    int failed;            // runs that did not exit with 0
+};
+
+CheckProcessFigures measureCheckProcesses(int runs);

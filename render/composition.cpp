@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__ELF__)
+#include <immintrin.h>
+#endif
+
 #include "render/surfaces.h"
 #include "render/graphic_loader.h"
 #include "scenario/text_scenario.h"
@@ -99,6 +103,53 @@ inline void tintRow(const uint8_t* __restrict from, uint8_t* __restrict to, int 
     tintPixels(from + 3 * done, to + 3 * done, pixels - done, low, high);
 }
 
+// The tint of whole runs written out in AVX2, where the compiler's own
+// vectors fall short: 96 bytes (two runs, three vectors) at a time, the
+// tables held in registers. Each vector's bytes are widened to 16-bit lanes
+// in the order unpack takes them, multiplied, narrowed back in the same
+// order and offset: the same bytes as tintRow.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define TINT_VECTORS 1
+const int vectorBlockBytes = 2 * runBytes;
+
+__attribute__((target("avx2"))) int tintBlocksAvx2(const uint8_t* from, uint8_t* to, int bytes, const TintRun& run) {
+    __m256i scaleLow[3], scaleHigh[3], low[3], down[3];
+    for (int v = 0; v < 3; ++v) {
+        uint16_t halves[2][16];  // what unpacklo and unpackhi take
+        uint8_t lows[32], downs[32];
+        for (int i = 0; i < 32; ++i) {
+            int k = (32 * v + i) % runBytes;
+            lows[i] = run.low[k];
+            downs[i] = run.down[k];
+            // unpacklo takes bytes 0-7 of each 16-byte lane, unpackhi 8-15.
+            int lane = i / 16, at = i % 16;
+            halves[at / 8][8 * lane + at % 8] = run.scale[k];
+        }
+        scaleLow[v] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(halves[0]));
+        scaleHigh[v] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(halves[1]));
+        low[v] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lows));
+        down[v] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(downs));
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    int done = 0;
+    for (; done + vectorBlockBytes <= bytes; done += vectorBlockBytes)
+        for (int v = 0; v < 3; ++v) {
+            __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + done + 32 * v));
+            __m256i lo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(b, zero), scaleLow[v]);
+            __m256i hi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(b, zero), scaleHigh[v]);
+            __m256i step = _mm256_packus_epi16(lo, hi);
+            __m256i signedStep = _mm256_sub_epi8(_mm256_xor_si256(step, down[v]), down[v]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + done + 32 * v), _mm256_add_epi8(low[v], signedStep));
+        }
+    return done;
+}
+
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
 // Where each byte of a run lies against its pixel's red byte:
 // elsewhere[d][k] is 0 when byte k is d bytes before it, else 0xFF.
 struct RedByteTable {
@@ -185,14 +236,22 @@ SURFACE_PASS void composeDisplay() {
     const RgbColour low = c.tintLow, high = c.tintHigh;
     const int width = bufferWidth, height = bufferHeight;
     const bool byteRange = inByteRange(low) && inByteRange(high);
+    if (width <= 0 || height <= 0) return;
     TintRun run;
     if (byteRange) makeTintRun(run, low, high);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* from = picBuf + pixelOffset(0, y);
-        uint8_t* to = baseBits + pixelOffset(0, y);
-        if (byteRange) tintRow(from, to, width, run, low, high);
-        else tintPixels(from, to, width, low, high);
+    // Every pixel is tinted alike, so both surfaces are worked as one run of
+    // bytes from the bottom row up, in the order they lie in memory.
+    const uint8_t* from = picBuf + pixelOffset(0, height - 1);
+    uint8_t* to = baseBits + pixelOffset(0, height - 1);
+    int pixels = width * height;
+#ifdef TINT_VECTORS
+    if (byteRange && haveAvx2()) {
+        int done = tintBlocksAvx2(from, to, 3 * pixels, run) / 3;  // whole runs: whole pixels
+        from += 3 * done, to += 3 * done, pixels -= done;
     }
+#endif
+    if (byteRange) tintRow(from, to, pixels, run, low, high);
+    else tintPixels(from, to, pixels, low, high);
 }
 
 SURFACE_PASS void overlayText(HostWindow window, int x0, int y0, int x1, int y1) {

@@ -205,7 +205,7 @@ BitmapResult readHeaders(BitmapSource& source, int64_t bitmapSize, BitmapLayout&
 
 // Colour of pixel c of the row in rowBuffer; palette values the file did not
 // supply are black.
-void pixelColour(int bitCount, int c, int& red, int& green, int& blue) {
+inline void pixelColour(int bitCount, int c, int& red, int& green, int& blue) {
     int value;
     switch (bitCount) {
     case 1: value = (rowBuffer[c / 8] >> (7 - c % 8)) & 1; break;
@@ -222,6 +222,20 @@ void pixelColour(int bitCount, int c, int& red, int& green, int& blue) {
     red = entry[2];
     green = entry[1];
     blue = entry[0];
+}
+
+// Converts and writes the pixels of the row in rowBuffer that land in the
+// picture buffer's columns, each on its own; the bit count fixed for the
+// loop, the columns cut to the buffer once for the row.
+template <int BitCount>
+void placeRow(int64_t x, int row, int64_t visibleWidth) {
+    int64_t first = x < 0 ? -x : 0;
+    int64_t last = bufferWidth - x < visibleWidth ? bufferWidth - x : visibleWidth;
+    for (int64_t c = first; c < last; ++c) {
+        int red = 0, green = 0, blue = 0;
+        pixelColour(BitCount, static_cast<int>(c), red, green, blue);
+        writePixelRgb(picBuf, static_cast<int>(x + c), row, red, green, blue);
+    }
 }
 
 // Places the top-left machineWidth x machineHeight pixels of the bitmap at
@@ -253,13 +267,12 @@ void paintRows(BitmapSource& source, const BitmapLayout& layout, int x, int y) {
         skipBitmap(source, rowLength - readLength);  // a short file stops at the next read
         int64_t row = static_cast<int64_t>(y) + r;
         if (row < 0 || row >= bufferHeight) continue;
-        for (int c = 0; c < visibleWidth; ++c) {
-            int64_t column = static_cast<int64_t>(x) + c;
-            if (column < 0) continue;
-            if (column >= bufferWidth) break;
-            int red = 0, green = 0, blue = 0;
-            pixelColour(layout.bitCount, c, red, green, blue);
-            writePixelRgb(picBuf, static_cast<int>(column), static_cast<int>(row), red, green, blue);
+        switch (layout.bitCount) {
+        case 1: placeRow<1>(x, static_cast<int>(row), visibleWidth); break;
+        case 2: placeRow<2>(x, static_cast<int>(row), visibleWidth); break;
+        case 4: placeRow<4>(x, static_cast<int>(row), visibleWidth); break;
+        case 8: placeRow<8>(x, static_cast<int>(row), visibleWidth); break;
+        default: placeRow<24>(x, static_cast<int>(row), visibleWidth); break;
         }
     }
 }

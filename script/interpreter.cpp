@@ -9,6 +9,7 @@
 #include "scenario/text_scenario.h"
 #include "script/backlog.h"
 #include "script/choices.h"
+#include "script/label_index.h"
 #include "script/text_output.h"
 
 int scriptPos;
@@ -126,6 +127,25 @@ void skipToLineEnd() {
     }
 }
 
+// The reading state of a new story, at the script's first line.
+void startScriptOver() {
+    scriptPos = 0;
+    for (int i = 0; i < choiceCount; ++i) {
+        std::memset(choiceText[i], 0, 2);
+        setBlank(choiceLabel[i]);
+    }
+    for (char* slot : labelSlot) setBlank(slot);
+    textArea.left = 0;
+    textArea.top = 0;
+    textArea.width = scenarioWidth;
+    textArea.height = scenarioHeight;
+    clearPending = 1;
+    recordPending = 1;
+    currentPage = 0;
+    platSystemFont(&logFont);
+    setWaitIconPosition(0, 250);
+}
+
 }  // namespace
 
 void readScriptLine(char* line) {
@@ -153,40 +173,20 @@ void readScriptLine(char* line) {
 }
 
 void jumpToLabel(const char* label) {
-    // '%' is rare in a script, so the search goes from one to the next; a
-    // definition needs 5 bytes, so none starts in the last 4.
-    for (int i = 0; i + 5 <= scriptSize; ++i) {
-        const void* next = std::memchr(scriptData + i, '%', static_cast<size_t>(scriptSize - 4 - i));
-        if (!next) break;
-        i = static_cast<int>(static_cast<const uint8_t*>(next) - scriptData);
-        const uint8_t* p = scriptData + i;
-        if (p[1] == 't' && std::memcmp(p + 2, label, labelBytes) == 0) {
-            // Behind the definition and its CR LF; a definition that ends the
-            // script without them leaves the position at the end.
-            scriptPos = i + 7 < scriptSize ? i + 7 : scriptSize;
-            return;
-        }
-    }
+    int i = findLabel(label);
     // A label that is defined nowhere leaves the position where it is.
+    if (i < 0) return;
+    // Behind the definition and its CR LF; a definition that ends the
+    // script without them leaves the position at the end.
+    scriptPos = i + 7 < scriptSize ? i + 7 : scriptSize;
 }
 
 void resetInterpreter() {
-    scriptPos = 0;
-    for (int i = 0; i < choiceCount; ++i) {
-        std::memset(choiceText[i], 0, 2);
-        setBlank(choiceLabel[i]);
-    }
-    for (char* slot : labelSlot) setBlank(slot);
-    textArea.left = 0;
-    textArea.top = 0;
-    textArea.width = scenarioWidth;
-    textArea.height = scenarioHeight;
-    clearPending = 1;
-    recordPending = 1;
-    currentPage = 0;
-    platSystemFont(&logFont);
-    setWaitIconPosition(0, 250);
+    // A new script: its labels are indexed afresh at the first jump.
+    forgetLabelIndex();
+    startScriptOver();
 }
+
 
 void clearInterpreterState() {
     scriptPos = 0;
@@ -200,6 +200,7 @@ void clearInterpreterState() {
     currentScene = 0;
     stepRunsOn = 0;
     startWay();
+    forgetLabelIndex();
 }
 
 void startWay() {
@@ -336,7 +337,9 @@ StepResult stepScript(HostWindow window) {
             }
             return pageEnd;
         case 'z':
-            resetInterpreter();
+            // The reset of resetInterpreter on the same script, whose label
+            // index stays.
+            startScriptOver();
             return scriptReset;
         default:
             break;  // %t, %a... and letters without an action

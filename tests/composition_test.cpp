@@ -5,6 +5,7 @@
 #include "scenario/text_scenario.h"
 #include "app/main_window.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -58,6 +59,35 @@ TEST_F(CompositionTest, ComposeTintsPlainOrFillsByMode) {
     EXPECT_EQ(displayPixel(799, 599), "17,34,51");
 }
 
+// Every byte of the whole display is its picture byte through tintChannel,
+// whichever way each channel's range runs, wherever the byte stands in the
+// surface (the vector passes work it in blocks and runs, the rest pixel by
+// pixel).
+TEST_F(CompositionTest, ComposeTintsEveryByteAsTintChannelDoes) {
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 7 + i / 2400);
+    const struct {
+        RgbColour low, high;
+    } cases[] = {
+        {{136, 136, 136}, {255, 255, 255}},  // the demo's
+        {{255, 0, 119}, {0, 255, 119}},      // falling, rising, flat
+        {{0, 0, 0}, {255, 255, 255}},
+        {{255, 255, 255}, {0, 0, 0}},        // a negative
+        {{17, 238, 85}, {204, 34, 85}},
+        {{-17, 300, 0}, {255, 0, 510}},      // past a byte: the pixel loop
+    };
+    for (const auto& c : cases) {
+        colourSettings.tintLow = c.low;
+        colourSettings.tintHigh = c.high;
+        composeDisplay();
+        const int lows[3] = {c.low.blue, c.low.green, c.low.red}, highs[3] = {c.high.blue, c.high.green, c.high.red};
+        int wrong = 0;
+        size_t first = 0;
+        for (size_t i = 0; i < display.size(); ++i)
+            if (display[i] != tintChannel(picture[i], lows[i % 3], highs[i % 3]) && wrong++ == 0) first = i;
+        EXPECT_EQ(wrong, 0) << "first at byte " << first << ", low " << c.low.red << " high " << c.high.red;
+    }
+}
+
 TEST_F(CompositionTest, OverlayPaintsPixelsWhoseRedIsZeroAndRepaintsBelow) {
     writePixelRgb(textBits, 10, 10, 0, 200, 200);  // text: only red counts
     writePixelRgb(textBits, 11, 10, 1, 0, 0);      // not text
@@ -75,6 +105,32 @@ TEST_F(CompositionTest, OverlayPaintsPixelsWhoseRedIsZeroAndRepaintsBelow) {
     overlayText(window, 900, 900, 950, 950);
     overlayText(window, 5, 5, 5, 9);
     EXPECT_EQ(headlessRecord.invalidations, before + 2);
+}
+
+// Over rectangles of every width and offset (the vector passes work rows in
+// blocks and runs, their ends pixel by pixel) exactly the pixels whose text
+// red is 0 take the text colour.
+TEST_F(CompositionTest, OverlayTakesExactlyTheInkedPixelsOfEveryRectangle) {
+    for (size_t i = 0; i < text.size(); ++i) text[i] = (i * 2654435761u >> 13) % 3 == 0 ? 0 : static_cast<uint8_t>(i);
+    const struct {
+        int x0, y0, x1, y1;
+    } rects[] = {{0, 0, 800, 600}, {1, 3, 799, 9}, {7, 10, 40, 12}, {5, 20, 6, 21}, {33, 30, 800, 31}, {0, 40, 131, 44}};
+    for (const auto& r : rects) {
+        for (size_t i = 0; i < display.size(); ++i) display[i] = static_cast<uint8_t>(i / 3);
+        const std::vector<uint8_t> before = display;
+        colourSettings.textColour[0] = {12, 34, 56};
+        overlayText(window, r.x0, r.y0, r.x1, r.y1);
+        int wrong = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                size_t at = static_cast<size_t>(pixelOffset(x, y));
+                bool inked = x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1 && text[at + 2] == 0;
+                const uint8_t expected[3] = {inked ? uint8_t{56} : before[at], inked ? uint8_t{34} : before[at + 1],
+                                             inked ? uint8_t{12} : before[at + 2]};
+                wrong += std::memcmp(&display[at], expected, 3) != 0;
+            }
+        EXPECT_EQ(wrong, 0) << r.x0 << "," << r.y0 << " to " << r.x1 << "," << r.y1;
+    }
 }
 
 TEST_F(CompositionTest, SceneZeroAndScenesOutsideTheTableShowTheBackgroundOnly) {

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -980,6 +981,38 @@ TEST_F(DesktopTest, ReaderViewZoomsPaintsBlocksAndReadsTheMouse) {
     shown = client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown.pixel(3, 3) & 0xFFFFFF, 0u) << "black beside the picture";
     finishWindow();
+    desktopPlainWindow();
+}
+
+// What the window shows is the backing store's own image, which the paint
+// writes into straight (a grab paints afresh into a pixmap instead): at zoom
+// 1 and 2 it holds the display, every pixel a block, and the class
+// background outside it.
+TEST_F(DesktopTest, TheBackingStoreHoldsTheDisplayAtEveryZoom) {
+    platUseDriver(&headlessDriver);
+    startEngine(storyPath);
+    press("DSS");
+    const QImage expected = displaySurfaceImage();
+    for (int zoom : {1, 2}) {
+        restart();
+        ViewSettings kept = {1, 0, 0, 0, 0};
+        desktopUseReaderView(zoom, 0, kept);
+        start(storyPath);
+        show();
+        for (Qt::Key k : {Qt::Key_Down, Qt::Key_Space, Qt::Key_Space}) QTest::keyClick(client(), k);
+        client()->repaint();  // the whole client area through the paint path, now
+        QImage shown = QGuiApplication::primaryScreen()->grabWindow(desktopFrame()->winId()).toImage();
+        shown = shown.convertToFormat(QImage::Format_RGB32);
+        QPoint at = client()->mapTo(desktopFrame(), QPoint(0, 0));
+        ASSERT_GE(shown.width(), at.x() + client()->width()) << zoom;
+        ASSERT_GE(shown.height(), at.y() + client()->height()) << zoom;
+        int differing = 0;
+        for (int y = 0; y < client()->height(); ++y)
+            for (int x = 0; x < client()->width(); ++x)
+                differing += (shown.pixel(at.x() + x, at.y() + y) & 0xFFFFFF) != (expected.pixel(x / zoom, y / zoom) & 0xFFFFFF);
+        EXPECT_EQ(differing, 0) << "zoom " << zoom;
+        finishWindow();
+    }
     desktopPlainWindow();
 }
 

@@ -57,17 +57,24 @@ void finishDiagnostics(CheckList& list) {
 
 // ---------------------------------------------------------------- POSITIONS
 
+// Counted first, so that the starts take no more room than they need.
 void indexLines(const uint8_t* bytes, size_t size, TextPositions& positions) {
-    positions.lineStarts.clear();
-    positions.lineStarts.push_back(0);
-    for (size_t i = 0; i < size; ++i) {
-        if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n') ++i;
-        if (bytes[i] == '\r' || bytes[i] == '\n') positions.lineStarts.push_back(i + 1);
+    size_t count = 1;
+    for (int pass = 0; pass < 2; ++pass) {
+        positions.lineStarts.clear();
+        if (pass == 1) positions.lineStarts.reserve(count);
+        positions.lineStarts.push_back(0);
+        for (size_t i = 0; i < size; ++i) {
+            if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n') ++i;
+            if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+            if (pass == 0) ++count;
+            else positions.lineStarts.push_back(static_cast<uint32_t>(i + 1));
+        }
     }
 }
 
 void positionOf(const TextPositions& positions, size_t offset, int& line, int& column) {
-    const std::vector<size_t>& starts = positions.lineStarts;
+    const std::vector<uint32_t>& starts = positions.lineStarts;
     size_t index = std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin() - 1;
     line = static_cast<int>(index + 1);
     column = static_cast<int>(offset - starts[index] + 1);

@@ -31,7 +31,7 @@ void finishDiagnostics(CheckList& list);
 // Editor positions in a file held in memory: a line ends at CR LF, at LF
 // and at a CR alone, as an editor shows the file.
 struct TextPositions {
-    std::vector<size_t> lineStarts;  // offset of each line's first byte
+    std::vector<uint32_t> lineStarts;  // offset of each line's first byte (files stay below 4 GB)
 };
 void indexLines(const uint8_t* bytes, size_t size, TextPositions& positions);
 // Line and column (from 1) of the byte at offset.

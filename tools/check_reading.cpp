@@ -1,6 +1,9 @@
 // check_reading.cpp -- a script read along every way the reader can take, with the text window, the font height and the line position, each text line measured with the host's fonts as the player draws it.
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/check_script.h"
@@ -9,7 +12,7 @@ namespace {
 
 int editorLineOf(const Script& s, int lineIndex) {
     int line, column;
-    positionOf(s.positions, s.lines[lineIndex].start, line, column);
+    positionOf(s.positions, lineStart(s, lineIndex), line, column);
     return line;
 }
 
@@ -27,11 +30,46 @@ struct WayState {
     bool operator==(const WayState& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
 
+// What a way carries beside its line position; few of them differ in a
+// script, so each is kept once and a visit names it.
+struct WaySetting {
+    int area[4];
+    int fontHeight;
+    uint32_t choiceLabel[4];
+    int choiceText;
+    bool operator==(const WaySetting& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+struct SettingHash {
+    size_t operator()(const WaySetting& w) const {
+        return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(&w), sizeof w));
+    }
+};
+
+// A way followed through a line: its setting and line position, and the
+// next way through the same line.
+struct Visit {
+    uint32_t setting;
+    int lineOffset;
+    uint32_t next;  // index + 1 in visits; 0: none
+};
+
+// A text line measured at a font height and width; the lines of equal bytes
+// share it, so the text of a script is measured once per distinct line.
+struct Measured {
+    uint32_t line;   // the first line of these bytes measured so; emptySlot: unused
+    uint32_t key;    // font height and width
+    int height;
+};
+const uint32_t emptySlot = 0xFFFFFFFFu;
+
 struct Reading {
-    std::vector<std::vector<WayState>> seen;
+    std::vector<uint32_t> firstVisit;     // per line: index + 1 in visits of its first way; 0: not reached
+    std::vector<Visit> visits;
+    std::vector<WaySetting> settings;
+    std::unordered_map<WaySetting, uint32_t, SettingHash> settingIds;
     std::vector<uint16_t> reported;       // bit 0: text below the window; 1-4, 5-8: a choice's text, label
-    std::vector<uint64_t> measuredKey;    // font height and width of the last measure of a line
-    std::vector<int> measuredHeight;
+    std::vector<Measured> measured;       // open addressing, a power of two long
+    size_t measuredCount;
     int endReached;
 };
 
@@ -75,20 +113,50 @@ void advance(WayState& w, int pixels) {
     w.lineOffset = next > lineOffsetCeiling ? lineOffsetCeiling : static_cast<int>(next);
 }
 
+std::string_view lineBytes(const Script& s, int index) {
+    return std::string_view(reinterpret_cast<const char*>(s.bytes) + lineStart(s, index), lineEnd(s, index) - lineStart(s, index));
+}
+
+size_t measuredSlot(const Reading& r, size_t hash) { return hash & (r.measured.size() - 1); }
+
+// Twice the room when half is used, every entry moved over.
+void growMeasured(Script& s, Reading& r) {
+    std::vector<Measured> old(r.measured.empty() ? 0 : r.measured.size());
+    old.swap(r.measured);
+    r.measured.assign(old.empty() ? 1024 : 2 * old.size(), Measured{emptySlot, 0, 0});
+    for (const Measured& m : old) {
+        if (m.line == emptySlot) continue;
+        size_t slot = measuredSlot(r, std::hash<std::string_view>()(lineBytes(s, m.line)) ^ m.key * 0x9E3779B97F4A7C15u);
+        while (r.measured[slot].line != emptySlot) slot = (slot + 1) & (r.measured.size() - 1);
+        r.measured[slot] = m;
+    }
+}
+
+// The height line index takes at fontHeight in width, measured the first
+// time lines of its bytes are drawn so.
+int measuredHeight(Script& s, Reading& r, int index, int fontHeight, int width) {
+    if (2 * (r.measuredCount + 1) > r.measured.size()) growMeasured(s, r);
+    uint32_t key = static_cast<uint32_t>(fontHeight) << 24 | (static_cast<uint32_t>(width) & 0xFFFFFF);
+    std::string_view bytes = lineBytes(s, index);
+    size_t slot = measuredSlot(r, std::hash<std::string_view>()(bytes) ^ key * 0x9E3779B97F4A7C15u);
+    for (;; slot = (slot + 1) & (r.measured.size() - 1)) {
+        Measured& m = r.measured[slot];
+        if (m.line == emptySlot) break;
+        if (m.key == key && lineBytes(s, m.line) == bytes) return m.height;
+    }
+    static std::string text;
+    lineText(s, index, text);
+    int h = measure(text.c_str(), fontHeight, width);
+    r.measured[slot] = Measured{static_cast<uint32_t>(index), key, h};
+    ++r.measuredCount;
+    return h;
+}
+
 // A text line drawn at the way's state: measured, judged against the
 // bottom of the text window, and the line position moved on.
 void drawLine(Script& s, Reading& r, int index, WayState& w) {
-    const std::string& text = s.lines[index].text;
     int width = w.area[2];
-    uint64_t key = static_cast<uint64_t>(w.fontHeight) << 32 | static_cast<uint32_t>(width);
-    int h;
-    if (r.measuredKey[index] == key + 1) {
-        h = r.measuredHeight[index];
-    } else {
-        h = measure(text.c_str(), w.fontHeight, width);
-        r.measuredKey[index] = key + 1;
-        r.measuredHeight[index] = h;
-    }
+    int h = measuredHeight(s, r, index, w.fontHeight, width);
     long long blockTop = static_cast<long long>(w.area[1]) + w.lineOffset;
     long long bottom = static_cast<long long>(w.area[1]) + w.area[3] - 1;  // rows from here on are clipped
     if (blockTop + h > bottom && h > 0 && !(r.reported[index] & 1) && !s.utf8 && w.area[2] > 0 && w.area[3] > 0) {
@@ -124,11 +192,35 @@ WayState startState(const ScriptSetting& set, int fontHeight) {
 
 // 1 when this way through the line is new and is to be followed.
 int firstVisit(Reading& r, int index, const WayState& w) {
-    std::vector<WayState>& seen = r.seen[index];
-    for (const WayState& o : seen)
-        if (o == w) return 0;
-    if (seen.size() >= static_cast<size_t>(statesPerLine)) return 0;
-    seen.push_back(w);
+    WaySetting setting;
+    std::memset(&setting, 0, sizeof setting);  // compared whole, padding included
+    std::memcpy(setting.area, w.area, sizeof setting.area);
+    setting.fontHeight = w.fontHeight;
+    std::memcpy(setting.choiceLabel, w.choiceLabel, sizeof setting.choiceLabel);
+    setting.choiceText = w.choiceText;
+    // Ways mostly run on in one setting: the last one named is tried first.
+    uint32_t id;
+    if (!r.settings.empty() && r.settings.back() == setting) {
+        id = static_cast<uint32_t>(r.settings.size() - 1);
+    } else {
+        auto found = r.settingIds.find(setting);
+        if (found != r.settingIds.end()) {
+            id = found->second;
+        } else {
+            id = static_cast<uint32_t>(r.settings.size());
+            r.settings.push_back(setting);
+            r.settingIds.emplace(setting, id);
+        }
+    }
+    int ways = 0;
+    uint32_t last = 0;  // the line's last visit, index + 1
+    for (uint32_t v = r.firstVisit[index]; v; last = v, v = r.visits[v - 1].next, ++ways)
+        if (r.visits[v - 1].setting == id && r.visits[v - 1].lineOffset == w.lineOffset) return 0;
+    if (ways >= statesPerLine) return 0;
+    r.visits.push_back(Visit{id, w.lineOffset, 0});
+    uint32_t added = static_cast<uint32_t>(r.visits.size());
+    if (last) r.visits[last - 1].next = added;
+    else r.firstVisit[index] = added;
     return 1;
 }
 
@@ -140,17 +232,19 @@ struct Way {
 // Follows one way from line until it ends or meets a way already followed;
 // the other branches go onto pending.
 void followWay(Script& s, Reading& r, Way way, std::vector<Way>& pending) {
-    int count = static_cast<int>(s.lines.size());
+    int count = lineCount(s);
     int i = way.line;
     WayState w = way.state;
     while (i < count) {
         if (!firstVisit(r, i, w)) return;
         const LineFacts& f = s.facts[i];
         int next = i + 1;
-        switch (f.kind) {
+        switch (static_cast<LineKind>(f.kind)) {
         case plainText: drawLine(s, r, i, w); break;
         case emptyLine: advance(w, w.fontHeight + 1); break;
-        case textArea: std::memcpy(w.area, f.area, sizeof w.area); break;
+        case textArea:
+            for (int k = 0; k < 4; ++k) w.area[k] = f.area[k];
+            break;
         case fontSize: w.fontHeight = f.value; break;
         case choiceSet:
             w.choiceLabel[f.value] = f.label;
@@ -220,32 +314,28 @@ void followWay(Script& s, Reading& r, Way way, std::vector<Way>& pending) {
     r.endReached = 1;
 }
 
-// Where reading goes on from line i without the reader pressing a key;
-// none past a line that waits for one.
-void unstoppedSuccessors(const Script& s, int i, std::vector<int>& out) {
-    out.clear();
+// Successor k of line i: where reading goes on from it without the reader
+// pressing a key; none past a line that waits for one. -1 past the last
+// successor; past the last line reading ends (count), and no circle goes
+// through there.
+const int noSuccessor = -1;
+int unstoppedSuccessor(const Script& s, int i, size_t k) {
     const LineFacts& f = s.facts[i];
-    int count = static_cast<int>(s.lines.size());
-    switch (f.kind) {
+    switch (static_cast<LineKind>(f.kind)) {
     case keyStop:
     case pageEnd:
     case choiceOpen:
-    case restart: return;  // the step ends: the reader sees a stop
-    case labelJump: out.push_back(f.target >= 0 ? f.target : i + 1); break;
-    case slotJump:
-        for (uint32_t label : s.slotLabels[f.value]) {
-            auto found = s.firstMark.find(label);
-            out.push_back(found != s.firstMark.end() ? lineOfOffset(s, found->second) + 1 : i + 1);
-        }
-        if (out.empty()) out.push_back(i + 1);
-        break;
-    default: out.push_back(i + 1);
+    case restart: return noSuccessor;  // the step ends: the reader sees a stop
+    case labelJump: return k == 0 ? (f.target >= 0 ? f.target : i + 1) : noSuccessor;
+    case slotJump: {
+        const std::vector<uint32_t>& labels = s.slotLabels[f.value];
+        if (labels.empty()) return k == 0 ? i + 1 : noSuccessor;
+        if (k >= labels.size()) return noSuccessor;
+        auto found = s.firstMark.find(labels[k]);
+        return found != s.firstMark.end() ? lineOfOffset(s, found->second) + 1 : i + 1;
     }
-    // Past the last line reading ends; no circle goes through there.
-    size_t kept = 0;
-    for (int n : out)
-        if (n < count) out[kept++] = n;
-    out.resize(kept);
+    default: return k == 0 ? i + 1 : noSuccessor;
+    }
 }
 
 // A way that comes back to a line without a stop goes round for ever: the
@@ -254,29 +344,26 @@ void unstoppedSuccessors(const Script& s, int i, std::vector<int>& out) {
 // (depth first, with a stack of its own, so a long script cannot overflow
 // the program's stack); it is told at the jump that closes it.
 void checkCircles(Script& s, const Reading& r) {
-    int count = static_cast<int>(s.lines.size());
+    int count = lineCount(s);
     std::vector<uint8_t> colour(count, 0);  // 0 not met, 1 on the way being followed, 2 done
     struct Frame {
         int line;
-        size_t next;  // successor to look at next
+        uint32_t next;  // successor to look at next
     };
     std::vector<Frame> stack;
-    std::vector<std::vector<int>> successors(count);
     for (int start = 0; start < count; ++start) {
-        if (colour[start] || r.seen[start].empty()) continue;
+        if (colour[start] || !r.firstVisit[start]) continue;
         stack.push_back(Frame{start, 0});
         colour[start] = 1;
-        unstoppedSuccessors(s, start, successors[start]);
         while (!stack.empty()) {
             Frame& top = stack.back();
-            const std::vector<int>& next = successors[top.line];
-            if (top.next == next.size()) {
+            int n = unstoppedSuccessor(s, top.line, top.next++);
+            if (n == noSuccessor) {
                 colour[top.line] = 2;
-                std::vector<int>().swap(successors[top.line]);
                 stack.pop_back();
                 continue;
             }
-            int n = next[top.next++];
+            if (n >= count) continue;
             if (colour[n] == 1) {
                 reportAt(s, top.line, 0, true,
                          "reading goes round without a stop: from here back to line " +
@@ -285,7 +372,6 @@ void checkCircles(Script& s, const Reading& r) {
                              "round once more)");
             } else if (colour[n] == 0) {
                 colour[n] = 1;
-                unstoppedSuccessors(s, n, successors[n]);
                 stack.push_back(Frame{n, 0});
             }
         }
@@ -296,11 +382,11 @@ void checkCircles(Script& s, const Reading& r) {
 
 void checkReading(Script& s) {
     Reading r;
-    size_t count = s.lines.size();
-    r.seen.assign(count, {});
+    size_t count = lineCount(s);
+    r.firstVisit.assign(count, 0);
+    r.visits.reserve(count);  // most lines are read once
     r.reported.assign(count, 0);
-    r.measuredKey.assign(count, 0);
-    r.measuredHeight.assign(count, 0);
+    r.measuredCount = 0;
     r.endReached = 0;
     if (!measuring.context) measuring.context = platCreateContext();
     if (!measuring.context) return;
@@ -315,15 +401,15 @@ void checkReading(Script& s) {
     // them that holds more than empty lines and labels (a jump lands behind
     // its label's line, never on it).
     for (size_t i = 0; i < count; ++i) {
-        if (!r.seen[i].empty()) continue;
+        if (r.firstVisit[i]) continue;
         size_t first = i;
-        while (i < count && r.seen[i].empty()) ++i;
+        while (i < count && !r.firstVisit[i]) ++i;
         size_t shown = first;
         while (shown < i && (s.facts[shown].kind == emptyLine || s.facts[shown].kind == labelLine)) ++shown;
         if (shown == i) continue;
         std::string why;
         if (first > 0) {
-            LineKind before = s.facts[first - 1].kind;
+            LineKind before = static_cast<LineKind>(s.facts[first - 1].kind);
             if (before == labelJump || before == slotJump || before == choiceOpen || before == restart)
                 why = ": the line before it always jumps away, and no jump comes here";
         }
@@ -331,10 +417,9 @@ void checkReading(Script& s) {
     }
     checkCircles(s, r);
     if (r.endReached) {
-        const Line& last = s.lines.back();
         // The player reads such a story to its last page and stays there:
         // worth saying, but no reason to refuse packing it.
-        report(s, last.start, false,
+        report(s, lineStart(s, lineCount(s) - 1), false,
                "reading reaches the end of the script without a %z after this line: the reader is left on a page "
                "icon with nothing after it; end the story with %z or a jump");
     }

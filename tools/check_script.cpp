@@ -23,49 +23,35 @@ const size_t maxChoiceBytes = 254;    // a choice text is cut there
 
 // ---------------------------------------------------------------- LINES
 
-void splitLines(Script& s) {
-    size_t pos = 0;
-    while (pos < s.size) {
-        Line line;
-        line.start = pos;
-        size_t end = pos;
-        for (;;) {
-            const void* cr = std::memchr(s.bytes + end, '\r', s.size - end);
-            if (!cr) {
-                end = s.size;
-                pos = s.size;
-                break;
-            }
-            end = static_cast<const uint8_t*>(cr) - s.bytes;
-            if (end + 1 < s.size && s.bytes[end + 1] == '\n') {
-                pos = end + 2;
-                break;
-            }
-            ++end;
-        }
-        line.end = end;
-        s.lines.push_back(line);
+// A line ends at the first CR LF behind its start, and the last one at the
+// script's end.
+size_t nextLineStart(const Script& s, size_t pos) {
+    for (size_t end = pos;;) {
+        const void* cr = std::memchr(s.bytes + end, '\r', s.size - end);
+        if (!cr) return s.size + 2;
+        end = static_cast<const uint8_t*>(cr) - s.bytes;
+        if (end + 1 < s.size && s.bytes[end + 1] == '\n') return end + 2;
+        ++end;
     }
 }
 
-// The line as the interpreter's buffer holds it.
-void lineText(const Script& s, Line& line) {
-    line.text.clear();
-    const uint8_t* b = s.bytes;
-    for (size_t i = line.start; i < line.end && line.text.size() < maxLineBytes; ++i) {
-        if (b[i] == '\\' && i + 1 < s.size && b[i + 1] == 'n') {
-            line.text.push_back('\n');
-            ++i;
-        } else {
-            line.text.push_back(static_cast<char>(b[i]));
-        }
+// Counted first, so that the starts take no more room than they need.
+void splitLines(Script& s) {
+    size_t count = 0;
+    for (size_t pos = 0; pos < s.size; pos = nextLineStart(s, pos)) ++count;
+    s.lineStarts.reserve(count + 1);
+    size_t pos = 0;
+    while (pos < s.size) {
+        s.lineStarts.push_back(static_cast<uint32_t>(pos));
+        pos = nextLineStart(s, pos);
     }
+    s.lineStarts.push_back(static_cast<uint32_t>(pos));
 }
 
 // Offset in the file of position at of a line's text.
-size_t sourceOffset(const Script& s, const Line& line, size_t at) {
-    size_t i = line.start;
-    for (size_t k = 0; k < at && i < line.end; ++k)
+size_t sourceOffset(const Script& s, int index, size_t at) {
+    size_t i = lineStart(s, index), end = lineEnd(s, index);
+    for (size_t k = 0; k < at && i < end; ++k)
         i += s.bytes[i] == '\\' && i + 1 < s.size && s.bytes[i + 1] == 'n' ? 2 : 1;
     return i;
 }
@@ -79,8 +65,21 @@ void report(Script& s, size_t offset, bool error, const std::string& message) {
 }
 
 void reportAt(Script& s, int lineIndex, size_t at, bool error, const std::string& message) {
-    const Line& line = s.lines[lineIndex];
-    report(s, sourceOffset(s, line, at), error, message);
+    report(s, sourceOffset(s, lineIndex, at), error, message);
+}
+
+void lineText(const Script& s, int index, std::string& text) {
+    text.clear();
+    const uint8_t* b = s.bytes;
+    size_t end = lineEnd(s, index);
+    for (size_t i = lineStart(s, index); i < end && text.size() < maxLineBytes; ++i) {
+        if (b[i] == '\\' && i + 1 < s.size && b[i + 1] == 'n') {
+            text.push_back('\n');
+            ++i;
+        } else {
+            text.push_back(static_cast<char>(b[i]));
+        }
+    }
 }
 
 namespace {
@@ -137,12 +136,12 @@ int checkLineEnds(Script& s) {
     return 1;
 }
 
-void checkEncoding(Script& s, const Line& line) {
+void checkEncoding(Script& s, size_t start, size_t end) {
     // A byte order mark before Shift-JIS text is said once, on its own.
-    size_t from = line.start == 0 && s.size >= 3 && s.bytes[0] == 0xEF && s.bytes[1] == 0xBB && s.bytes[2] == 0xBF ? 3 : line.start;
-    for (size_t i = from; i < line.end;) {
+    size_t from = start == 0 && s.size >= 3 && s.bytes[0] == 0xEF && s.bytes[1] == 0xBB && s.bytes[2] == 0xBF ? 3 : start;
+    for (size_t i = from; i < end;) {
         size_t next;
-        int bad = badShiftJisAt(s.bytes, line.end, i, next);
+        int bad = badShiftJisAt(s.bytes, end, i, next);
         if (bad) {
             char hex[16];
             if (bad == 2) std::snprintf(hex, sizeof hex, "0x%02X 0x%02X", s.bytes[i], s.bytes[i + 1]);
@@ -158,7 +157,7 @@ void checkEncoding(Script& s, const Line& line) {
         }
         // The escape test knows no double-byte characters: a second byte
         // 0x5C ("\") followed by "n" is a line break.
-        if (next == i + 2 && s.bytes[i + 1] == '\\' && next < line.end && s.bytes[next] == 'n') {
+        if (next == i + 2 && s.bytes[i + 1] == '\\' && next < end && s.bytes[next] == 'n') {
             report(s, i, true, quoted(s.bytes + i, 2) +
                                    " followed by 'n': the player reads its second byte and the n as a line break "
                                    "(\\n) and shows the character broken");
@@ -186,10 +185,10 @@ void findMarks(Script& s) {
 }  // namespace
 
 int lineOfOffset(const Script& s, size_t offset) {
-    size_t lo = 0, hi = s.lines.size();
+    size_t lo = 0, hi = lineCount(s);
     while (hi - lo > 1) {
         size_t mid = (lo + hi) / 2;
-        if (s.lines[mid].start <= offset) lo = mid;
+        if (lineStart(s, static_cast<int>(mid)) <= offset) lo = mid;
         else hi = mid;
     }
     return static_cast<int>(lo);
@@ -209,11 +208,11 @@ int resolveJump(Script& s, int index, size_t labelAt, uint32_t label, const char
     }
     size_t mark = found->second;
     int line = lineOfOffset(s, mark);
-    if (s.lines[line].start == mark && s.lines[line].end == mark + 5)
-        return line + 1 < static_cast<int>(s.lines.size()) ? line + 1 : static_cast<int>(s.lines.size());
+    if (lineStart(s, line) == mark && lineEnd(s, line) == mark + 5)
+        return line + 1 < lineCount(s) ? line + 1 : lineCount(s);
     // Reading goes on in the middle of a line; a definition with more on
     // its line says so where it stands.
-    if (s.lines[line].start != mark)
+    if (lineStart(s, line) != mark)
         reportAt(s, index, labelAt, true,
                  "the jump to label " + labelText(label) + " lands inside line " +
                      std::to_string(editorLine(s, mark)) + ", where '%t' and the label stand in the text: a jump "
@@ -269,20 +268,20 @@ void checkLabelDefinition(Script& s, int index, const std::string& text) {
         return;
     }
     uint32_t label = labelAt(text, 2);
-    size_t mark = s.lines[index].start;
+    size_t mark = lineStart(s, index);
     auto found = s.firstMark.find(label);
     auto defined = s.definitions.find(label);
     if (defined != s.definitions.end()) {
         reportAt(s, index, 2, true,
                  "label " + labelText(label) + " is defined again: every jump reaches the first definition, at line " +
-                     std::to_string(editorLine(s, s.lines[defined->second].start)));
+                     std::to_string(editorLine(s, lineStart(s, defined->second))));
         return;
     }
     s.definitions.emplace(label, index);
     if (text.size() > 5 && found != s.firstMark.end() && found->second == mark) {
         size_t landing = mark + 7;
-        const Line& line = s.lines[index];
-        std::string rest = landing < line.end ? std::string(s.bytes + landing, s.bytes + line.end) : std::string();
+        size_t end = lineEnd(s, index);
+        std::string rest = landing < end ? std::string(s.bytes + landing, s.bytes + end) : std::string();
         reportAt(s, index, 5, true,
                  "more follows the label on its line: a jump to " + labelText(label) +
                      " goes on two bytes behind the label, and the player reads " + quoted(rest) + " as a line");
@@ -355,8 +354,7 @@ void checkJump(Script& s, int index, const std::string& text, LineFacts& f) {
 // Letters of the commands, for the hint at an upper-case one.
 const char knownLetters[] = "tdfbgmsvjwnza";
 
-void checkCommand(Script& s, int index, LineFacts& f) {
-    const std::string& text = s.lines[index].text;
+void checkCommand(Script& s, int index, const std::string& text, LineFacts& f) {
     // The line as the interpreter sees it ends at its first NUL.
     std::string t = text.substr(0, std::strlen(text.c_str()));
     char letter = t.size() > 1 ? t[1] : 0;
@@ -378,7 +376,7 @@ void checkCommand(Script& s, int index, LineFacts& f) {
             for (int k = 0; k < 4; ++k) {
                 checkDigits(s, index, t, 2 + 4 * k, 3, names[k], "three digits");
                 size_t at = 2 + 4 * k;
-                f.area[k] = 100 * (t[at] - '0') + 10 * (t[at + 1] - '0') + (t[at + 2] - '0');
+                f.area[k] = static_cast<int16_t>(100 * (t[at] - '0') + 10 * (t[at + 1] - '0') + (t[at + 2] - '0'));
             }
             f.kind = textArea;
             const ScriptSetting& set = *s.setting;
@@ -462,26 +460,36 @@ void checkCommand(Script& s, int index, LineFacts& f) {
 }
 
 // Slot labels first: a %jv may stand before the %v that sets its slot.
+// Only a line whose bytes begin with "%v" can be one: no escape makes
+// either byte.
 void collectSlots(Script& s) {
-    for (const Line& line : s.lines) {
-        const std::string& t = line.text;
+    std::string t;
+    for (int i = 0; i < lineCount(s); ++i) {
+        size_t start = lineStart(s, i);
+        if (lineEnd(s, i) - start < 2 || s.bytes[start] != '%' || s.bytes[start + 1] != 'v') continue;
+        lineText(s, i, t);
         if (t.size() >= 7 && t[0] == '%' && t[1] == 'v' && isDigit(t[2])) s.slotLabels[t[2] - '0'].push_back(labelAt(t, 4));
     }
 }
 
 void checkLines(Script& s) {
-    s.facts.assign(s.lines.size(), LineFacts{noEffect, 0, {0, 0, 0, 0}, 0, 0, -1, 0});
-    for (size_t i = 0; i < s.lines.size(); ++i) {
-        Line& line = s.lines[i];
-        if (!s.utf8) checkEncoding(s, line);
-        size_t kept = line.text.size();
-        if (kept == maxLineBytes && sourceOffset(s, line, kept) < line.end)
-            reportAt(s, static_cast<int>(i), kept, false,
+    LineFacts blank;
+    std::memset(&blank, 0, sizeof blank);
+    blank.kind = noEffect;
+    blank.target = -1;
+    s.facts.assign(lineCount(s), blank);
+    std::string text;
+    for (int i = 0; i < lineCount(s); ++i) {
+        if (!s.utf8) checkEncoding(s, lineStart(s, i), lineEnd(s, i));
+        lineText(s, i, text);
+        size_t kept = text.size();
+        if (kept == maxLineBytes && sourceOffset(s, i, kept) < lineEnd(s, i))
+            reportAt(s, i, kept, false,
                      "the line is longer than the 998 bytes the player keeps: the rest of it is dropped");
         LineFacts& f = s.facts[i];
-        if (line.text.empty() || line.text[0] == 0) f.kind = emptyLine;
-        else if (line.text[0] != '%') f.kind = plainText;
-        else checkCommand(s, static_cast<int>(i), f);
+        if (text.empty() || text[0] == 0) f.kind = emptyLine;
+        else if (text[0] != '%') f.kind = plainText;
+        else checkCommand(s, i, text, f);
     }
 }
 
@@ -519,7 +527,6 @@ void checkScript(const ScriptSetting& setting, CheckList& list) {
     }
     if (!checkLineEnds(s)) return;
     splitLines(s);
-    for (Line& line : s.lines) lineText(s, line);
     findMarks(s);
     collectSlots(s);
     checkLines(s);

@@ -13,11 +13,8 @@ const size_t maxLineBytes = 998;      // the interpreter's line buffer, two NULs
 const int slotCount = 10;             // label slots of %v and %jv
 const uint32_t blankLabel = 0x202020;  // what the reset leaves in every label
 
-struct Line {
-    size_t start, end;  // the bytes before its CR LF
-    std::string text;   // as the interpreter keeps it: escapes replaced, 998 bytes at most
-};
-
+// A line is the bytes from its start to its CR LF; lines are kept as
+// offsets into the script's bytes, their text made again where it is read.
 // What the reading needs of a command line, found by the line checks.
 enum LineKind {
     plainText,    // drawn (text, or a %j line drawn as text)
@@ -36,22 +33,30 @@ enum LineKind {
     noEffect,     // everything else
 };
 
+// Kept for every line, so packed: a script of short lines costs a few
+// bytes a line beside its own.
 struct LineFacts {
-    LineKind kind;
-    int value;          // %d: unused; %f: height; %s, %v: number; %js: last choice; %jv: slot
-    int area[4];        // %d
-    uint32_t label;     // %s, %v, %jt: the label's three bytes
-    int labelKnown;     // 1: label has a definition the jump reaches
-    int target;         // line the jump goes on at; -1: runs on (undefined)
-    int hasText;        // %s: the choice text is not empty
+    uint8_t kind;       // a LineKind
+    uint8_t value;      // %f: height; %s, %v: number; %js: last choice; %jv: slot
+    uint8_t hasText;    // %s: the choice text is not empty
+    union {
+        int16_t area[4];  // %d: three digits each, whatever the bytes are
+        struct {
+            uint32_t label;  // %s, %v, %jt: the label's three bytes
+            int target;      // line the jump goes on at; -1: runs on (undefined)
+        };
+    };
 };
+static_assert(sizeof(LineFacts) == 12, "a line's facts stay packed");
 
 struct Script {
     const ScriptSetting* setting;
     const uint8_t* bytes;
     size_t size;
     TextPositions positions;
-    std::vector<Line> lines;
+    // Offset of each line's first byte, and one more: the last line's end + 2,
+    // as if a CR LF followed it.
+    std::vector<uint32_t> lineStarts;
     std::vector<LineFacts> facts;
     std::unordered_map<uint32_t, size_t> firstMark;   // label -> offset of its first "%t"
     std::unordered_map<uint32_t, int> definitions;    // label -> first line defining it
@@ -59,6 +64,13 @@ struct Script {
     CheckList* list;
     int utf8;
 };
+
+inline int lineCount(const Script& s) { return static_cast<int>(s.lineStarts.size()) - 1; }
+inline size_t lineStart(const Script& s, int i) { return s.lineStarts[i]; }
+inline size_t lineEnd(const Script& s, int i) { return s.lineStarts[i + 1] - 2; }  // the bytes before its CR LF
+// Line i's text as the interpreter keeps it (escapes replaced, 998 bytes at
+// most) into text.
+void lineText(const Script& s, int i, std::string& text);
 
 // A diagnostic at a byte offset of the script, or at position at of a line's text.
 void report(Script& s, size_t offset, bool error, const std::string& message);

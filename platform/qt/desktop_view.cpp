@@ -415,8 +415,9 @@ int deviceScale(const QWidget* client) {
 }
 
 // The part of the display that shows (the client area of zoom 1), scaled and
-// placed; only the source pixels under the repainted area are scaled, into
-// rows kept between paints.
+// placed; only the source pixels under the repainted area are scaled,
+// straight into the image the window shows where it can be had, else into
+// rows kept between paints and drawn from there.
 void paintScaled(QWidget* client, const QRect& paintRect, const uint8_t* bits, int width, int height) {
     const int s = placement.scale, d = deviceScale(client);
     QRect picture(placement.left, placement.top, s * unitClient.width(), s * unitClient.height());
@@ -427,6 +428,8 @@ void paintScaled(QWidget* client, const QRect& paintRect, const uint8_t* bits, i
     x1 = std::min({x1, width, unitClient.width()});
     y1 = std::min({y1, height, unitClient.height()});
     if (x1 <= x0 || y1 <= y0) return;
+    QPainter painter(client);
+    if (scaleIntoDevice(painter, client, area, QPoint(placement.left, placement.top), s, bits, width, height)) return;
     QSize need(s * d * (x1 - x0), s * d * (y1 - y0));
     if (scaledRows.width() < need.width() || scaledRows.height() < need.height()) {
         scaledRows = QImage((picture.size() * d).expandedTo(need), QImage::Format_RGB32);
@@ -435,7 +438,6 @@ void paintScaled(QWidget* client, const QRect& paintRect, const uint8_t* bits, i
     scaledRows.setDevicePixelRatio(d);
     scaleSurface(bits, width, height, x0, y0, x1 - x0, y1 - y0, s * d, reinterpret_cast<uint32_t*>(scaledRows.bits()),
                  scaledRows.bytesPerLine());
-    QPainter painter(client);
     painter.setClipRect(area);
     painter.drawImage(QPoint(placement.left + s * x0, placement.top + s * y0), scaledRows, QRect(QPoint(0, 0), need));
 }
@@ -548,6 +550,12 @@ void viewInvalidate(QWidget* client, const Rect& rect) {
     const int s = placement.scale;
     client->update(QRect(placement.left + s * rect.left, placement.top + s * rect.top, s * (rect.right - rect.left),
                          s * (rect.bottom - rect.top)));
+}
+
+QRect viewPictureRect(QWidget* client, int width, int height) {
+    if (viewPlain() && !(readerView && deviceScale(client) > 1)) return QRect(0, 0, width, height);
+    const int s = placement.scale;
+    return QRect(placement.left, placement.top, s * unitClient.width(), s * unitClient.height());
 }
 
 int viewPaint(QWidget* client, const QRect& area, const uint8_t* bits, int width, int height) {

@@ -12,6 +12,7 @@
 
 class QMainWindow;
 class QMenu;
+class QPainter;
 class QWidget;
 
 // ---------------------------------------------------------------- the window's side
@@ -69,6 +70,19 @@ void viewInvalidate(QWidget* client, const Rect& rect);
 // Paints the part of the display under area, scaled and placed, inside
 // the client area's paint event; 0 where the plain copy is to paint it.
 int viewPaint(QWidget* client, const QRect& area, const uint8_t* bits, int width, int height);
+// Where the display shows in the client area now, in its pixels.
+QRect viewPictureRect(QWidget* client, int width, int height);
+
+// The paint path (desktop_paint.cpp). Writes the part of the surface under
+// area of the client area, the surface's top-left at origin and each pixel
+// a scale x scale block, straight into the image the painter draws on; 0
+// where that image cannot take it (a pixmap being grabbed, another format, a
+// fractional scale), and the caller paints through the painter.
+int scaleIntoDevice(QPainter& painter, const QWidget* client, const QRect& area, QPoint origin, int scale,
+                    const uint8_t* bits, int width, int height);
+// The class background over the part of paintRect outside picture: the
+// client paints all its pixels itself, so Qt need not fill them first.
+void paintBackground(QWidget* client, const QRect& paintRect, const QRect& picture);
 // ---------------------------------------------------------------- Skip and Auto (desktop_pace.cpp)
 
 // Their items at the end of the View menu, the settings checked as kept,

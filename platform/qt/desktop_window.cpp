@@ -62,6 +62,7 @@ int frameEventDepth;      // inside an event handler of the frame's widgets
 
 ClientArea* painting;     // the widget whose paint event is running, null outside one
 QRect paintRect;          // the area that paint event repaints
+int paintReached;         // 1 once that paint event reached paint()
 
 int quitPosted;           // the quit message is waiting
 int quitCode;
@@ -157,11 +158,16 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         FrameEvent inside;
-        if (!windowLive()) return;
-        painting = this;
         paintRect = event->rect();
-        platSendMessage(mainHost, msgPaint, 0, 0);
-        painting = nullptr;
+        paintReached = 0;
+        if (windowLive()) {
+            painting = this;
+            platSendMessage(mainHost, msgPaint, 0, 0);
+            painting = nullptr;
+        }
+        // Once the client paints its own pixels, a paint that drew nothing
+        // still shows the class background.
+        if (!paintReached && testAttribute(Qt::WA_OpaquePaintEvent)) paintBackground(this, paintRect, QRect());
     }
 
     bool event(QEvent* event) override {
@@ -420,16 +426,24 @@ void invalidate(HostWindow window, const Rect* rect) {
 }
 
 // Copies the bottom-up BGR surface unshifted to the client area's top-left;
-// only the part being repainted is converted.
+// only the part being repainted is converted, straight into the image the
+// window shows where it can be had.
 void paint(HostWindow window, const uint8_t* bits, int width, int height) {
     if (window != mainHost || !client) return;
     if (!painting || painting != client) {
         client->update();  // outside a paint event nothing can be drawn: ask for one
         return;
     }
+    paintReached = 1;
+    // Every pixel of the client area is painted here, the class background
+    // around the picture too, so Qt need not fill the background first.
+    client->setAttribute(Qt::WA_OpaquePaintEvent);
+    paintBackground(client, paintRect, bits ? viewPictureRect(client, width, height) : QRect());
     if (viewPaint(client, paintRect, bits, width, height)) return;
     QRect area = paintRect.intersected(QRect(0, 0, width, height));
     if (area.isEmpty() || !bits) return;
+    QPainter painter(client);
+    if (scaleIntoDevice(painter, client, area, QPoint(0, 0), 1, bits, width, height)) return;
     QImage image(area.size(), QImage::Format_RGB32);
     if (image.isNull()) return;
     const int64_t stride = (int64_t(width) * 3 + 3) & ~int64_t(3);
@@ -438,7 +452,6 @@ void paint(HostWindow window, const uint8_t* bits, int width, int height) {
         QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < area.width(); ++x) out[x] = qRgb(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
     }
-    QPainter painter(client);
     painter.drawImage(area.topLeft(), image);
 }
 
