@@ -8,7 +8,7 @@
 //                          a scenario written in UTF-8 copied as Shift-JIS (from_utf8.cpp)
 //   tvaro-pack --check [--json] SCENARIO
 //                          every problem of a .qxt or .qxn, one a line (pack_check.cpp)
-//   tvaro-pack --html [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.html
+//   tvaro-pack --html [--title TEXT] [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.html
 //                          the story as one web page that plays from disk (pack_html.cpp)
 //
 // A text scenario is checked before it is packed (pack_check.cpp): the
@@ -383,12 +383,13 @@ void writeUsage(std::FILE* out) {
                  "       tvaro-pack --unpack [--force] PACKAGE.qxn DIR\n"
                  "       tvaro-pack --from-utf8 [--force] SRC_DIR OUT_DIR\n"
                  "       tvaro-pack --check [--json] SCENARIO.qxt|PACKAGE.qxn\n"
-                 "       tvaro-pack --html [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.html\n"
+                 "       tvaro-pack --html [--title TEXT] [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.html\n"
                  "  --allow-outside  pack files the scenario names outside its folder\n"
                  "  --force          unpack or copy over files of the same names (a link is replaced,\n"
                  "                   never followed)\n"
                  "  --check          list every problem, file:line:column: error|warning: message\n"
                  "  --json           the same as a JSON array\n"
+                 "  --title TEXT     the page's title and heading (default: the story's file name)\n"
                  "  --no-check       pack without checking first (a scenario is otherwise checked,\n"
                  "                   its problems printed, and not packed when one is an error)\n");
 }
@@ -406,6 +407,8 @@ int printed() { return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 
 int main(int argc, char** argv) {
     int unpacking = 0, force = 0, allowOutside = 0, converting = 0, checking = 0, json = 0, html = 0, noCheck = 0;
+    int titled = 0;
+    std::string title;
     int i = 1;
     // Options come first, each once; "--" ends them.
     for (; i < argc && argv[i][0] == '-'; ++i) {
@@ -433,9 +436,16 @@ int main(int argc, char** argv) {
             ++i;
             break;
         }
+        if (!std::strcmp(argv[i], "--title")) {
+            if (titled || i + 1 >= argc) return usage();
+            titled = 1;
+            title = argv[++i];
+            continue;
+        }
         if (!flag || *flag) return usage();
         *flag = 1;
     }
+    if (titled && !html) return usage();
     if (checking)
         return argc - i != 1 || unpacking || force || allowOutside || converting || html || noCheck
                    ? usage()
@@ -446,6 +456,6 @@ int main(int argc, char** argv) {
         return usage();
     if (converting) return fromUtf8(argv[i], argv[i + 1], force);
     if (!unpacking && !noCheck && !checkBeforePacking(argv[i], html)) return 1;
-    if (html) return packHtml(argv[i], argv[i + 1], allowOutside, pack);
+    if (html) return packHtml(argv[i], argv[i + 1], title, allowOutside, pack);
     return unpacking ? unpack(argv[i], argv[i + 1], force) : pack(argv[i], argv[i + 1], allowOutside);
 }
