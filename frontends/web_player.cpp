@@ -36,15 +36,16 @@ EM_JS(void, webCopyText, (const char* text), { Module.page.copyText(UTF8ToString
 EM_JS(void, webDescribePage, (const char* text), { Module.page.describePage(UTF8ToString(text)); });
 EM_JS(void, webPaceShown, (int mode), { Module.page.paceShown(mode); });
 EM_JS(void, webResumed, (), { Module.page.resumed(); });
+EM_JS(void, webStoryNamed, (const char* name), { Module.page.storyNamed(UTF8ToString(name)); });
 
 namespace {
 
 static_assert(webMessagesKept == reportedMessagesKept, "one cap on kept messages");
 
 std::string lastReport;  // kept for the page to read
-std::string answer;      // the last text handed to the page
 std::string describedText;  // the page's text the live region holds
 int paceShown = -1;         // the pace's mode the page's buttons show
+int storyNamed;             // the page was told the story's bookmark file
 
 // The page's own commands (web/page.js sends them as menu commands).
 const int commandKeepPlace = 40101;  // the page is hidden or closed: the automatic bookmark and the pages read
@@ -145,6 +146,12 @@ long webReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t lP
     else if (command == commandResume) resumePlace(window);
     else result = pageTextWindowProc(window, message, wParam, lParam);
     if (command == menuCopyText && engineReady) webCopyText(copiedPageText().c_str());
+    // The page reads the story's bookmarks while it is open, to keep the place as it goes.
+    if (engineReady && !storyNamed) {
+        storyNamed = 1;
+        std::string path = bookmarkPath();
+        webStoryNamed(path.substr(path.rfind('/') + 1).c_str());
+    }
     // A screen reader speaks the region once per change: only real changes go to it.
     if (message != msgDestroy) {
         std::string text = pageText();
@@ -172,22 +179,12 @@ void startReader() {
 
 }  // namespace
 
-// The name of the story's bookmark file in the page's store (KEY.tvbm, as
-// the desktop names it); empty before a story is loaded.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* tvaroBookmarkName() {
-    answer.clear();
-    if (engineReady) {
-        std::string path = bookmarkPath();
-        answer = path.substr(path.rfind('/') + 1);
-    }
-    return answer.c_str();
-}
-
-// Whether the bookmark file at path (in the in-memory file system) is one
-// the story being read can take: a BookmarkFault, or -1 with no story.
-extern "C" EMSCRIPTEN_KEEPALIVE int tvaroCheckBookmarks(const char* path) {
+// Whether the bookmark file the page put at /import.tvbm (in the in-memory
+// file system) is one the story being read can take: a BookmarkFault, or
+// -1 with no story or no file.
+extern "C" EMSCRIPTEN_KEEPALIVE int tvaroCheckBookmarks() {
     std::vector<uint8_t> bytes;
-    if (!engineReady || hostReadWholeFile(path, bytes) != 1) return -1;
+    if (!engineReady || hostReadWholeFile("/import.tvbm", bytes) != 1) return -1;
     BookmarkFile file;
     return static_cast<int>(readBookmarkFile(bytes.data(), bytes.size(), storyKey(), file));
 }

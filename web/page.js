@@ -58,6 +58,8 @@ const tvaroPage = (() => {
   let firstPaint = null;   // ms from the page's opening to the first picture on the canvas
   let ownStory = null;     // {files, target}: the story the page opens by itself (the demo, the one-file story)
   let fakeNow = 0;         // the page's clock under test (manualTimer), ms
+  let playerLoaded;        // settles playerReady
+  const playerReady = new Promise((done) => { playerLoaded = done; });  // the engine's code and faces are here
 
   // ---------------------------------------------------------------- ONE RUN
 
@@ -67,7 +69,7 @@ const tvaroPage = (() => {
     const r = {
       queue: [], waiter: null, timers: new Map(), stopped: false, closed: false, exitCode: null,
       paints: 0, dialog: null, messages: [], module: null, aborted: null, messageOpen: null,
-      pace: null, paceDue: null, storeBytes: null, resumed: false, copied: null,
+      pace: null, paceDue: null, storeBytes: null, resumed: false, copied: null, storyName: null,
     };
     r.push = (kind, a = 0, b = 0) => {
       if (r.stopped && kind !== eventStop) return;
@@ -97,6 +99,12 @@ const tvaroPage = (() => {
       paceShown: (mode) => { if (!r.stopped) paceShown(mode); },
       copyText: (text) => { if (!r.stopped) copyText(r, text); },
       describePage: (text) => { if (!r.stopped) pageText.textContent = text; },
+      // The story's bookmark file, read now: the place is kept as the page
+      // goes, when there is no time left to read it first.
+      storyNamed: (name) => {
+        r.storyName = name;
+        if (!r.stopped) tvaroStore.read(name);
+      },
       resumed: () => { r.resumed = true; if (run === r) showResumed(); },
       // The page's store (store.js): a file's size, -1 none, -2 unreadable.
       storeRead: async (name) => {
@@ -410,9 +418,11 @@ const tvaroPage = (() => {
     return folders.length ? folders[0] : "";
   }
 
-  function openFiles(files) {
-    if (!files.length) return Promise.resolve();
-    return play(files, targetOf(files));
+  // A story opened before the player's code and faces have come waits for them.
+  async function openFiles(files) {
+    if (!files.length) return;
+    await playerReady;
+    await play(files, targetOf(files));
   }
 
   // ---------------------------------------------------------------- READER
@@ -481,11 +491,18 @@ const tvaroPage = (() => {
 
   // The story's bookmark file as the desktop keeps it ({name, data}), or null.
   async function bookmarkFile() {
-    if (!run || !run.module || run.closed) return null;
-    const name = run.module.UTF8ToString(run.module._tvaroBookmarkName());
-    if (!name) return null;
-    const data = await tvaroStore.read(name);
+    const name = run && run.storyName;
+    const data = name ? await tvaroStore.read(name) : null;
     return data ? { name, data } : null;
+  }
+
+  // The engine waiting for the page's next event: only then may the page
+  // call into it (while it waits for the store, its stack is the store's).
+  function idle(r) {
+    return new Promise((done) => {
+      const poll = () => r.closed || r.stopped || r.waiter !== null ? done() : setTimeout(poll, 5);
+      poll();
+    });
   }
 
   async function exportBookmarks() {
@@ -507,16 +524,22 @@ const tvaroPage = (() => {
   // A bookmark file from the desktop (or another browser) for the story
   // playing: checked as the desktop checks it, then kept, and the Load list opened.
   async function importBookmarks(name, data) {
-    if (!run || !run.module || run.closed) return say("Open the story first, then import its bookmarks.");
-    const m = run.module;
+    const r = run;
+    if (!r || !r.module || r.closed || !r.storyName) {
+      say("Open the story first, then import its bookmarks.");
+      return false;
+    }
+    await idle(r);
+    if (r !== run || r.closed) return false;
+    const m = r.module;
     m.FS.writeFile("/import.tvbm", data);
-    const fault = m.ccall("tvaroCheckBookmarks", "number", ["string"], ["/import.tvbm"]);
+    const fault = m._tvaroCheckBookmarks();
     m.FS.unlink("/import.tvbm");
     if (fault !== 0) {
       say(`The bookmark file ${name} ${importFaults[fault] || "cannot be read"}. Nothing was imported.`);
       return false;
     }
-    await tvaroStore.write(m.UTF8ToString(m._tvaroBookmarkName()), data);
+    await tvaroStore.write(r.storyName, data);
     say(`The bookmarks of ${name} are this story's now.`);
     command(menuLoad);
     return true;
@@ -755,6 +778,7 @@ const tvaroPage = (() => {
         wasmBinary = fromBase64(options.embedded.wasm);
         for (const name of Object.keys(options.embedded.fonts)) fonts[name] = fromBase64(options.embedded.fonts[name]);
         useFaceForCaptions();
+        playerLoaded();
         const story = Object.keys(options.embedded.story).map((name) => ({ path: name, data: fromBase64(options.embedded.story[name]) }));
         ownStory = { files: story, target: targetOf(story) };
         await play(ownStory.files, ownStory.target, true);
@@ -765,6 +789,7 @@ const tvaroPage = (() => {
       wasmBinary = code;
       fonts = { "misaki_gothic.ttf": misaki, "ipagp.ttf": ipa };
       useFaceForCaptions();
+      playerLoaded();
       if (options.demo && !/[?&]nodemo\b/.test(location.search)) {
         const names = JSON.parse(new TextDecoder().decode(await fetchBytes(options.demo + "files.json")));
         const files = await Promise.all(names.map(async (n) => ({ path: n, data: await fetchBytes(options.demo + n) })));
@@ -774,6 +799,7 @@ const tvaroPage = (() => {
     } catch (e) {
       say("The player could not start: " + e);
     }
+    playerLoaded();
   }
 
   // For the page's tests: the state as the headless player reports it, and
@@ -804,7 +830,7 @@ const tvaroPage = (() => {
   }
 
   return {
-    start, openFiles, state, settled, tick, closeMessage, advance, bookmarkFile, importBookmarks,
+    start, openFiles, state, settled, tick, closeMessage, advance, bookmarkFile, importBookmarks, command,
     paceDue: () => run && run.paceDue !== null ? run.paceDue - fakeNow : null,
     firstPaintMs: () => firstPaint,
     run: () => run,

@@ -13,7 +13,7 @@
 
 const tvaroStore = (() => {
   const databaseName = "tvaro", storeName = "files";
-  const memory = new Map();   // name -> bytes: every file read or written in this visit
+  const memory = new Map();   // name -> bytes, or null for none: every file read or written in this visit
   let database = null;        // a promise of the open database, or of null when refused
   let refusal = null;         // why the browser keeps nothing, once it is known
   let tell = () => {};        // how the page says so (once)
@@ -55,7 +55,7 @@ const tvaroStore = (() => {
         request.onsuccess = () => {
           const v = request.result;
           const bytes = v instanceof Uint8Array ? v : v instanceof ArrayBuffer ? new Uint8Array(v) : null;
-          if (bytes) memory.set(name, bytes);
+          if (bytes || v === undefined) memory.set(name, bytes);
           done(v === undefined ? null : bytes || undefined);
         };
         request.onerror = () => done(undefined);
@@ -65,22 +65,23 @@ const tvaroStore = (() => {
     });
   }
 
-  // Keeps bytes as name: in the database when it takes them, in memory always.
+  // Keeps bytes as name: in memory at once (what this visit reads), and in
+  // the database as soon as it takes them. The reader does not wait for the
+  // disk: a write the database refuses is said once, and reading goes on.
   async function write(name, bytes) {
     memory.set(name, bytes);
     const db = await open();
     if (!db) return;
-    await new Promise((done) => {
-      try {
-        const t = db.transaction(storeName, "readwrite");
-        t.objectStore(storeName).put(bytes, name);
-        t.oncomplete = () => done();
-        t.onabort = t.onerror = () => { refused(t.error || "the write was refused"); done(); };
-      } catch (e) {
-        refused(e);
-        done();
-      }
-    });
+    try {
+      const t = db.transaction(storeName, "readwrite");
+      t.objectStore(storeName).put(bytes, name);
+      // Committed at once: a page that is closing does not wait for the
+      // transaction to end by itself, and would lose it.
+      if (t.commit) t.commit();
+      t.onabort = t.onerror = () => refused(t.error || "the write was refused");
+    } catch (e) {
+      refused(e);
+    }
   }
 
   return { read, write, onRefusal: (f) => { tell = f; }, refusal: () => refusal };
