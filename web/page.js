@@ -6,7 +6,8 @@
 // Save and Load, the place kept when the page is hidden, Skip and Auto,
 // Copy Text, bookmarks exported and imported, fullscreen, the menu.
 //
-// Sections: KEYS, ONE RUN, THE PAGE'S STORY, READER, TOUCH, FILES, START.
+// Sections: KEYS, ONE RUN, THE PAGE'S STORY, READER, FILES, START. The
+// gestures and the lists' layout are view.js's.
 "use strict";
 
 const tvaroPage = (() => {
@@ -215,13 +216,14 @@ const tvaroPage = (() => {
       box.appendChild(caption);
     }
     let focus = null;
-    const touch = touchScreen();
+    const touch = tvaroView.touchScreen();
     const rows = bookmarkListTemplates.includes(String(d.id));
     for (const c of d.controls) {
       const size = Math.abs(c.fontHeight) || 12;
       let el;
       if (c.list && rows) {
-        el = bookmarkRows(r, c);
+        el = tvaroView.bookmarkRows(c, (i) => r.push(eventSelect, i),
+                                    () => r.push(eventCommand, c.id, listDoubleClick));
       } else if (c.list) {
         el = document.createElement("select");
         el.size = Math.max(2, c.entries.length);
@@ -243,7 +245,7 @@ const tvaroPage = (() => {
       box.appendChild(el);
       if (c.id === d.focus || String(c.id) === keepFocus) focus = el;
     }
-    if (touch) fingerSized(box, d);
+    if (touch) tvaroView.fingerSized(box);
     // Enter presses the focused button (the button itself does); anywhere
     // else it is the dialog's default command, and Esc its cancel.
     box.addEventListener("keydown", (e) => {
@@ -260,80 +262,6 @@ const tvaroPage = (() => {
     stage.appendChild(box);
     r.dialog = { element: box, description: d };
     (focus || box).focus({ preventScroll: true });
-  }
-
-  // A touch screen: buttons a finger can hit.
-  function touchScreen() {
-    return matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0;
-  }
-
-  const fingerPx = 44;  // the least height a button takes under a finger, CSS pixels
-
-  // Buttons grown to a finger's height about their own middle, in the
-  // order the dialog has them from the top, each pushed below the one above
-  // where they would overlap; the dialog grows to hold them.
-  function fingerSized(box, d) {
-    const buttons = Array.from(box.querySelectorAll(":scope > button"));
-    const boxes = buttons.map((b) => ({ b, top: parseFloat(b.style.top), height: parseFloat(b.style.height),
-                                        left: parseFloat(b.style.left), width: parseFloat(b.style.width) }));
-    boxes.sort((a, b) => a.top - b.top);
-    const placed = [];
-    let bottom = parseFloat(box.style.height);
-    for (const x of boxes) {
-      const height = Math.max(x.height, fingerPx);
-      let top = Math.max(0, x.top + x.height / 2 - height / 2);
-      for (const p of placed)
-        if (x.left < p.left + p.width && p.left < x.left + x.width && top < p.top + p.height + 4) top = p.top + p.height + 4;
-      x.b.style.top = top + "px";
-      x.b.style.height = height + "px";
-      x.b.style.minHeight = fingerPx + "px";
-      placed.push({ top, height, left: x.left, width: x.width });
-      bottom = Math.max(bottom, top + height);
-    }
-    box.style.height = bottom + "px";
-  }
-
-  // The bookmark list as rows of cells (the slot, its time, its first
-  // line), one row per entry as the list box has them; rows take more
-  // cells as they come. Up and Down move the selection, a double click or
-  // a double tap takes the row.
-  function bookmarkRows(r, c) {
-    const list = document.createElement("div");
-    list.className = "tv-rows";
-    list.setAttribute("role", "listbox");
-    list.tabIndex = 0;
-    let selected = c.selection;
-    const select = (i, tell) => {
-      selected = i;
-      list.querySelectorAll(".tv-row").forEach((row, n) => row.setAttribute("aria-selected", String(n === i)));
-      const row = list.children[i];
-      if (row) row.scrollIntoView({ block: "nearest" });
-      if (tell) r.push(eventSelect, i);
-    };
-    c.entries.forEach((text, i) => {
-      const row = document.createElement("div");
-      row.className = "tv-row";
-      row.setAttribute("role", "option");
-      row.dataset.row = i;
-      // The entry's parts stand two blanks apart: the slot, its time, its line.
-      for (const part of text.split("  ")) {
-        const cell = document.createElement("span");
-        cell.className = "tv-cell";
-        cell.textContent = part;
-        row.appendChild(cell);
-      }
-      row.addEventListener("click", () => select(i, true));
-      row.addEventListener("dblclick", () => { select(i, true); r.push(eventCommand, c.id, listDoubleClick); });
-      list.appendChild(row);
-    });
-    list.addEventListener("keydown", (e) => {
-      const step = e.key === "ArrowDown" ? 1 : e.key === "ArrowUp" ? -1 : 0;
-      if (!step) return;
-      e.preventDefault();
-      select(Math.min(c.entries.length - 1, Math.max(0, selected + step)), true);
-    });
-    select(selected, false);
-    return list;
   }
 
   function closeDialog(r) {
@@ -401,7 +329,7 @@ const tvaroPage = (() => {
       say("The player stopped: " + e);
     }
     if (run === r && !r.closed && !r.aborted) {
-      say(touchScreen() ? "A tap reads on, a swipe down pages back, a long press shows the picture."
+      say(tvaroView.touchScreen() ? "A tap reads on, a swipe down pages back, a long press shows the picture."
                         : "Down or a click reads on, Up pages back, Space or a right click shows the picture.");
       r.push(eventPace, paceChoices, paceSettings());
       if (resume) r.push(eventMenu, commandResume);
@@ -565,49 +493,6 @@ const tvaroPage = (() => {
     navigator.serviceWorker.register("sw.js").catch(() => { /* the page still plays online */ });
   }
 
-  // ---------------------------------------------------------------- TOUCH
-
-  // A tap is Down, a swipe down or a two-finger tap Up, a long press Space.
-  const longPressMs = 500, swipePx = 40, tapPx = 12;
-  function listenTouch() {
-    let gesture = null;
-    const press = (key) => { if (run && !run.dialog && !messageBox.open) run.push(eventPress, key); };
-    canvas.addEventListener("touchstart", (e) => {
-      e.preventDefault();
-      const t = e.touches[0];
-      if (!gesture) {
-        gesture = { x: t.clientX, y: t.clientY, dx: 0, dy: 0, fingers: 0, done: false, timer: null };
-        gesture.timer = setTimeout(() => {
-          if (gesture && !gesture.done && gesture.fingers === 1 && Math.hypot(gesture.dx, gesture.dy) < tapPx) {
-            gesture.done = true;
-            press(keySpace);
-          }
-        }, longPressMs);
-      }
-      gesture.fingers = Math.max(gesture.fingers, e.touches.length);
-    }, { passive: false });
-    canvas.addEventListener("touchmove", (e) => {
-      e.preventDefault();
-      if (!gesture) return;
-      const t = e.touches[0];
-      gesture.dx = t.clientX - gesture.x;
-      gesture.dy = t.clientY - gesture.y;
-    }, { passive: false });
-    const end = (e) => {
-      e.preventDefault();
-      if (!gesture || e.touches.length) return;
-      const g = gesture;
-      gesture = null;
-      clearTimeout(g.timer);
-      if (g.done || e.type === "touchcancel") return;
-      if (g.fingers >= 2) press(keyUp);
-      else if (g.dy > swipePx && Math.abs(g.dy) > Math.abs(g.dx)) press(keyUp);
-      else if (Math.hypot(g.dx, g.dy) < tapPx) press(keyDown);
-    };
-    canvas.addEventListener("touchend", end, { passive: false });
-    canvas.addEventListener("touchcancel", end, { passive: false });
-  }
-
   // ---------------------------------------------------------------- FILES
 
   async function filesOf(list, relative) {
@@ -732,7 +617,7 @@ const tvaroPage = (() => {
     document.addEventListener("fullscreenchange", applyZoom);
     document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") keepPlace(); });
     window.addEventListener("pagehide", keepPlace);
-    listenTouch();
+    tvaroView.listenTouch(canvas, (key) => { if (run && !run.dialog && !messageBox.open) run.push(eventPress, key); });
   }
 
   function fromBase64(text) {

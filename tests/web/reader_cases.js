@@ -1,10 +1,10 @@
 // reader_cases.js -- the web page as a reader's home, in Chromium: Save and
 // Load through the page's lists and the place kept across visits, compared
 // with the Linux headless player; bookmark files moved between the page and
-// the headless player; Skip after a new visit, Auto on the page's fake
-// clock, Copy Text through the clipboard; a phone's touch viewport; the page
-// offline once visited; one-file stories with their own titles and
-// bookmarks; and the costs of Save and Load beside the native player's.
+// the headless player; storage refused; Skip after a new visit, Auto on the
+// page's fake clock, Copy Text through the clipboard; a phone's touch
+// viewport; the page offline once visited; one-file stories with their own
+// titles and bookmarks; and the costs of Save and Load beside the native player's.
 //
 // Each group runs in a browser context of its own, so its storage starts
 // empty. web_test.js hands over its helpers (t) and runs them after its own.
@@ -180,6 +180,37 @@ async function bookmarks(t, browser, address) {
   else pass(t, "a file that is no bookmark file is refused on import: " + said);
 
   await costs(t, page, dataDir);
+  await page.close();
+  await context.close();
+}
+
+// A browser that keeps nothing (a private window, a full disk): said once,
+// and Save and Load still work for the visit.
+async function refusedStorage(t, browser, address) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.on("pageerror", (e) => t.fail("the page: " + e.message));
+  await page.evaluateOnNewDocument(() => {
+    indexedDB.open = () => { throw new DOMException("storage is off in this window", "SecurityError"); };
+  });
+  await page.goto(address, { waitUntil: "load" });
+  await page.waitForFunction(() => tvaroPage.run() && tvaroPage.run().paints > 0, { timeout: 20000 });
+  await t.settleThroughMessages(page);
+  await keys(t, page, "D");
+  await saveSlot(t, page, 1);
+  await keys(t, page, "DD");
+  await saveSlot(t, page, 2);
+  await loadSlot(t, page, 1);
+  const notice = await page.evaluate(() => {
+    const n = document.getElementById("notice");
+    return { shown: !n.hidden, text: n.textContent };
+  });
+  const web = await state(page);
+  const linux = t.headless(demoStory(t), "D");
+  const once = notice.text.split("storage is off").length === 2;
+  if (!notice.shown || !once) t.fail("storage refused: " + JSON.stringify(notice));
+  else if (sameAsLinux(t, "storage refused", linux, web, demoFolder(t)))
+    pass(t, "storage refused: said once (" + notice.text + "); Save and Load go on for the visit");
   await page.close();
   await context.close();
 }
@@ -481,6 +512,7 @@ async function publications(t, browser) {
 
 async function readerCases(t, browser, address) {
   await bookmarks(t, browser, address);
+  await refusedStorage(t, browser, address);
   await pace(t, browser, address);
   await phone(t, browser, address);
   await offline(t, browser, t.webDir);
