@@ -70,7 +70,7 @@ const tvaroPage = (() => {
     const r = {
       queue: [], waiter: null, timers: new Map(), stopped: false, closed: false, exitCode: null,
       paints: 0, dialog: null, messages: [], module: null, aborted: null, messageOpen: null,
-      pace: null, paceDue: null, storeBytes: null, resumed: false, copied: null, storyName: null,
+      pace: null, paceDue: null, storeBytes: null, resumed: false, storyName: null,
     };
     r.push = (kind, a = 0, b = 0) => {
       if (r.stopped && kind !== eventStop) return;
@@ -98,7 +98,7 @@ const tvaroPage = (() => {
       beep: () => {},
       setPaceTimer: (ms) => setPaceTimer(r, ms),
       paceShown: (mode) => { if (!r.stopped) paceShown(mode); },
-      copyText: (text) => { if (!r.stopped) copyText(r, text); },
+      copyText: (text) => { if (!r.stopped) copyText(text); },
       describePage: (text) => { if (!r.stopped) pageText.textContent = text; },
       // The story's bookmark file, read now: the place is kept as the page
       // goes, when there is no time left to read it first.
@@ -177,7 +177,7 @@ const tvaroPage = (() => {
     if (zoomChoice.value !== "fit") return Number(zoomChoice.value);
     const full = !!document.fullscreenElement;
     const width = full ? window.innerWidth : document.documentElement.clientWidth - 20;
-    const height = full ? window.innerHeight : window.innerHeight - stage.getBoundingClientRect().top - window.scrollY - 10;
+    const height = full ? window.innerHeight : window.innerHeight - (stage.getBoundingClientRect().top + window.scrollY) - 10;
     const room = Math.min(width / canvas.width, height / canvas.height);
     return room >= 1 ? Math.floor(room) : Math.max(0.1, Math.floor(room * 100) / 100);
   }
@@ -396,8 +396,7 @@ const tvaroPage = (() => {
     if (run) run.push(eventPace, paceChoices, paceSettings());
   }
 
-  function copyText(r, text) {
-    r.copied = text;
+  function copyText(text) {
     if (!navigator.clipboard || !navigator.clipboard.writeText) return say("This browser gives the page no clipboard.");
     navigator.clipboard.writeText(text).then(() => say("The page's text is on the clipboard."),
                                              (e) => say("The clipboard refused the text: " + e.message));

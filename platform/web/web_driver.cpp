@@ -280,7 +280,10 @@ void beep() {
 void webArmPaceTimer(int ms) { webPaceTimer(ms > 0 ? ms : 1); }
 void webStopPaceTimer() { webPaceTimer(0); }
 
+// Never under a modal dialog: its loop runs inside the main window's own
+// handling, which a key must not enter again.
 void webPressDown() {
+    if (openDialog) return;
     toWindow(msgKeyDown, keyDown, keyDownFlags);
     toWindow(msgKeyUp, keyDown, keyUpFlags);
 }
