@@ -306,10 +306,28 @@ async function pace(t, browser, address) {
       region.text === copy.state.pageText && region.live === "polite")
     pass(t, "Copy Text (Ctrl+C): the page's text on the clipboard, as the native C copies it; the live region says it");
   else t.fail(`Copy Text: clipboard ${JSON.stringify(clipboard)}, region ${JSON.stringify(region)}`);
+  if (await page.evaluate(() => tvaroPage.paceDue()) !== null) t.fail("Ctrl+C started a skip");
   await page.evaluate(() => navigator.clipboard.writeText(""));
   await page.click("#copy");
   await page.waitForFunction(async () => (await navigator.clipboard.readText()) !== "", { timeout: 5000 })
     .then(() => pass(t, "Copy Text by its button"), () => t.fail("Copy Text by its button: the clipboard stayed empty"));
+
+  // Ctrl held, with Skip Unread Text: a Down once it has been held 0.3 s,
+  // then one every 50 ms through pages not read; let go, it stops.
+  await page.click("#unread");
+  await page.keyboard.down("Control");
+  await t.settle(page);
+  for (const ms of [299, 1, 50]) {
+    await page.evaluate((ms) => tvaroPage.advance(ms), ms);
+    await t.settle(page);
+  }
+  await page.keyboard.up("Control");
+  await t.settle(page);
+  const held = await state(page), stopped = await page.evaluate(() => tvaroPage.paceDue()) === null;
+  delete held.pageText;  // the copy made above, which the native run did not make
+  if (stopped && sameAsLinux(t, "Ctrl held", t.headless(demoStory(t), "DDDDDD"), held, demoFolder(t)))
+    pass(t, "Ctrl held with Skip Unread Text: two Downs in 0.35 s on the page's clock, none after it is let go");
+  else if (!stopped) t.fail("Ctrl let go: the skip goes on");
   await page.close();
   await context.close();
 }
@@ -422,6 +440,14 @@ async function offline(t, browser, webDir) {
   const context = await browser.createBrowserContext();
   const page = await visit(t, context, address);
   const first = await page.evaluate(() => tvaroPage.firstPaintMs());
+  // Installable: the browser reads the manifest with no error, standalone, with icons.
+  const cdp = await page.createCDPSession();
+  const manifest = await cdp.send("Page.getAppManifest");
+  const parsed = manifest.data ? JSON.parse(manifest.data) : {};
+  if (manifest.errors.length || parsed.display !== "standalone" || !(parsed.icons || []).length)
+    t.fail("the manifest: " + JSON.stringify(manifest.errors) + " " + manifest.data);
+  else pass(t, `the manifest: "${parsed.name}", ${parsed.display}, ${parsed.icons.length} icons`);
+  await cdp.detach();
   await page.evaluate(async () => { await navigator.serviceWorker.ready; });
   server.closeAllConnections();
   await new Promise((done) => server.close(done));
