@@ -48,7 +48,8 @@ set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dia
 # The browser driver with its own text engine and letter case over the shared
 # files, surfaces, names, text measures and line breaking (web/CMakeLists.txt builds it).
 set(TVARO_WEB_SOURCES platform/platform_common.cpp platform/text_layout.cpp platform/text_metrics.cpp
-  platform/web/web_text.cpp platform/scenario_paths.cpp platform/web/web_names.cpp platform/web/web_driver.cpp)
+  platform/web/web_text.cpp platform/scenario_paths.cpp platform/web/web_names.cpp platform/web/web_driver.cpp
+  platform/web/web_store.cpp)
 # The front ends: what both programs share (the scripted run, bookmarks,
 # the page's text, the reading pace), then each program's own.
 set(TVARO_SHARED_FRONTEND_SOURCES
@@ -72,7 +73,9 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/dialog_snapshot.cpp
 )
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)
-set(TVARO_WEB_FRONTEND_SOURCES frontends/state_report.cpp frontends/model_report.cpp frontends/web_player.cpp)
+set(TVARO_WEB_FRONTEND_SOURCES frontends/state_report.cpp frontends/model_report.cpp frontends/web_player.cpp
+  frontends/bookmark_file.cpp frontends/bookmark_commands.cpp frontends/bookmark_list.cpp frontends/page_text.cpp
+  frontends/read_pages.cpp frontends/reading_pace.cpp)
 set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp tools/pack_check.cpp
   tools/pack_html.cpp tools/from_utf8.cpp tools/pack_new.cpp tools/pack_stats.cpp tools/pack_bundle.cpp)
 # tvaro-pack --lsp, the language server (nlohmann-json, threads); the

@@ -6,24 +6,52 @@
 // the story's path as the one argument: a .qxt or .qxn file played
 // directly, or a folder searched for scenarios (the list when it holds
 // several).
+//
+// Around the engine, as the desktop has them: the page's text (Copy Text,
+// and the page's live region), Skip and Auto with the pages read, and the
+// bookmarks in the page's store, with two commands of the page's own: keep
+// the place (the page is hidden or closed) and resume it (a new visit).
 #include <emscripten.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
+#include "app/startup.h"
+#include "frontends/bookmark_commands.h"
+#include "frontends/bookmark_list.h"
 #include "frontends/model_report.h"
+#include "frontends/page_text.h"
+#include "frontends/read_pages.h"
+#include "frontends/reading_pace.h"
 #include "frontends/state_report.h"
+#include "platform/host_store.h"
 #include "platform/text_engine.h"
 #include "platform/web/web_driver.h"
 #include "resources/dialogs.h"
 #include "scenario/discovery.h"
+
+EM_JS(void, webCopyText, (const char* text), { Module.page.copyText(UTF8ToString(text)); });
+EM_JS(void, webDescribePage, (const char* text), { Module.page.describePage(UTF8ToString(text)); });
+EM_JS(void, webPaceShown, (int mode), { Module.page.paceShown(mode); });
+EM_JS(void, webResumed, (), { Module.page.resumed(); });
+EM_JS(void, webStoryNamed, (const char* name), { Module.page.storyNamed(UTF8ToString(name)); });
 
 namespace {
 
 static_assert(webMessagesKept == reportedMessagesKept, "one cap on kept messages");
 
 std::string lastReport;  // kept for the page to read
+std::string describedText;  // the page's text the live region holds
+int paceShown = -1;         // the pace's mode the page's buttons show
+int storyNamed;             // the page was told the story's bookmark file
+
+// The page's own commands (web/page.js sends them as menu commands).
+const int commandKeepPlace = 40101;  // the page is hidden or closed: the automatic bookmark and the pages read
+const int commandResume = 40102;     // a new visit: back to the automatic bookmark, when there is one
+
+static_assert(paceOff == 0 && paceSkip == 1 && paceAuto == 2, "the modes as the page's buttons count them");
 
 int endsWithScenarioExtension(const std::string& p) {
     if (p.size() < 4) return 0;
@@ -49,10 +77,117 @@ void describeHost(ReportedHost& host, ReportedDialog& dialog) {
     host.timerRunning = r.timerRunning;
     for (const WebMessage& m : r.messages) host.messages.push_back({m.caption, m.text});
     host.messagesDropped = r.messagesDropped;
+    if (pageTextCopied()) host.pageText = &copiedPageText();
     describeModelHost(host, dialog, r.openDialog);
 }
 
+// ---- The reader around the engine
+
+void showPace() {
+    int mode = static_cast<int>(paceMode());
+    if (mode == paceShown) return;
+    paceShown = mode;
+    webPaceShown(mode);
+}
+
+int dialogsShown() { return webRecord.dialogsShown; }
+int modeShown() { return static_cast<int>(paceMode()); }
+void paceSettings(int unread, int speed) {
+    skipUnread = unread ? 1 : 0;
+    autoSpeed = speed >= 0 && speed < autoSpeedCount ? speed : autoNormal;
+}
+void ctrlShown(int down) {
+    paceCtrl(down);
+    showPace();
+}
+void readerInputShown() {
+    paceReaderInput();
+    showPace();
+}
+void toggleSkipShown() {
+    paceToggleSkip();
+    showPace();
+}
+void toggleAutoShown() {
+    paceToggleAuto();
+    showPace();
+}
+void timerShown() {
+    paceTimerFired();
+    showPace();
+}
+
+void keepPlace(HostWindow window) {
+    if (!engineReady) return;
+    saveBookmark(window, 0);
+    saveReadPages();
+}
+
+// Only an automatic bookmark that is there and fits is taken; anything
+// else leaves the story at its start, and Load names what is wrong.
+void resumePlace(HostWindow window) {
+    if (!engineReady) return;
+    std::vector<uint8_t> bytes;
+    BookmarkFile file;
+    std::string path = bookmarkPath();
+    if (path.empty() || hostReadWholeFile(path, bytes) != 1) return;
+    if (readBookmarkFile(bytes.data(), bytes.size(), storyKey(), file) != bookmarkFine || !file.slots[0].used) return;
+    if (!loadBookmark(window, 0)) return;
+    pageTextAfterRestore();
+    webResumed();
+}
+
+// In front of the page's text: the page's own commands, the clipboard, and
+// the live region following the page's text.
+long webReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
+    int command = message == msgCommand ? static_cast<int>(wParam & 0xFFFF) : 0;
+    long result = 0;
+    if (command == commandKeepPlace) keepPlace(window);
+    else if (command == commandResume) resumePlace(window);
+    else result = pageTextWindowProc(window, message, wParam, lParam);
+    if (command == menuCopyText && engineReady) webCopyText(copiedPageText().c_str());
+    // The page reads the story's bookmarks while it is open, to keep the place as it goes.
+    if (engineReady && !storyNamed) {
+        storyNamed = 1;
+        std::string path = bookmarkPath();
+        webStoryNamed(path.substr(path.rfind('/') + 1).c_str());
+    }
+    // A screen reader speaks the region once per change: only real changes go to it.
+    if (message != msgDestroy) {
+        std::string text = pageText();
+        if (text != describedText) {
+            describedText = text;
+            webDescribePage(text.c_str());
+        }
+    }
+    showPace();
+    return result;
+}
+
+void startReader() {
+    bookmarkFolder.clear();
+    bookmarkAskSlot = askBookmarkSlot;
+    automaticBookmark = 1;
+    pageTextNextProc = bookmarkWindowProc;
+    startPageText();
+    paceHost = {webArmPaceTimer, webStopPaceTimer, webPressDown, dialogsShown};
+    webPaceHooks = {ctrlShown, readerInputShown, toggleSkipShown, toggleAutoShown, timerShown, modeShown, paceSettings};
+    startPace();
+    paceNextProc = pageTextNextProc;
+    pageTextNextProc = paceWindowProc;
+}
+
 }  // namespace
+
+// Whether the bookmark file the page put at /import.tvbm (in the in-memory
+// file system) is one the story being read can take: a BookmarkFault, or
+// -1 with no story or no file.
+extern "C" EMSCRIPTEN_KEEPALIVE int tvaroCheckBookmarks() {
+    std::vector<uint8_t> bytes;
+    if (!engineReady || hostReadWholeFile("/import.tvbm", bytes) != 1) return -1;
+    BookmarkFile file;
+    return static_cast<int>(readBookmarkFile(bytes.data(), bytes.size(), storyKey(), file));
+}
 
 // The reading state as `tvaro --headless --state` writes it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tvaroStateReport() {
@@ -71,5 +206,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     platUseDriver(&webDriver);
-    return runPlayer(mainWindowProc);
+    startReader();
+    return runPlayer(webReaderProc);
 }

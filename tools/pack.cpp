@@ -8,7 +8,7 @@
 //                          a scenario written in UTF-8 copied as Shift-JIS (from_utf8.cpp)
 //   tvaro-pack --check [--json] SCENARIO
 //                          every problem of a .qxt or .qxn, one a line (pack_check.cpp)
-//   tvaro-pack --html [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.html
+//   tvaro-pack --html [--title TEXT] [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.html
 //                          the story as one web page that plays from disk (pack_html.cpp)
 //   tvaro-pack --bundle windows [--allow-outside] [--no-check] STORY OUT.zip
 //                          the story with the Windows player, to unzip and double-click (pack_bundle.cpp)
@@ -393,7 +393,7 @@ void writeUsage(std::FILE* out) {
                  "       tvaro-pack --unpack [--force] PACKAGE.qxn DIR\n"
                  "       tvaro-pack --from-utf8 [--force] SRC_DIR OUT_DIR\n"
                  "       tvaro-pack --check [--json] SCENARIO.qxt|PACKAGE.qxn\n"
-                 "       tvaro-pack --html [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.html\n"
+                 "       tvaro-pack --html [--title TEXT] [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.html\n"
                  "       tvaro-pack --bundle windows [--allow-outside] [--no-check] STORY.qxn|SCENARIO.qxt OUT.zip\n"
                  "       tvaro-pack --new DIR\n"
                  "       tvaro-pack --lsp\n"
@@ -403,6 +403,7 @@ void writeUsage(std::FILE* out) {
                  "                   never followed)\n"
                  "  --check          list every problem, file:line:column: error|warning: message\n"
                  "  --json           the same as a JSON array (with --stats: one object)\n"
+                 "  --title TEXT     the page's title and heading (default: the story's file name)\n"
                  "  --bundle windows the story as a package beside tvaro.exe (from $TVARO_WINDOWS_DIR or\n"
                  "                   build-win/), with a README and the licence, as one zip\n"
                  "  --new            write a three-page story in UTF-8 with a PNG picture into DIR\n"
@@ -448,6 +449,8 @@ int printed() { return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 int main(int argc, char** argv) {
     int unpacking = 0, force = 0, allowOutside = 0, converting = 0, checking = 0, json = 0, html = 0, noCheck = 0;
     int starting = 0, counting = 0, serving = 0, bundling = 0;
+    int titled = 0;
+    std::string title;
     int i = 1;
     // Options come first, each once; "--" ends them.
     for (; i < argc && argv[i][0] == '-'; ++i) {
@@ -485,9 +488,16 @@ int main(int argc, char** argv) {
             ++i;
             continue;
         }
+        if (!std::strcmp(argv[i], "--title")) {
+            if (titled || i + 1 >= argc) return usage();
+            titled = 1;
+            title = argv[++i];
+            continue;
+        }
         if (!flag || *flag) return usage();
         *flag = 1;
     }
+    if (titled && !html) return usage();
     int others = unpacking + force + allowOutside + converting + html + noCheck + bundling;
     if (serving) return argc - i != 0 || others || checking || json || counting || starting ? usage() : runLanguageServer();
     if (starting) return argc - i != 1 || others || checking || json || counting ? usage() : newStory(argv[i]);
@@ -510,7 +520,7 @@ int main(int argc, char** argv) {
     if (!unpacking && !noCheck && !checkBeforePacking(argv[i], asPage)) return 1;
     if (!unpacking && noCheck) offerUnchecked(argv[i], asPage);
     if (bundling) return said(bundleWindows(argv[i], argv[i + 1], allowOutside, pack), argv[i + 1], "the story for Windows");
-    if (html) return packHtml(argv[i], argv[i + 1], allowOutside, pack);
+    if (html) return packHtml(argv[i], argv[i + 1], title, allowOutside, pack);
     if (unpacking) return said(unpack(argv[i], argv[i + 1], force), argv[i + 1], "the package taken apart");
     return said(pack(argv[i], argv[i + 1], allowOutside), argv[i + 1], "packed");
 }

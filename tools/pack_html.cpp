@@ -4,8 +4,8 @@
 //
 // Sections: FILES, FACES, PAGE, MAIN.
 //
-// The web player's files (index.html, page.js, tvaro.js, tvaro.wasm and
-// fonts/) are those scripts/build-web wrote; they are looked for in
+// The web player's files (index.html, store.js, view.js, page.js,
+// tvaro.js, tvaro.wasm and fonts/) are those scripts/build-web wrote; they are looked for in
 // $TVARO_WEB_DIR, then beside this program (web/), then in the source
 // tree's build-web/ one folder up, then in ../share/tvaro/web/.
 //
@@ -308,6 +308,31 @@ std::string jsonName(const std::string& name) {
     return out + "\"";
 }
 
+// Text inside an element or an attribute: no markup of its own.
+std::string htmlText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '"') out += "&quot;";
+        else if (uint8_t(c) >= 0x20) out += c;
+    }
+    return out;
+}
+
+// A JSON string inside a script element: a "<" is written as \u003c, so no
+// "</script" can end the element early.
+std::string jsonScriptText(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\', out += c;
+        else if (c == '<') out += "\\u003c";
+        else if (uint8_t(c) >= 0x20) out += c;
+    }
+    return out + "\"";
+}
+
 int replaceOnce(std::string& page, const std::string& from, const std::string& to, const std::string& where) {
     size_t at = page.find(from);
     if (at == std::string::npos) {
@@ -332,7 +357,8 @@ int inlineScript(const std::string& code, const std::string& where, std::string&
 
 // ---------------------------------------------------------------- MAIN
 
-int packHtml(const std::string& input, const std::string& outPath, int allowOutside, PackScenario packScenario) {
+int packHtml(const std::string& input, const std::string& outPath, const std::string& title, int allowOutside,
+             PackScenario packScenario) {
     std::string web = webFolder();
     if (web.empty()) {
         fault(outPath, "cannot be made: the web player's files are not found (scripts/build-web writes them; "
@@ -350,7 +376,7 @@ int packHtml(const std::string& input, const std::string& outPath, int allowOuts
         }
         packagePath = temporary;
     }
-    std::string package, page, player, code, glue;
+    std::string package, page, player, code, glue, store, view;
     int read = readWhole(packagePath, package);
     if (!temporary.empty()) std::remove(temporary.c_str());
     if (!read) return 1;
@@ -360,7 +386,8 @@ int packHtml(const std::string& input, const std::string& outPath, int allowOuts
         return 1;
     }
     if (!readWhole(web + "index.html", page) || !readWhole(web + "tvaro.js", player) ||
-        !readWhole(web + "tvaro.wasm", code) || !readWhole(web + "page.js", glue))
+        !readWhole(web + "tvaro.wasm", code) || !readWhole(web + "page.js", glue) ||
+        !readWhole(web + "store.js", store) || !readWhole(web + "view.js", view))
         return 1;
 
     std::set<char32_t> chars = storyCharacters(package);
@@ -377,10 +404,20 @@ int packHtml(const std::string& input, const std::string& outPath, int allowOuts
     }
     std::string name = input.substr(input.rfind('/') + 1);
     if (extension == ".qxt") name = name.substr(0, name.size() - 4) + ".qxn";
-    std::string start = "<script>tvaroPage.start({ embedded: {\n  wasm: \"" + base64(code) + "\",\n  fonts: {" +
-                        fonts + "},\n  story: {" + jsonName(name) + ": \"" + base64(package) + "\"}\n} });</script>";
-    std::string playerScript, glueScript;
+    // The story's own title: the one given, else its file's name.
+    std::string shownTitle = title.empty() ? input.substr(input.rfind('/') + 1) : title;
+    std::string start = "<script>tvaroPage.start({ title: " + jsonScriptText(shownTitle) + ", embedded: {\n  wasm: \"" +
+                        base64(code) + "\",\n  fonts: {" + fonts + "},\n  story: {" + jsonName(name) + ": \"" +
+                        base64(package) + "\"}\n} });</script>";
+    std::string playerScript, glueScript, storeScript, viewScript;
+    // A page opened from disk has no manifest or icon beside it: it is no installed page.
     if (!inlineScript(player, web + "tvaro.js", playerScript) || !inlineScript(glue, web + "page.js", glueScript) ||
+        !inlineScript(store, web + "store.js", storeScript) || !inlineScript(view, web + "view.js", viewScript) ||
+        !replaceOnce(page, "<title>tvaro</title>", "<title>" + htmlText(shownTitle) + "</title>", web + "index.html") ||
+        !replaceOnce(page, "<link rel=\"manifest\" href=\"manifest.webmanifest\"><link rel=\"icon\" href=\"icons/tvaro.svg\">",
+                     "", web + "index.html") ||
+        !replaceOnce(page, "<script src=\"store.js\"></script>", storeScript, web + "index.html") ||
+        !replaceOnce(page, "<script src=\"view.js\"></script>", viewScript, web + "index.html") ||
         !replaceOnce(page, "<script src=\"tvaro.js\"></script>", playerScript, web + "index.html") ||
         !replaceOnce(page, "<script src=\"page.js\"></script>", glueScript, web + "index.html") ||
         !replaceOnce(page, "<script>tvaroPage.start({ demo: \"demo/\" });</script>", start, web + "index.html"))

@@ -9,6 +9,8 @@
 typedef int (*PackScenario)(const std::string& config, const std::string& out, int allowOutside);
 
 // Writes the page for input (.qxn, or .qxt packed first by packScenario)
-// as outPath; allowOutside as for packing. Returns the exit status: 0
-// done, 1 a fault (named on the standard error).
-int packHtml(const std::string& input, const std::string& outPath, int allowOutside, PackScenario packScenario);
+// as outPath, titled title (empty: input's file name); allowOutside as for
+// packing. Returns the exit status: 0 done, 1 a fault (named on the
+// standard error).
+int packHtml(const std::string& input, const std::string& outPath, const std::string& title, int allowOutside,
+             PackScenario packScenario);

@@ -1,10 +1,13 @@
 // page.js -- the web page around the engine: opens stories into the
 // in-memory file system, starts one engine per story, and is the browser
 // driver's other half (platform/web/web_driver.cpp calls it as Module.page):
-// the canvas, the page's keys and mouse, the blink timer, the dialogs and
-// message boxes as HTML elements.
+// the canvas, the page's keys, mouse and touch, the blink timer, the dialogs
+// and message boxes as HTML elements; and the reader's tools around it:
+// Save and Load, the place kept when the page is hidden, Skip and Auto,
+// Copy Text, bookmarks exported and imported, fullscreen, the menu.
 //
-// Sections: KEYS, ONE RUN, THE PAGE'S STORY, FILES, START.
+// Sections: KEYS, ONE RUN, THE PAGE'S STORY, READER, FILES, START. The
+// gestures and the lists' layout are view.js's.
 "use strict";
 
 const tvaroPage = (() => {
@@ -12,8 +15,13 @@ const tvaroPage = (() => {
 
   // The driver's events (WebEvent in web_driver.cpp).
   const eventKeyDown = 1, eventKeyUp = 2, eventPress = 3, eventTimer = 4, eventCommand = 5, eventSelect = 6,
-        eventStop = 7, eventMenu = 8;
-  const menuEnd = 40006;  // the menu's End (resources/dialogs.h)
+        eventStop = 7, eventMenu = 8, eventPace = 9;
+  const menuSave = 40001, menuLoad = 40002, menuEnd = 40006, menuCopyText = 40007;  // resources/dialogs.h
+  const commandKeepPlace = 40101, commandResume = 40102;  // the page's own (frontends/web_player.cpp)
+  // PaceEvent in web_driver.cpp.
+  const paceCtrlDown = 1, paceCtrlUp = 2, paceSkipButton = 3, paceAutoButton = 4, paceTimerCame = 5, paceChoices = 6,
+        paceOtherKey = 7;
+  const bookmarkListTemplates = ["106", "107"];  // the Save and Load lists: rows, not a plain select
   const commandOk = 1, commandCancel = 2, listDoubleClick = 2;
   const keyDown = 0x28, keyUp = 0x26, keySpace = 0x20;
 
@@ -40,6 +48,8 @@ const tvaroPage = (() => {
   const messageBox = document.getElementById("message");
   const status = document.getElementById("status");
   const zoomChoice = document.getElementById("zoom");
+  const pageText = document.getElementById("page-text");
+  const $ = (id) => document.getElementById(id);
 
   let options = {};        // what start() was given
   let wasmBinary = null;   // the engine's code, fetched once for every story
@@ -47,6 +57,10 @@ const tvaroPage = (() => {
   let run = null;          // the story playing
   let zoom = 1;
   let firstPaint = null;   // ms from the page's opening to the first picture on the canvas
+  let ownStory = null;     // {files, target}: the story the page opens by itself (the demo, the one-file story)
+  let fakeNow = 0;         // the page's clock under test (manualTimer), ms
+  let playerLoaded;        // settles playerReady
+  const playerReady = new Promise((done) => { playerLoaded = done; });  // the engine's code and faces are here
 
   // ---------------------------------------------------------------- ONE RUN
 
@@ -56,6 +70,7 @@ const tvaroPage = (() => {
     const r = {
       queue: [], waiter: null, timers: new Map(), stopped: false, closed: false, exitCode: null,
       paints: 0, dialog: null, messages: [], module: null, aborted: null, messageOpen: null,
+      pace: null, paceDue: null, storeBytes: null, resumed: false, storyName: null,
     };
     r.push = (kind, a = 0, b = 0) => {
       if (r.stopped && kind !== eventStop) return;
@@ -81,11 +96,31 @@ const tvaroPage = (() => {
       closeDialog: () => { if (!r.stopped) closeDialog(r); },
       windowSize: (width, height) => { if (!r.stopped) windowSize(width, height); },
       beep: () => {},
+      setPaceTimer: (ms) => setPaceTimer(r, ms),
+      paceShown: (mode) => { if (!r.stopped) paceShown(mode); },
+      copyText: (text) => { if (!r.stopped) copyText(text); },
+      describePage: (text) => { if (!r.stopped) pageText.textContent = text; },
+      // The story's bookmark file, read now: the place is kept as the page
+      // goes, when there is no time left to read it first.
+      storyNamed: (name) => {
+        r.storyName = name;
+        if (!r.stopped) tvaroStore.read(name);
+      },
+      resumed: () => { r.resumed = true; if (run === r) showResumed(); },
+      // The page's store (store.js): a file's size, -1 none, -2 unreadable.
+      storeRead: async (name) => {
+        const bytes = await tvaroStore.read(name);
+        r.storeBytes = bytes || null;
+        return bytes === null ? -1 : bytes === undefined ? -2 : bytes.length;
+      },
+      storeTake: (heap, at) => { if (r.storeBytes) heap.set(r.storeBytes, at); r.storeBytes = null; },
+      storeWrite: async (name, bytes) => { await tvaroStore.write(name, bytes); return ""; },
       closed: (code) => {
         r.closed = true;
         r.exitCode = code;
         for (const t of r.timers.values()) clearInterval(t);
         r.timers.clear();
+        setPaceTimer(r, 0);
         if (!r.stopped) say("The story has ended. Open another, or drop one on the page.");
       },
     };
@@ -98,6 +133,7 @@ const tvaroPage = (() => {
     r.stopped = true;
     for (const t of r.timers.values()) clearInterval(t);
     r.timers.clear();
+    setPaceTimer(r, 0);
     closeDialog(r);
     if (r.messageOpen) r.messageOpen();
   }
@@ -120,7 +156,10 @@ const tvaroPage = (() => {
       }
     }
     context.putImageData(image, 0, 0);
-    if (firstPaint === null) firstPaint = performance.now();
+    if (firstPaint === null) {
+      firstPaint = performance.now();
+      setTimeout(registerWorker, 0);  // after the first picture: the worker never stands before it
+    }
     ++r.paints;
   }
 
@@ -132,18 +171,23 @@ const tvaroPage = (() => {
     r.timers.set(id, options.manualTimer ? null : setInterval(() => r.push(eventTimer, id), periodMs));
   }
 
-  // The largest whole zoom that fits, or the one chosen.
+  // The largest whole zoom that fits, or the one chosen; on a screen too
+  // small for 1x, the fraction that fits (said beside Fit).
   function fitZoom() {
     if (zoomChoice.value !== "fit") return Number(zoomChoice.value);
-    const room = Math.min((window.innerWidth - 20) / canvas.width,
-                          (window.innerHeight - stage.offsetTop - 20) / canvas.height);
-    return Math.max(1, Math.floor(room));
+    const full = !!document.fullscreenElement;
+    const width = full ? window.innerWidth : document.documentElement.clientWidth - 20;
+    const height = full ? window.innerHeight : window.innerHeight - (stage.getBoundingClientRect().top + window.scrollY) - 10;
+    const room = Math.min(width / canvas.width, height / canvas.height);
+    return room >= 1 ? Math.floor(room) : Math.max(0.1, Math.floor(room * 100) / 100);
   }
 
   function applyZoom() {
     zoom = fitZoom();
     canvas.style.width = canvas.width * zoom + "px";
     canvas.style.height = canvas.height * zoom + "px";
+    const fit = zoomChoice.querySelector('option[value="fit"]');
+    fit.textContent = zoomChoice.value === "fit" ? (zoom < 1 ? `Fit (${zoom}×, smaller than 1×)` : `Fit (${zoom}×)`) : "Fit";
     if (run && run.dialog) showDialog(run, run.dialog.description);
   }
 
@@ -172,10 +216,15 @@ const tvaroPage = (() => {
       box.appendChild(caption);
     }
     let focus = null;
+    const touch = tvaroView.touchScreen();
+    const rows = bookmarkListTemplates.includes(String(d.id));
     for (const c of d.controls) {
       const size = Math.abs(c.fontHeight) || 12;
       let el;
-      if (c.list) {
+      if (c.list && rows) {
+        el = tvaroView.bookmarkRows(c, (i) => r.push(eventSelect, i),
+                                    () => r.push(eventCommand, c.id, listDoubleClick));
+      } else if (c.list) {
         el = document.createElement("select");
         el.size = Math.max(2, c.entries.length);
         c.entries.forEach((text) => { const o = document.createElement("option"); o.textContent = text; el.appendChild(o); });
@@ -196,6 +245,7 @@ const tvaroPage = (() => {
       box.appendChild(el);
       if (c.id === d.focus || String(c.id) === keepFocus) focus = el;
     }
+    if (touch) tvaroView.fingerSized(box);
     // Enter presses the focused button (the button itself does); anywhere
     // else it is the dialog's default command, and Esc its cancel.
     box.addEventListener("keydown", (e) => {
@@ -243,10 +293,12 @@ const tvaroPage = (() => {
 
   // Plays files ({path, data}: paths relative to the story's folder) with
   // the engine's argument, a file or a folder under /story/.
-  async function play(files, target) {
+  // resume: go back to the story's automatic bookmark once it has started.
+  async function play(files, target, resume = false) {
     stopRun(run);
     const r = makeRun();
     run = r;
+    $("start-over").hidden = true;
     say("Opening " + target + "…");
     const write = (M) => {
       const fs = M.FS;
@@ -276,7 +328,12 @@ const tvaroPage = (() => {
       r.closed = true;
       say("The player stopped: " + e);
     }
-    if (run === r && !r.closed && !r.aborted) say("Down or a click reads on, Up pages back, Space or a right click shows the picture.");
+    if (run === r && !r.closed && !r.aborted) {
+      say(tvaroView.touchScreen() ? "A tap reads on, a swipe down pages back, a long press shows the picture."
+                        : "Down or a click reads on, Up pages back, Space or a right click shows the picture.");
+      r.push(eventPace, paceChoices, paceSettings());
+      if (resume) r.push(eventMenu, commandResume);
+    }
   }
 
   // A target for the files: a lone scenario file is played directly; else
@@ -289,9 +346,150 @@ const tvaroPage = (() => {
     return folders.length ? folders[0] : "";
   }
 
-  function openFiles(files) {
-    if (!files.length) return Promise.resolve();
-    return play(files, targetOf(files));
+  // A story opened before the player's code and faces have come waits for them.
+  async function openFiles(files) {
+    if (!files.length) return;
+    await playerReady;
+    await play(files, targetOf(files));
+  }
+
+  // ---------------------------------------------------------------- READER
+
+  // The menu's commands to the story playing; none while a dialog or a
+  // message box has the reader.
+  function command(id, lParam = 0) {
+    if (run && !run.dialog && !messageBox.open) run.push(eventMenu, id, lParam);
+  }
+
+  // The pace's one-shot timer: the page's clock, or under test the fake one
+  // that advance() moves.
+  function setPaceTimer(r, ms) {
+    if (r.pace) clearTimeout(r.pace);
+    r.pace = null;
+    r.paceDue = null;
+    if (ms <= 0 || r.stopped) return;
+    if (options.manualTimer) r.paceDue = fakeNow + ms;
+    else r.pace = setTimeout(() => { r.pace = null; r.push(eventPace, paceTimerCame); }, ms);
+  }
+
+  function paceShown(mode) {
+    $("skip").setAttribute("aria-pressed", String(mode === 1));
+    $("auto").setAttribute("aria-pressed", String(mode === 2));
+  }
+
+  // Skip Unread Text and the Auto speed, kept for the next visit.
+  const paceKey = "tvaro.pace";
+  function paceSettings() {
+    return ($("unread").checked ? 1 : 0) | (Number($("speed").value) << 1);
+  }
+  function loadPaceSettings() {
+    try {
+      const kept = JSON.parse(localStorage.getItem(paceKey) || "{}");
+      if (typeof kept.unread === "boolean") $("unread").checked = kept.unread;
+      if ([0, 1, 2].includes(kept.speed)) $("speed").value = String(kept.speed);
+    } catch (e) { /* nothing kept, or no storage: the defaults */ }
+  }
+  function paceSettingsChanged() {
+    try {
+      localStorage.setItem(paceKey, JSON.stringify({ unread: $("unread").checked, speed: Number($("speed").value) }));
+    } catch (e) { /* kept for this visit only */ }
+    if (run) run.push(eventPace, paceChoices, paceSettings());
+  }
+
+  function copyText(text) {
+    if (!navigator.clipboard || !navigator.clipboard.writeText) return say("This browser gives the page no clipboard.");
+    navigator.clipboard.writeText(text).then(() => say("The page's text is on the clipboard."),
+                                             (e) => say("The clipboard refused the text: " + e.message));
+  }
+
+  function showResumed() {
+    $("start-over").hidden = false;
+    say("Back where you left off. Start Over reads from the beginning.");
+  }
+
+  // The place is kept when the reader leaves: the page hidden, or closed.
+  function keepPlace() {
+    if (run && !run.closed && !run.stopped) command(commandKeepPlace);
+  }
+
+  function startOver() {
+    if (ownStory) play(ownStory.files, ownStory.target);
+  }
+
+  // The story's bookmark file as the desktop keeps it ({name, data}), or null.
+  async function bookmarkFile() {
+    const name = run && run.storyName;
+    const data = name ? await tvaroStore.read(name) : null;
+    return data ? { name, data } : null;
+  }
+
+  // The engine waiting for the page's next event: only then may the page
+  // call into it (while it waits for the store, its stack is the store's).
+  function idle(r) {
+    return new Promise((done) => {
+      const poll = () => r.closed || r.stopped || r.waiter !== null ? done() : setTimeout(poll, 5);
+      poll();
+    });
+  }
+
+  async function exportBookmarks() {
+    const file = await bookmarkFile();
+    if (!file) return say("There are no bookmarks for this story yet.");
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([file.data], { type: "application/octet-stream" }));
+    link.download = file.name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    say(file.name + ": put it in the desktop's bookmark folder to read on there.");
+  }
+
+  // What the desktop's reader says of a file it cannot take (BookmarkFault).
+  const importFaults = ["", "is damaged", "is truncated", "is from another version of tvaro", "is for another story"];
+
+  // A bookmark file from the desktop (or another browser) for the story
+  // playing: checked as the desktop checks it, then kept, and the Load list opened.
+  async function importBookmarks(name, data) {
+    const r = run;
+    if (!r || !r.module || r.closed || !r.storyName) {
+      say("Open the story first, then import its bookmarks.");
+      return false;
+    }
+    await idle(r);
+    if (r !== run || r.closed) return false;
+    const m = r.module;
+    m.FS.writeFile("/import.tvbm", data);
+    const fault = m._tvaroCheckBookmarks();
+    m.FS.unlink("/import.tvbm");
+    if (fault !== 0) {
+      say(`The bookmark file ${name} ${importFaults[fault] || "cannot be read"}. Nothing was imported.`);
+      return false;
+    }
+    await tvaroStore.write(r.storyName, data);
+    say(`The bookmarks of ${name} are this story's now.`);
+    command(menuLoad);
+    return true;
+  }
+
+  function fullscreen() {
+    if (document.fullscreenElement) return document.exitFullscreen();
+    if (!stage.requestFullscreen) return say("This browser has no fullscreen for the page.");
+    stage.requestFullscreen().catch((e) => say("Fullscreen was refused: " + e.message));
+  }
+
+  function toggleMenu(open) {
+    const shown = open === undefined ? !document.body.classList.contains("menu-open") : open;
+    document.body.classList.toggle("menu-open", shown);
+    $("menu-button").setAttribute("aria-expanded", String(shown));
+  }
+
+  // The hosted page works offline after its first visit; a new version waits
+  // until every page of the old one is closed, so a story is never changed
+  // under the reader.
+  function registerWorker() {
+    if (options.embedded || !("serviceWorker" in navigator) || !/^https?:$/.test(location.protocol)) return;
+    navigator.serviceWorker.register("sw.js").catch(() => { /* the page still plays online */ });
   }
 
   // ---------------------------------------------------------------- FILES
@@ -336,18 +534,38 @@ const tvaroPage = (() => {
 
   function listen() {
     document.addEventListener("keydown", (e) => {
-      if (!run || messageBox.open || run.dialog) return;
+      if (!run) return;
+      // Ctrl held skips; Ctrl+C copies the page's text; A starts and stops Auto.
+      if (e.key === "Control") {
+        if (!e.repeat) run.push(eventPace, paceCtrlDown);
+        return;
+      }
+      if (messageBox.open || run.dialog) return;
       if (e.target instanceof HTMLSelectElement || e.target instanceof HTMLInputElement) return;
+      if ((e.ctrlKey || e.metaKey) && !e.altKey && e.code === "KeyC") {
+        e.preventDefault();
+        run.push(eventPace, paceOtherKey);
+        command(menuCopyText);
+        return;
+      }
+      if (e.code === "KeyA" && !e.ctrlKey && !e.metaKey && !e.altKey) {
+        e.preventDefault();
+        if (!e.repeat) run.push(eventPace, paceAutoButton);
+        return;
+      }
       const key = virtualKey(e);
       if (!key || e.ctrlKey || e.metaKey) return;
       e.preventDefault();
       run.push(eventKeyDown, key, e.repeat ? 1 : 0);
     });
     document.addEventListener("keyup", (e) => {
-      if (!run || messageBox.open || run.dialog) return;
+      if (!run) return;
+      if (e.key === "Control") return run.push(eventPace, paceCtrlUp);
+      if (messageBox.open || run.dialog || e.code === "KeyA") return;
       const key = virtualKey(e);
       if (key && !e.ctrlKey && !e.metaKey) run.push(eventKeyUp, key);
     });
+    window.addEventListener("blur", () => { if (run) run.push(eventPace, paceCtrlUp); });
     // The mouse reads as the keys do: a click is Down, a right click Space,
     // the wheel away from the reader Up and towards Down.
     canvas.addEventListener("click", () => { if (run && !run.dialog) run.push(eventPress, keyDown); });
@@ -370,11 +588,35 @@ const tvaroPage = (() => {
     });
     picker(document.getElementById("file"), false);
     picker(document.getElementById("folder"), true);
-    document.getElementById("end").addEventListener("click", () => {
-      if (run && !run.dialog && !messageBox.open) run.push(eventMenu, menuEnd);
+    // The reader's tools; the keys go back to the story after each.
+    const tool = (id, what) => $(id).addEventListener("click", () => {
+      what();
+      if (id !== "fullscreen") toggleMenu(false);
+      stage.focus({ preventScroll: true });
     });
+    tool("end", () => command(menuEnd));
+    tool("save", () => command(menuSave));
+    tool("load", () => command(menuLoad));
+    tool("skip", () => { if (run) run.push(eventPace, paceSkipButton); });
+    tool("auto", () => { if (run) run.push(eventPace, paceAutoButton); });
+    tool("copy", () => command(menuCopyText));
+    tool("fullscreen", fullscreen);
+    tool("export", exportBookmarks);
+    tool("start-over", startOver);
+    $("menu-button").addEventListener("click", () => toggleMenu());
+    $("import").addEventListener("change", async () => {
+      const f = $("import").files[0];
+      $("import").value = "";
+      if (f) await importBookmarks(f.name, new Uint8Array(await f.arrayBuffer()));
+    });
+    $("speed").addEventListener("change", paceSettingsChanged);
+    $("unread").addEventListener("change", paceSettingsChanged);
     zoomChoice.addEventListener("change", applyZoom);
     window.addEventListener("resize", applyZoom);
+    document.addEventListener("fullscreenchange", applyZoom);
+    document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") keepPlace(); });
+    window.addEventListener("pagehide", keepPlace);
+    tvaroView.listenTouch(canvas, (key) => { if (run && !run.dialog && !messageBox.open) run.push(eventPress, key); });
   }
 
   function fromBase64(text) {
@@ -403,6 +645,16 @@ const tvaroPage = (() => {
   async function start(given) {
     options = Object.assign({}, given);
     if (/[?&]manualTimer\b/.test(location.search)) options.manualTimer = true;
+    tvaroStore.onRefusal((text) => { $("notice").textContent = text; $("notice").hidden = false; });
+    if (options.embedded) {
+      // A one-file story is a publication of its own: its title, and only the reader's menu.
+      document.body.classList.add("publication");
+      if (options.title) {
+        $("heading").textContent = options.title;
+        document.title = options.title;
+      }
+    }
+    loadPaceSettings();
     listen();
     stage.focus({ preventScroll: true });
     try {
@@ -410,8 +662,10 @@ const tvaroPage = (() => {
         wasmBinary = fromBase64(options.embedded.wasm);
         for (const name of Object.keys(options.embedded.fonts)) fonts[name] = fromBase64(options.embedded.fonts[name]);
         useFaceForCaptions();
+        playerLoaded();
         const story = Object.keys(options.embedded.story).map((name) => ({ path: name, data: fromBase64(options.embedded.story[name]) }));
-        await openFiles(story);
+        ownStory = { files: story, target: targetOf(story) };
+        await play(ownStory.files, ownStory.target, true);
         return;
       }
       const [code, misaki, ipa] = await Promise.all([fetchBytes("tvaro.wasm"), fetchBytes("fonts/misaki_gothic.ttf"),
@@ -419,14 +673,17 @@ const tvaroPage = (() => {
       wasmBinary = code;
       fonts = { "misaki_gothic.ttf": misaki, "ipagp.ttf": ipa };
       useFaceForCaptions();
+      playerLoaded();
       if (options.demo && !/[?&]nodemo\b/.test(location.search)) {
         const names = JSON.parse(new TextDecoder().decode(await fetchBytes(options.demo + "files.json")));
         const files = await Promise.all(names.map(async (n) => ({ path: n, data: await fetchBytes(options.demo + n) })));
-        await play(files, names.find((n) => /\.qxt$/i.test(n)) || "");
+        ownStory = { files, target: names.find((n) => /\.qxt$/i.test(n)) || "" };
+        await play(ownStory.files, ownStory.target, true);
       }
     } catch (e) {
       say("The player could not start: " + e);
     }
+    playerLoaded();
   }
 
   // For the page's tests: the state as the headless player reports it, and
@@ -438,17 +695,27 @@ const tvaroPage = (() => {
   }
   function settled() {
     if (!run) return true;
-    const waiting = run.waiter !== null || (!!run.messageOpen && messageBox.open);
-    return run.closed || !!run.aborted || (!!run.module && run.queue.length === 0 && waiting);
+    // A message box waits for the reader: what the page queued meanwhile comes after it.
+    const asking = !!run.messageOpen && messageBox.open;
+    return run.closed || !!run.aborted || (!!run.module && (asking || (run.queue.length === 0 && run.waiter !== null)));
   }
   function tick() {
     if (!run) return;
     for (const id of run.timers.keys()) run.push(eventTimer, id);
   }
   function closeMessage() { if (run && run.messageOpen) run.messageOpen(); }
+  // The fake clock under test: the pace's timer comes when its time is reached.
+  function advance(ms) {
+    fakeNow += ms;
+    if (run && run.paceDue !== null && run.paceDue <= fakeNow) {
+      run.paceDue = null;
+      run.push(eventPace, paceTimerCame);
+    }
+  }
 
   return {
-    start, openFiles, state, settled, tick, closeMessage,
+    start, openFiles, state, settled, tick, closeMessage, advance, bookmarkFile, importBookmarks, command,
+    paceDue: () => run && run.paceDue !== null ? run.paceDue - fakeNow : null,
     firstPaintMs: () => firstPaint,
     run: () => run,
     fromBase64,

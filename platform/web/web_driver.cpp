@@ -2,7 +2,7 @@
 // canvas, keys and the mouse from the page's events, the blink timer, the
 // dialogs and message boxes as HTML elements.
 //
-// Sections: PAGE, EVENTS, WINDOW, DIALOGS, DRIVER.
+// Sections: PAGE, EVENTS, WINDOW, DIALOGS, PACE, DRIVER.
 //
 // The engine's message loop and its modal dialogs are loops that wait for
 // the page's next event. The build links with Asyncify, so waiting
@@ -18,6 +18,7 @@
 #include "resources/dialogs.h"
 
 WebRecord webRecord;
+PaceHooks webPaceHooks;
 
 // ---------------------------------------------------------------- PAGE
 
@@ -40,6 +41,7 @@ EM_JS(void, webCloseDialog, (), { Module.page.closeDialog(); });
 EM_JS(void, webWindowSize, (int width, int height), { Module.page.windowSize(width, height); });
 EM_JS(void, webSound, (), { Module.page.beep(); });
 EM_JS(void, webClosed, (int code), { Module.page.closed(code); });
+EM_JS(void, webPaceTimer, (int ms), { Module.page.setPaceTimer(ms); });
 
 namespace {
 
@@ -60,8 +62,35 @@ enum WebEvent {
     eventCommand,      // a: control or command id, b: notification; to the open dialog
     eventSelect,       // a: list entry; to the open dialog
     eventStop,         // the page plays another story: this one ends
-    eventMenu,         // a: a menu command of resources/dialogs.h; to the main window
+    eventMenu,         // a: a menu command (resources/dialogs.h, or the page's own), b: its lParam; to the main window
+    eventPace,         // a: a PaceEvent, b: its argument; to the front end's pace
 };
+
+// What the page tells the pace (eventPace's a).
+enum PaceEvent {
+    paceCtrlDown = 1,   // Ctrl went down on the page
+    paceCtrlUp,         // and up
+    paceSkipButton,     // the Skip button
+    paceAutoButton,     // the Auto button and the A key
+    paceTimerCame,      // the pace's timer came round
+    paceChoices,        // b: Skip Unread Text (bit 0) and the Auto speed (the bits above)
+    paceOtherKey,       // a key the page takes itself (Ctrl+C): what runs stops
+};
+
+void call(void (*hook)()) {
+    if (hook) hook();
+}
+
+void toPace(int what, int b) {
+    const PaceHooks& h = webPaceHooks;
+    if (what == paceCtrlDown && h.ctrl) h.ctrl(1);
+    else if (what == paceCtrlUp && h.ctrl) h.ctrl(0);
+    else if (what == paceSkipButton) call(h.toggleSkip);
+    else if (what == paceAutoButton) call(h.toggleAuto);
+    else if (what == paceTimerCame) call(h.timerFired);
+    else if (what == paceChoices && h.settings) h.settings(b & 1, b >> 1);
+    else if (what == paceOtherKey) call(h.readerInput);
+}
 
 HostDialog openDialog;  // the dialog being run, null none
 int stopped;            // the page asked this run to end
@@ -106,13 +135,17 @@ void deliverNextEvent() {
         if (webRecord.timerRunning) toWindow(msgTimer, static_cast<uintptr_t>(ab[0]), 0);
     } else if (kind == eventCommand || kind == eventSelect) {
         if (openDialog) toDialog(openDialog, kind, ab[0], ab[1]);
+    } else if (kind == eventPace) {
+        toPace(ab[0], ab[1]);
     } else if (!openDialog && kind == eventMenu) {
-        toWindow(msgCommand, static_cast<uintptr_t>(ab[0]), 0);
+        toWindow(msgCommand, static_cast<uintptr_t>(ab[0]), ab[1]);
     } else if (!openDialog && kind == eventKeyDown) {
+        call(webPaceHooks.readerInput);
         toWindow(msgKeyDown, static_cast<uintptr_t>(ab[0]), keyDownFlags | (ab[1] ? keyRepeatFlag : 0));
     } else if (!openDialog && kind == eventKeyUp) {
         toWindow(msgKeyUp, static_cast<uintptr_t>(ab[0]), keyUpFlags);
     } else if (!openDialog && kind == eventPress) {
+        call(webPaceHooks.readerInput);
         toWindow(msgKeyDown, static_cast<uintptr_t>(ab[0]), keyDownFlags);
         toWindow(msgKeyUp, static_cast<uintptr_t>(ab[0]), keyUpFlags);
     }
@@ -211,6 +244,7 @@ std::string describeDialog(HostDialog d) {
 }
 
 void runDialog(HostDialog dialog) {
+    ++webRecord.dialogsShown;
     HostDialog outer = openDialog;
     openDialog = dialog;
     webRecord.openDialog = dialog;
@@ -230,6 +264,7 @@ void moveDialog(HostDialog dialog) {
 void messageBox(const char* text, const char* caption) {
     if (webRecord.messages.size() < webMessagesKept) webRecord.messages.push_back({caption, text});
     else ++webRecord.messagesDropped;
+    ++webRecord.dialogsShown;
     if (!stopped) webShowMessage(text, caption);
 }
 
@@ -239,6 +274,19 @@ void beep() {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- PACE
+
+void webArmPaceTimer(int ms) { webPaceTimer(ms > 0 ? ms : 1); }
+void webStopPaceTimer() { webPaceTimer(0); }
+
+// Never under a modal dialog: its loop runs inside the main window's own
+// handling, which a key must not enter again.
+void webPressDown() {
+    if (openDialog) return;
+    toWindow(msgKeyDown, keyDown, keyDownFlags);
+    toWindow(msgKeyUp, keyDown, keyUpFlags);
+}
 
 // ---------------------------------------------------------------- DRIVER
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host_driver.h"
+#include "platform/pace_hooks.h"
 
 // Message boxes the record keeps, the first ones; later ones are counted.
 const size_t webMessagesKept = 1000;
@@ -31,7 +32,18 @@ struct WebRecord {
     int beeps;
     HostDialog openDialog;             // the dialog being run, null none
     long eventsDelivered;              // the page's events handled so far
+    int dialogsShown;                  // modal dialogs and message boxes shown so far
 };
 
 extern const HostDriver webDriver;
 extern WebRecord webRecord;
+
+// Skip and Auto as the page hands them to the front end (its Ctrl, the
+// reader's other keys and clicks, its Skip and Auto buttons, the pace's
+// timer); null entries do nothing.
+extern PaceHooks webPaceHooks;
+// The pace's one-shot timer on the page: armed again, it replaces the wait.
+void webArmPaceTimer(int ms);
+void webStopPaceTimer();
+// One Down to the main window, as the keyboard sends it.
+void webPressDown();

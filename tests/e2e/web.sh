@@ -84,7 +84,7 @@ mkdir -p "$work/named" && cp "$work/gfx"/* "$work/named/" && mv "$work/named/gfx
 step "ok: tvaro-pack --html from a package and from a text scenario; faults refused"
 
 step "Chromium: $("$chromium" --version 2>/dev/null | head -n 1)"
-NODE_PATH="$modules/node_modules" TVARO="$TVARO" WEB_DIR="$web" WORK="$work" ONE_FILE="$work/gfx.html" \
+NODE_PATH="$modules/node_modules" TVARO="$TVARO" PACK="$pack" WEB_DIR="$web" WORK="$work" ONE_FILE="$work/gfx.html" \
   NAMED_FILE="$work/named.html" NAMED_PACKAGE="$work/pkg/$named.qxn" \
   CORPUS="$root/fuzzing/corpus" CHROMIUM="$chromium" SCREENSHOT="${TVARO_WEB_SCREENSHOT:-}" \
   timeout 1200 node "$root/tests/web/web_test.js"

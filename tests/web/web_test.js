@@ -8,8 +8,9 @@
 // Environment: TVARO (the headless player), WEB_DIR (build-web's output),
 // WORK (the scenarios, made by tests/e2e/web.sh), ONE_FILE (a story as one
 // HTML file), CORPUS (the fuzz corpora), CHROMIUM, SCREENSHOT (optional:
-// where to write the README's picture). Prints one line per case; status 1
-// when any failed.
+// where to write the README's picture), PACK (tvaro-pack). Prints one line
+// per case; status 1 when any failed. The reader's cases (bookmarks, the
+// pace, touch, offline, one-file stories) are in reader_cases.js.
 "use strict";
 const fs = require("fs");
 const http = require("http");
@@ -18,6 +19,7 @@ const path = require("path");
 const zlib = require("zlib");
 const { execFileSync } = require("child_process");
 const puppeteer = require("puppeteer-core");
+const { readerCases } = require("./reader_cases.js");
 
 const env = process.env;
 const work = env.WORK;
@@ -28,11 +30,11 @@ const fail = (line) => { console.log("FAIL: " + line); ++failures; };
 // ---------------------------------------------------------------- THE LINUX PLAYER
 
 // The headless player's state and snapshot for keys; the paths as the page names them.
-function headless(scenario, keys) {
+function headless(scenario, keys, options = []) {
   const state = path.join(work, "l.json"), snapshot = path.join(work, "l.png");
   let status = 0;
   try {
-    execFileSync(env.TVARO, ["--headless", "--keys", keys, "--state", state, "--snapshot", snapshot, scenario],
+    execFileSync(env.TVARO, ["--headless", "--keys", keys, "--state", state, "--snapshot", snapshot, ...options, scenario],
                  { stdio: ["ignore", "ignore", "ignore"] });
   } catch (e) {
     status = e.status;
@@ -362,7 +364,8 @@ async function oneFile(browser, file, scenario, what) {
 // ---------------------------------------------------------------- START
 
 function serve(root) {
-  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".json": "application/json" };
+  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".json": "application/json",
+                  ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml", ".png": "image/png" };
   const server = http.createServer((req, res) => {
     const file = path.join(root, decodeURIComponent(new URL(req.url, "http://x").pathname));
     if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
@@ -419,6 +422,12 @@ async function main() {
     await page.close();
     await oneFile(browser, env.ONE_FILE, path.join(work, "pkg/gfx.qxn"), "the one-file page");
     await oneFile(browser, env.NAMED_FILE, env.NAMED_PACKAGE, "the one-file page of a story named with <!--<script>");
+    const helpers = {
+      work, tvaro: env.TVARO, pack: env.PACK, webDir: env.WEB_DIR, say, fail, passed: () => ++cases,
+      headless, normalised, stateDifferences, pictureDifferences, canvasPixels, settle, settleThroughMessages,
+      open, press, filesOf, serve,
+    };
+    await readerCases(helpers, browser, address + "index.html?manualTimer");
   } finally {
     await browser.close();
     server.close();
