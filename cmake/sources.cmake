@@ -21,6 +21,9 @@ set(TVARO_ENGINE_SOURCES
   app/main_window.cpp
   app/bookmark.cpp
 )
+# The reader's view rules every window driver shares (toolkit-free): the
+# Win32 build takes them too.
+set(TVARO_READER_VIEW_SOURCES platform/reader_view.cpp)
 # What the Qt-based drivers share: files, names, surfaces, fonts and text;
 # and the new files the packing tool writes (new_file.cpp; the player has no use for it).
 set(TVARO_PLATFORM_SOURCES
@@ -33,6 +36,7 @@ set(TVARO_PLATFORM_SOURCES
   platform/host_files.cpp
   platform/new_file.cpp
   platform/host_store.cpp
+  ${TVARO_READER_VIEW_SOURCES}
 )
 set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp)
 set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp platform/qt/desktop_view.cpp
@@ -42,7 +46,8 @@ set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dia
 set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win32_new_file.cpp)
 set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dialogs.cpp
   platform/win32/win32_host_files.cpp platform/win32/win32_host_store.cpp platform/win32/win32_edit.cpp
-  platform/win32/win32_about.cpp platform/win32/win32_pace.cpp platform/win32/win32_console.cpp)
+  platform/win32/win32_about.cpp platform/win32/win32_pace.cpp platform/win32/win32_console.cpp
+  ${TVARO_READER_VIEW_SOURCES})
 # The browser driver with its own text engine and letter case over the shared
 # files, surfaces, names, text measures and line breaking (web/CMakeLists.txt builds it).
 set(TVARO_WEB_SOURCES platform/platform_common.cpp platform/text_layout.cpp platform/text_metrics.cpp
