@@ -282,8 +282,6 @@ void updatePlacement() {
 
 // ---------------------------------------------------------------- FULLSCREEN
 
-bool menuShown(QMainWindow* w) { return !w->menuBar()->isHidden(); }
-
 void setFullscreen(QMainWindow* w, int on) {
     QWidget* client = desktopClientArea();
     if (!w || !client || on == fullscreenOn) return;
@@ -465,6 +463,8 @@ void viewWindowMade(QMainWindow* w) {
     if (!readerView) return;
     buildEditMenu(w);
     buildViewMenu(w);
+    menusWindowMade(w);
+    w->setAcceptDrops(true);
     pointerTimer = new QTimer(w);
     pointerTimer->setSingleShot(true);
     pointerTimer->setInterval(pointerHideMs);
@@ -544,10 +544,14 @@ void viewClientResized() {
     if (readerView) updatePlacement();
 }
 
-// Esc in fullscreen shows the hidden menu, and hides it again; a dialog
-// open over the window takes its Esc itself.
+// Esc in fullscreen leaves it (F10 shows the menu there); a dialog open
+// over the window takes its Esc itself.
 void viewKeyPressed(QMainWindow* w, int key, int autoRepeat) {
-    if (readerView && fullscreenOn && key == keyEscape && w && !autoRepeat) w->menuBar()->setVisible(!menuShown(w));
+    if (readerView && fullscreenOn && key == keyEscape && w && !autoRepeat) {
+        setFullscreen(w, 0);
+        remembered.fullscreen = 0;
+        saveViewSettings(remembered);
+    }
 }
 
 int viewMouseKey(int button) { return readerView ? mouseButtonKey(button) : 0; }
@@ -601,6 +605,8 @@ void desktopPlainWindow() {
 }
 
 ViewSettings desktopRememberedView() { return remembered; }
+
+ViewSettings& viewRemembered() { return remembered; }
 
 void desktopSetClipboardText(const std::string& utf8) {
     if (QClipboard* board = QGuiApplication::clipboard()) board->setText(QString::fromStdString(utf8));

@@ -13,6 +13,7 @@
 class QMainWindow;
 class QMenu;
 class QWidget;
+class QString;
 
 // ---------------------------------------------------------------- the window's side
 
@@ -72,6 +73,19 @@ void viewInvalidate(QWidget* client, const Rect& rect);
 // Paints the part of the display under area, scaled and placed, inside
 // the client area's paint event; 0 where the plain copy is to paint it.
 int viewPaint(QWidget* client, const QRect& area, const uint8_t* bits, int width, int height);
+// What the reader chose, kept for the next run; the menus change it.
+struct ViewSettings;
+ViewSettings& viewRemembered();
+
+// ---------------------------------------------------------------- the menus (desktop_menus.cpp)
+
+// A mnemonic and a key for every item, File's Open, Open Recent, Start
+// Over and quick slots, View's window and resume settings, F10; on a new
+// frame whose menus are made.
+void menusWindowMade(QMainWindow* w);
+// A file dropped on the window: a story is opened in place of this one (1), anything else left (0).
+int desktopStoryDropped(const QString& path);
+
 // ---------------------------------------------------------------- Skip and Auto (desktop_pace.cpp)
 
 // Their items at the end of the View menu, the settings checked as kept,
