@@ -51,6 +51,10 @@ void paceSettings(int unread, int speed) {
     skipUnread = unread;
     autoSpeed = speed;
 }
+void ownPace(int baseMs, int perCharMs) {
+    autoBaseMs = baseMs;
+    autoPerCharMs = perCharMs;
+}
 // File > About.
 const char aboutCaption[] = "About tvaro";
 const char aboutText[] =
@@ -172,6 +176,8 @@ void startDesktopPace(const PaceSettings& kept) {
     desktopPaceHooks = {paceCtrl, paceReaderInput, paceToggleSkip, paceToggleAuto, paceTimerFired, modeShown,
                         paceSettings};
     paceSettings(kept.skipUnread, kept.autoSpeed);
+    ownPace(kept.autoBaseMs, kept.autoPerCharMs);
+    desktopAutoPace = ownPace;
     startPace();
     paceNextProc = pageTextNextProc;
     pageTextNextProc = paceWindowProc;

@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         platUseDriver(&desktopDriver);
-        savePaceSettings({0, normalAutoSpeed});
+        savePaceSettings({0, normalAutoSpeed, 0, 0});
         ViewSettings kept = {1, 0, 0, 0, 0, 1, 0};
         desktopUseReaderView(1, 0, kept);
         bookmarkFolder = makeTempDirectory("tvaro-desktop-pace");
@@ -67,9 +67,9 @@ protected:
     QAction* viewItem(const char* text) {
         QMainWindow* frame = qobject_cast<QMainWindow*>(desktopFrame());
         for (QAction* menu : frame->menuBar()->actions())
-            if (menu->text() == QStringLiteral("View"))
+            if (menu->text().remove(QLatin1Char('&')) == QStringLiteral("View"))
                 for (QAction* a : menu->menu()->actions())
-                    if (a->text() == QString::fromUtf8(text)) return a;
+                    if (a->text().remove(QLatin1Char('&')) == QString::fromUtf8(text)) return a;
         return nullptr;
     }
     HostWindow window = nullptr;
@@ -140,7 +140,7 @@ TEST_F(PaceDesktopTest, SettingsAreKeptInDesktopIni) {
     window = platCreateMainWindow(desktopPageTextProc);
     EXPECT_TRUE(viewItem("Skip Unread Text")->isChecked());
     EXPECT_TRUE(viewItem("Auto Speed")->menu()->actions()[2]->isChecked());
-    savePaceSettings({0, normalAutoSpeed});
+    savePaceSettings({0, normalAutoSpeed, 0, 0});
 }
 
 }  // namespace

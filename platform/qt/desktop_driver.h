@@ -44,6 +44,8 @@ void desktopDescribePage(const std::string& utf8);
 
 // Skip and Auto, which the front end runs through these hooks.
 extern PaceHooks desktopPaceHooks;
+// Auto's own pause from Preferences (0, 0: the speed's again); set by the front end.
+extern void (*desktopAutoPace)(int baseMs, int perCharMs);
 // The one-shot timer: timerFired once, ms from now (again: the wait starts over).
 void desktopArmPaceTimer(int ms);
 void desktopStopPaceTimer();

@@ -229,13 +229,21 @@ void menusWindowMade(QMainWindow* w) {
     QMenuBar* bar = w->menuBar();
     QMenu* file = nullptr;
     QMenu* view = nullptr;
+    QMenu* edit = nullptr;
     for (QAction* a : bar->actions()) {
         if (!a->menu()) continue;
+        if (a->text() == QStringLiteral("Edit")) edit = a->menu();
         if (a->text() == QStringLiteral("File")) file = a->menu();
         if (a->text() == QStringLiteral("View")) view = a->menu();
     }
     addKeys(w, bar->actions());
     if (file) addFileItems(w, file);
+    if (edit) {
+        QAction* preferences = edit->addAction(QStringLiteral("&Preferences\u2026"));
+        preferences->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+        w->addAction(preferences);
+        QObject::connect(preferences, &QAction::triggered, [w] { desktopPreferences(w); });
+    }
     if (view) addViewItems(w, view);
     // F10 opens the menu, shown again where fullscreen hid it.
     QAction* menuKey = new QAction(w);

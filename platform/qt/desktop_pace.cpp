@@ -51,7 +51,9 @@ int chosenSpeed() {
 void settingsChosen() {
     int unread = unreadAction && unreadAction->isChecked() ? 1 : 0, speed = chosenSpeed();
     if (desktopPaceHooks.settings) desktopPaceHooks.settings(unread, speed);
-    savePaceSettings({unread, speed});
+    // A speed chosen from the menu is the pace from now on.
+    if (desktopAutoPace) desktopAutoPace(0, 0);
+    savePaceSettings({unread, speed, 0, 0});
 }
 
 bool isModifier(int qtKey) {
@@ -90,6 +92,17 @@ void paceWindowMade(QMainWindow* w, QMenu* view) {
         group->addAction(speedActions[i]);
         QObject::connect(speedActions[i], &QAction::triggered, [] { settingsChosen(); });
     }
+}
+
+void (*desktopAutoPace)(int baseMs, int perCharMs);
+
+void paceChosen(const PaceSettings& chosen) {
+    if (unreadAction) unreadAction->setChecked(chosen.skipUnread != 0);
+    for (int i = 0; i < autoSpeedChoices; ++i)
+        if (speedActions[i]) speedActions[i]->setChecked(i == chosen.autoSpeed);
+    if (desktopPaceHooks.settings) desktopPaceHooks.settings(chosen.skipUnread, chosen.autoSpeed);
+    if (desktopAutoPace) desktopAutoPace(chosen.autoBaseMs, chosen.autoPerCharMs);
+    savePaceSettings(chosen);
 }
 
 void paceWindowGone() {

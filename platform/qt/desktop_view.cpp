@@ -199,11 +199,17 @@ void saveRecentStories(const RecentStories& list) {
 
 PaceSettings loadPaceSettings() {
     QSettings s(storePath(), QSettings::IniFormat);
-    PaceSettings p = {0, normalAutoSpeed};
+    PaceSettings p = {0, normalAutoSpeed, 0, 0};
     p.skipUnread = s.value(QStringLiteral("reading/skipUnread"), false).toBool() ? 1 : 0;
     bool ok = false;
     int speed = s.value(QStringLiteral("reading/autoSpeed"), normalAutoSpeed).toInt(&ok);
     if (ok && speed >= 0 && speed < autoSpeedChoices) p.autoSpeed = speed;
+    int base = s.value(QStringLiteral("reading/autoBaseMs"), 0).toInt();
+    int perChar = s.value(QStringLiteral("reading/autoPerCharMs"), 0).toInt();
+    if (base >= minAutoBaseMs && base <= maxAutoBaseMs && perChar >= minAutoPerCharMs && perChar <= maxAutoPerCharMs) {
+        p.autoBaseMs = base;
+        p.autoPerCharMs = perChar;
+    }
     return p;
 }
 
@@ -211,6 +217,8 @@ void savePaceSettings(const PaceSettings& p) {
     QSettings s(storePath(), QSettings::IniFormat);
     s.setValue(QStringLiteral("reading/skipUnread"), p.skipUnread != 0);
     s.setValue(QStringLiteral("reading/autoSpeed"), p.autoSpeed);
+    s.setValue(QStringLiteral("reading/autoBaseMs"), p.autoBaseMs);
+    s.setValue(QStringLiteral("reading/autoPerCharMs"), p.autoPerCharMs);
     s.sync();
 }
 
@@ -607,6 +615,12 @@ void desktopPlainWindow() {
 ViewSettings desktopRememberedView() { return remembered; }
 
 ViewSettings& viewRemembered() { return remembered; }
+
+int desktopZoomChoice() { return zoomChoice; }
+
+void viewChooseZoom(QMainWindow* w, int choice) {
+    if (w && desktopClientArea()) chooseZoom(w, choice);
+}
 
 void desktopSetClipboardText(const std::string& utf8) {
     if (QClipboard* board = QGuiApplication::clipboard()) board->setText(QString::fromStdString(utf8));

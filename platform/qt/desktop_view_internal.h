@@ -14,6 +14,7 @@ class QMainWindow;
 class QMenu;
 class QWidget;
 class QString;
+struct PaceSettings;
 
 // ---------------------------------------------------------------- the window's side
 
@@ -83,6 +84,11 @@ ViewSettings& viewRemembered();
 // Over and quick slots, View's window and resume settings, F10; on a new
 // frame whose menus are made.
 void menusWindowMade(QMainWindow* w);
+// Edit > Preferences: the dialog, run modally over the frame.
+void desktopPreferences(QMainWindow* w);
+// The zoom chosen now (1 to maxMenuZoom, or fitZoomChoice), and a new choice, as the View menu makes it.
+int desktopZoomChoice();
+void viewChooseZoom(QMainWindow* w, int choice);
 // A file dropped on the window: a story is opened in place of this one (1), anything else left (0).
 int desktopStoryDropped(const QString& path);
 
@@ -93,6 +99,8 @@ int desktopStoryDropped(const QString& path);
 void paceWindowMade(QMainWindow* w, QMenu* view);
 // The frame is going: nothing of theirs points into it any more.
 void paceWindowGone();
+// Preferences chose these: the menu's checks, the front end and the file follow.
+void paceChosen(const PaceSettings& chosen);
 // The client area's keys (Qt keys and modifiers), before the engine sees
 // them: Ctrl held skips, any other key stops. A shortcut override comes
 // first for every key, shortcuts included (Ctrl+C ends a held Ctrl).
