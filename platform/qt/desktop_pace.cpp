@@ -113,6 +113,8 @@ void paceWindowGone() {
 
 void paceKeyPressed(int qtKey, int autoRepeat) {
     if (!viewOn()) return;
+    // Shift, Alt and the others alone are half of a chord, not the reader's input.
+    if (qtKey != Qt::Key_Control && isModifier(qtKey)) return;
     if (qtKey != Qt::Key_Control) return call(desktopPaceHooks.readerInput);
     if (autoRepeat || !desktopPaceHooks.ctrl) return;
     desktopPaceHooks.ctrl(1);
