@@ -22,6 +22,9 @@ set(TVARO_ENGINE_SOURCES
   app/main_window.cpp
   app/bookmark.cpp
 )
+# The reader's view rules every window driver shares (toolkit-free): the
+# Win32 build takes them too.
+set(TVARO_READER_VIEW_SOURCES platform/reader_view.cpp)
 # What the Qt-based drivers share: files, names, surfaces, fonts and text;
 # and the new files the packing tool writes (new_file.cpp; the player has no use for it).
 set(TVARO_PLATFORM_SOURCES
@@ -35,16 +38,19 @@ set(TVARO_PLATFORM_SOURCES
   platform/new_file.cpp
   platform/host_store.cpp
   platform/picture_decode.cpp
+  ${TVARO_READER_VIEW_SOURCES}
 )
 set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp)
 set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp platform/qt/desktop_view.cpp
-  platform/qt/desktop_paint.cpp platform/qt/desktop_pace.cpp platform/qt/desktop_watch.cpp platform/qt/desktop_settings_file.cpp)
+  platform/qt/desktop_paint.cpp platform/qt/desktop_pace.cpp platform/qt/desktop_menus.cpp platform/qt/desktop_preferences.cpp
+  platform/qt/desktop_watch.cpp platform/qt/desktop_settings_file.cpp)
 # The Win32 driver; its files and names alone serve the packing tool too,
 # with the new files it writes (win32_new_file.cpp; the player has no use for it).
 set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win32_new_file.cpp)
 set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dialogs.cpp
   platform/win32/win32_host_files.cpp platform/win32/win32_host_store.cpp platform/win32/win32_edit.cpp
-  platform/win32/win32_about.cpp platform/win32/win32_pace.cpp platform/win32/win32_console.cpp)
+  platform/win32/win32_about.cpp platform/win32/win32_pace.cpp platform/win32/win32_console.cpp
+  ${TVARO_READER_VIEW_SOURCES})
 # The browser driver with its own text engine and letter case over the shared
 # files, surfaces, names, text measures and line breaking (web/CMakeLists.txt builds it).
 set(TVARO_WEB_SOURCES platform/platform_common.cpp platform/text_layout.cpp platform/text_metrics.cpp
@@ -67,6 +73,7 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/headless_player.cpp
   frontends/model_report.cpp
   frontends/desktop_player.cpp
+  frontends/desktop_reader.cpp
   frontends/live_reload.cpp
   frontends/source_scenario.cpp
   frontends/start_at.cpp

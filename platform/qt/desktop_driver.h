@@ -44,6 +44,8 @@ void desktopDescribePage(const std::string& utf8);
 
 // Skip and Auto, which the front end runs through these hooks.
 extern PaceHooks desktopPaceHooks;
+// Auto's own pause from Preferences (0, 0: the speed's again); set by the front end.
+extern void (*desktopAutoPace)(int baseMs, int perCharMs);
 // The one-shot timer: timerFired once, ms from now (again: the wait starts over).
 void desktopArmPaceTimer(int ms);
 void desktopStopPaceTimer();
@@ -66,6 +68,26 @@ void desktopAboutBox(const char* caption, const char* text);
 // reader's own choices update, for desktopRememberedView to hand back.
 void desktopUseReaderView(int zoom, int fullscreen, const ViewSettings& remembered);
 ViewSettings desktopRememberedView();
+// With the reader's view on: 1 keeps the window as the story sets it
+// (today's outer size, title, class and dialog placement), 0 gives the
+// whole page below the menu and the reader's names. 1 until told; the
+// plain window is always so.
+void desktopUseClassicWindow(int on);
+int desktopClassicWindow();
+// Over the whole page: the top, in page coordinates, of a choice dialog of
+// dialogHeight; the front end reads the text window. Null: the engine's place.
+extern int (*desktopChoiceTop)(int dialogHeight);
+// 1 where choice dialogs take the reader's keys (1-4, Up, Down, Return,
+// Space): the reader's view is on.
+int desktopReaderChoices();
+// Another story in place of this one, set by the front end: File > Open,
+// Open Recent and a story dropped on the window (desktopOpenOther, path
+// host text), Start Over (desktopOpenFromStart) and the window's form
+// changed (desktopOpenWindowChanged), both with an empty path: this story.
+enum DesktopOpen { desktopOpenOther, desktopOpenFromStart, desktopOpenWindowChanged };
+extern void (*desktopOpenStory)(const std::string& path, int how);
+// The main window's title (host text), where there is a main window.
+void desktopSetTitle(const std::string& utf8);
 // The reader's view off again for the windows made from now on (tests).
 void desktopPlainWindow();
 // The main window's picture now: its scale and where it lies in the client area.

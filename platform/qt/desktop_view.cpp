@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMainWindow>
@@ -29,35 +30,11 @@
 #include "platform/qt/desktop_settings_file.h"
 #include "platform/qt/desktop_view_internal.h"
 #include "resources/dialogs.h"
+#include "resources/names.h"
 
 // ---------------------------------------------------------------- ZOOM
 
-int fitZoom(int availableWidth, int availableHeight, int unitWidth, int unitHeight) {
-    if (unitWidth <= 0 || unitHeight <= 0) return 1;
-    int across = availableWidth / unitWidth, down = availableHeight / unitHeight;
-    int fit = across < down ? across : down;
-    if (fit < 1) return 1;
-    return fit > maxZoom ? maxZoom : fit;
-}
-
-int stepZoom(int zoom, int step, int fit) {
-    if (zoom < 1) zoom = 1;
-    if (zoom > maxZoom) zoom = maxZoom;
-    int next = zoom + step;
-    if (step > 0 && next > fit) next = zoom > fit ? zoom : fit;
-    if (next < 1) next = 1;
-    return next > maxZoom ? maxZoom : next;
-}
-
-ViewPlacement placeView(int areaWidth, int areaHeight, int unitWidth, int unitHeight) {
-    ViewPlacement p = {1, 0, 0};
-    if (unitWidth <= 0 || unitHeight <= 0) return p;
-    p.scale = fitZoom(areaWidth, areaHeight, unitWidth, unitHeight);
-    int spareX = areaWidth - p.scale * unitWidth, spareY = areaHeight - p.scale * unitHeight;
-    p.left = spareX > 0 ? spareX / 2 : 0;
-    p.top = spareY > 0 ? spareY / 2 : 0;
-    return p;
-}
+// fitZoom, stepZoom and placeView: platform/reader_view.cpp.
 
 // ---------------------------------------------------------------- MOUSE
 
@@ -155,12 +132,14 @@ ViewSettings loadViewSettings() {
     QTemporaryFile copy;
     openSettingsCopy(copy);
     QSettings s(copy.fileName(), QSettings::IniFormat);
-    ViewSettings v = {1, 0, 0, 0, 0};
+    ViewSettings v = {1, 0, 0, 0, 0, 0, 1};
     // The file is the user's to edit: anything out of range is zoom 1, windowed.
     bool ok = false;
     int zoom = s.value(QStringLiteral("view/zoom"), 1).toInt(&ok);
     if (ok && zoom >= fitZoomChoice && zoom <= maxMenuZoom) v.zoom = zoom;
     v.fullscreen = s.value(QStringLiteral("view/fullscreen"), false).toBool() ? 1 : 0;
+    v.classicWindow = s.value(QStringLiteral("view/classicWindow"), false).toBool() ? 1 : 0;
+    v.resume = s.value(QStringLiteral("reading/resume"), true).toBool() ? 1 : 0;
     bool okX = false, okY = false;
     int x = s.value(QStringLiteral("window/x")).toInt(&okX);
     int y = s.value(QStringLiteral("window/y")).toInt(&okY);
@@ -179,6 +158,8 @@ void saveViewSettings(const ViewSettings& v) {
     QSettings s(copy.fileName(), QSettings::IniFormat);
     s.setValue(QStringLiteral("view/zoom"), v.zoom);
     s.setValue(QStringLiteral("view/fullscreen"), v.fullscreen != 0);
+    s.setValue(QStringLiteral("view/classicWindow"), v.classicWindow != 0);
+    s.setValue(QStringLiteral("reading/resume"), v.resume != 0);
     if (v.havePosition) {
         s.setValue(QStringLiteral("window/x"), v.x);
         s.setValue(QStringLiteral("window/y"), v.y);
@@ -187,15 +168,50 @@ void saveViewSettings(const ViewSettings& v) {
     keepSettingsCopy(copy);
 }
 
+namespace {
+
+int storyExists(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile() ? 1 : 0; }
+
+}  // namespace
+
+RecentStories loadRecentStories() {
+    QTemporaryFile copy;
+    openSettingsCopy(copy);
+    QSettings s(copy.fileName(), QSettings::IniFormat);
+    RecentStories list = {};
+    const QStringList paths = s.value(QStringLiteral("recent/stories")).toStringList();
+    for (const QString& p : paths)
+        if (list.count < maxRecentStories && !p.isEmpty()) list.paths[list.count++] = p.toStdString();
+    keepExistingStories(list, storyExists);
+    return list;
+}
+
+void saveRecentStories(const RecentStories& list) {
+    QTemporaryFile copy;
+    if (!openSettingsCopy(copy)) return;
+    QSettings s(copy.fileName(), QSettings::IniFormat);
+    QStringList paths;
+    for (int i = 0; i < list.count && i < maxRecentStories; ++i) paths << QString::fromStdString(list.paths[i]);
+    s.setValue(QStringLiteral("recent/stories"), paths);
+    s.sync();
+    keepSettingsCopy(copy);
+}
+
 PaceSettings loadPaceSettings() {
     QTemporaryFile copy;
     openSettingsCopy(copy);
     QSettings s(copy.fileName(), QSettings::IniFormat);
-    PaceSettings p = {0, normalAutoSpeed};
+    PaceSettings p = {0, normalAutoSpeed, 0, 0};
     p.skipUnread = s.value(QStringLiteral("reading/skipUnread"), false).toBool() ? 1 : 0;
     bool ok = false;
     int speed = s.value(QStringLiteral("reading/autoSpeed"), normalAutoSpeed).toInt(&ok);
     if (ok && speed >= 0 && speed < autoSpeedChoices) p.autoSpeed = speed;
+    int base = s.value(QStringLiteral("reading/autoBaseMs"), 0).toInt();
+    int perChar = s.value(QStringLiteral("reading/autoPerCharMs"), 0).toInt();
+    if (base >= minAutoBaseMs && base <= maxAutoBaseMs && perChar >= minAutoPerCharMs && perChar <= maxAutoPerCharMs) {
+        p.autoBaseMs = base;
+        p.autoPerCharMs = perChar;
+    }
     return p;
 }
 
@@ -205,6 +221,8 @@ void savePaceSettings(const PaceSettings& p) {
     QSettings s(copy.fileName(), QSettings::IniFormat);
     s.setValue(QStringLiteral("reading/skipUnread"), p.skipUnread != 0);
     s.setValue(QStringLiteral("reading/autoSpeed"), p.autoSpeed);
+    s.setValue(QStringLiteral("reading/autoBaseMs"), p.autoBaseMs);
+    s.setValue(QStringLiteral("reading/autoPerCharMs"), p.autoPerCharMs);
     s.sync();
     keepSettingsCopy(copy);
 }
@@ -219,9 +237,11 @@ const int fullscreenCommand = -1;  // View menu entries that are not a zoom
 const int zoomInCommand = -2;
 const int zoomOutCommand = -3;
 const int actualSizeCommand = -4;
-const QRect noScreen(0, 0, 800, 600);  // the area taken where no screen is known: a new window's size
+const QRect noScreen(0, 0, 800, 600);
+const char readerProgramName[] = "tvaro";  // the reader's window's class and accessible name  // the area taken where no screen is known: a new window's size
 
 int readerView;           // 1: the View menu, the scaled picture and the mouse are on
+int classicWindow = 1;    // 1: the window as the story sets it; 0: the whole page below the menu
 int zoomChoice = 1;       // 1 to maxMenuZoom, or fitZoomChoice
 int startFullscreen;      // the next window shown goes fullscreen
 int fullscreenOn;         // the frame is fullscreen
@@ -274,8 +294,6 @@ void updatePlacement() {
 }
 
 // ---------------------------------------------------------------- FULLSCREEN
-
-bool menuShown(QMainWindow* w) { return !w->menuBar()->isHidden(); }
 
 void setFullscreen(QMainWindow* w, int on) {
     QWidget* client = desktopClientArea();
@@ -448,6 +466,8 @@ void paintScaled(QWidget* client, const QRect& paintRect, const uint8_t* bits, i
 
 int viewOn() { return readerView; }
 
+int viewWholePage() { return readerView && !classicWindow; }
+
 int viewPlain() { return placement.scale == 1 && placement.left == 0 && placement.top == 0 && !fullscreenOn; }
 
 void viewWindowMade(QMainWindow* w) {
@@ -458,6 +478,8 @@ void viewWindowMade(QMainWindow* w) {
     if (!readerView) return;
     buildEditMenu(w);
     buildViewMenu(w);
+    menusWindowMade(w);
+    w->setAcceptDrops(true);
     pointerTimer = new QTimer(w);
     pointerTimer->setSingleShot(true);
     pointerTimer->setInterval(pointerHideMs);
@@ -493,13 +515,21 @@ int viewApplyRequested(QMainWindow* w, const Rect& requested, QMargins& applied)
     if (!readerView) return 0;
     if (!viewFrameNormal(w)) return 1;
     QMargins m = desktopFrameMargins(w);
-    int width = requested.right - requested.left - m.left() - m.right();
-    int menu = menuHeight(w, width);
-    int height = requested.bottom - requested.top - m.top() - m.bottom() - menu;
-    unitClient = QSize(width > 1 ? width : 1, height > 1 ? height : 1);
-    unitOffset = QPoint(m.left(), m.top() + menu);
+    if (viewWholePage()) {
+        // The story's display area is the client area's, the frame and the
+        // menu around it: the page's last rows show.
+        ViewSize page = pageClientSize(requested.right - requested.left, requested.bottom - requested.top, 1);
+        unitClient = QSize(page.width, page.height);
+        unitOffset = QPoint(0, 0);
+    } else {
+        int width = requested.right - requested.left - m.left() - m.right();
+        int menu = menuHeight(w, width);
+        int height = requested.bottom - requested.top - m.top() - m.bottom() - menu;
+        unitClient = QSize(width > 1 ? width : 1, height > 1 ? height : 1);
+        unitOffset = QPoint(m.left(), m.top() + menu);
+    }
     int zoom = effectiveZoom(w);
-    if (zoom <= 1) return 0;
+    if (zoom <= 1 && !viewWholePage()) return 0;
     QSize inner(zoom * unitClient.width(), zoom * unitClient.height());
     inner.setHeight(inner.height() + menuHeight(w, inner.width()));
     QSize outer = inner.grownBy(m);
@@ -529,10 +559,14 @@ void viewClientResized() {
     if (readerView) updatePlacement();
 }
 
-// Esc in fullscreen shows the hidden menu, and hides it again; a dialog
-// open over the window takes its Esc itself.
+// Esc in fullscreen leaves it (F10 shows the menu there); a dialog open
+// over the window takes its Esc itself.
 void viewKeyPressed(QMainWindow* w, int key, int autoRepeat) {
-    if (readerView && fullscreenOn && key == keyEscape && w && !autoRepeat) w->menuBar()->setVisible(!menuShown(w));
+    if (readerView && fullscreenOn && key == keyEscape && w && !autoRepeat) {
+        setFullscreen(w, 0);
+        remembered.fullscreen = 0;
+        saveViewSettings(remembered);
+    }
 }
 
 int viewMouseKey(int button) { return readerView ? mouseButtonKey(button) : 0; }
@@ -571,13 +605,35 @@ void desktopUseReaderView(int zoom, int fullscreen, const ViewSettings& kept) {
     remembered = kept;
 }
 
+// The program's name is the window's class (WM_CLASS on X11) and the name
+// screen readers know it by: the stories' own class in the classic window.
+void desktopUseClassicWindow(int on) {
+    classicWindow = on ? 1 : 0;
+    QCoreApplication::setApplicationName(QString::fromLatin1(classicWindow ? windowClassName : readerProgramName));
+}
+
+int desktopClassicWindow() { return classicWindow; }
+
+int desktopReaderChoices() { return readerView; }
+
+int (*desktopChoiceTop)(int dialogHeight);
+
 void desktopPlainWindow() {
     readerView = 0;
+    classicWindow = 1;
     zoomChoice = 1;
     startFullscreen = 0;
 }
 
 ViewSettings desktopRememberedView() { return remembered; }
+
+ViewSettings& viewRemembered() { return remembered; }
+
+int desktopZoomChoice() { return zoomChoice; }
+
+void viewChooseZoom(QMainWindow* w, int choice) {
+    if (w && desktopClientArea()) chooseZoom(w, choice);
+}
 
 void desktopSetClipboardText(const std::string& utf8) {
     if (QClipboard* board = QGuiApplication::clipboard()) board->setText(QString::fromStdString(utf8));
@@ -597,11 +653,16 @@ int desktopMapDialog(HostDialog dialog, QRect& onScreen) {
     onScreen = QRect(r.left, r.top, std::max(r.right - r.left, 1), std::max(r.bottom - r.top, 1));
     HostWindow main = desktopWindow();
     QWidget* client = desktopClientArea();
-    if (!readerView || !main || main->destroyed || !desktopFrame() || !client || dialog->owner != main || viewPlain())
+    if (!readerView || !main || main->destroyed || !desktopFrame() || !client || dialog->owner != main ||
+        (viewPlain() && !viewWholePage()))
         return 1;
     // The dialog's place in the client area of zoom 1, onto the picture as shown.
     const int s = placement.scale;
     QPoint inUnit = onScreen.topLeft() - QPoint(main->outer.left, main->outer.top) - unitOffset;
+    // Over the whole page a choice goes below its question, where the front end says.
+    const int choiceId = dialog->source ? dialog->source->id - choiceDialogFirstId : -1;
+    if (viewWholePage() && choiceId >= 0 && choiceId < 3 && desktopChoiceTop)
+        inUnit.setY(desktopChoiceTop(onScreen.height()));
     QPoint origin = client->mapToGlobal(QPoint(placement.left, placement.top));
     onScreen = QRect(origin + inUnit * s, onScreen.size() * s);
     return s;

@@ -6,26 +6,10 @@
 
 #include <cstdint>
 
-const int fitZoomChoice = 0;  // View > Fit: the largest whole multiple the screen holds
-const int maxMenuZoom = 4;    // the View menu's 1x to 4x
-const int maxZoom = 16;       // no screen holds more than this of a story's page
+#include "platform/reader_view.h"
 
-// The largest whole multiple of unit that fits available; 1 at the least,
-// even where not even zoom 1 fits. A unit of no size fits once.
-int fitZoom(int availableWidth, int availableHeight, int unitWidth, int unitHeight);
-
-// Ctrl+Plus (step 1) and Ctrl+Minus (-1) from zoom: never below 1, and
-// never past fit going up, though a zoom already past it stays there.
-int stepZoom(int zoom, int step, int fit);
-
-// Where the picture of unit size lies in a client area: the largest whole
-// scale that fits, centred. Smaller than the unit: scale 1 at the top-left,
-// clipped, as a window of zoom 1 shows it.
-struct ViewPlacement {
-    int scale;
-    int left, top;  // the picture's top-left in the client area
-};
-ViewPlacement placeView(int areaWidth, int areaHeight, int unitWidth, int unitHeight);
+// The zoom arithmetic and the placement of the picture are the reader's
+// view rules every driver shares.
 
 // The key a mouse button stands for (a Qt::MouseButton); 0 for none.
 int mouseButtonKey(int button);
@@ -50,14 +34,23 @@ struct ViewSettings {
     int fullscreen;    // 0 or 1
     int havePosition;  // 1 when x and y hold the window's last place
     int x, y;          // the window's outer top-left
+    int classicWindow;  // View > Window as the Story Sets It: 0 or 1
+    int resume;         // View > Resume Where I Left Off: 0 or 1
 };
 ViewSettings loadViewSettings();
 void saveViewSettings(const ViewSettings& settings);
+
+// File > Open Recent, kept in the same file; loading drops the stories no
+// longer on disk.
+RecentStories loadRecentStories();
+void saveRecentStories(const RecentStories& list);
 
 // Skip and Auto's settings, kept in the same file.
 struct PaceSettings {
     int skipUnread;  // View > Skip Unread Text: 0 or 1
     int autoSpeed;   // View > Auto Speed, 0 to autoSpeedChoices - 1
+    int autoBaseMs;     // Preferences: Auto's own pause, in place of the speed's where both
+    int autoPerCharMs;  // are in their ranges; 0 otherwise
 };
 PaceSettings loadPaceSettings();
 void savePaceSettings(const PaceSettings& settings);

@@ -14,6 +14,8 @@ class QMainWindow;
 class QMenu;
 class QPainter;
 class QWidget;
+class QString;
+struct PaceSettings;
 
 // ---------------------------------------------------------------- the window's side
 
@@ -30,6 +32,9 @@ void desktopPressKey(int key);
 
 // 1 where the front end turned the reader's view on for this window.
 int viewOn();
+// 1 where the client area is the whole page: the story's display area
+// times the zoom, the frame and the menu outside it (not the classic window).
+int viewWholePage();
 // 1 where the window shows the surface as the plain window does: unscaled,
 // at the top-left, not fullscreen.
 int viewPlain();
@@ -83,6 +88,24 @@ int scaleIntoDevice(QPainter& painter, const QWidget* client, const QRect& area,
 // The class background over the part of paintRect outside picture: the
 // client paints all its pixels itself, so Qt need not fill them first.
 void paintBackground(QWidget* client, const QRect& paintRect, const QRect& picture);
+// What the reader chose, kept for the next run; the menus change it.
+struct ViewSettings;
+ViewSettings& viewRemembered();
+
+// ---------------------------------------------------------------- the menus (desktop_menus.cpp)
+
+// A mnemonic and a key for every item, File's Open, Open Recent, Start
+// Over and quick slots, View's window and resume settings, F10; on a new
+// frame whose menus are made.
+void menusWindowMade(QMainWindow* w);
+// Edit > Preferences: the dialog, run modally over the frame.
+void desktopPreferences(QMainWindow* w);
+// The zoom chosen now (1 to maxMenuZoom, or fitZoomChoice), and a new choice, as the View menu makes it.
+int desktopZoomChoice();
+void viewChooseZoom(QMainWindow* w, int choice);
+// A file dropped on the window: a story is opened in place of this one (1), anything else left (0).
+int desktopStoryDropped(const QString& path);
+
 // ---------------------------------------------------------------- Skip and Auto (desktop_pace.cpp)
 
 // Their items at the end of the View menu, the settings checked as kept,
@@ -90,6 +113,8 @@ void paintBackground(QWidget* client, const QRect& paintRect, const QRect& pictu
 void paceWindowMade(QMainWindow* w, QMenu* view);
 // The frame is going: nothing of theirs points into it any more.
 void paceWindowGone();
+// Preferences chose these: the menu's checks, the front end and the file follow.
+void paceChosen(const PaceSettings& chosen);
 // The client area's keys (Qt keys and modifiers), before the engine sees
 // them: Ctrl held skips, any other key stops. A shortcut override comes
 // first for every key, shortcuts included (Ctrl+C ends a held Ctrl).

@@ -5,6 +5,10 @@
 // Sections: STATE, KEYS, FRAME, WIDGETS, MENU, DRIVER.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -233,6 +237,20 @@ protected:
 
 class MainFrame : public QMainWindow {
 protected:
+    // A story dropped on the window opens in its place (the reader's view only accepts drops).
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (event->mimeData()->hasUrls() && !event->mimeData()->urls().isEmpty() &&
+            event->mimeData()->urls().first().isLocalFile())
+            event->acceptProposedAction();
+    }
+
+    void dropEvent(QDropEvent* event) override {
+        FrameEvent inside;
+        const QList<QUrl> urls = event->mimeData()->urls();
+        if (!urls.isEmpty() && desktopModalDepth == 0 && desktopStoryDropped(urls.first().toLocalFile()))
+            event->acceptProposedAction();
+    }
+
     void closeEvent(QCloseEvent* event) override {
         FrameEvent inside;
         // The window goes only when the engine's default handling destroys it.
@@ -488,6 +506,9 @@ const HostDriver desktopDriver = {
 };
 
 QWidget* desktopFrame() { return frame; }
+void desktopSetTitle(const std::string& utf8) {
+    if (frame) frame->setWindowTitle(QString::fromStdString(utf8));
+}
 void desktopPressKey(int key) { pressKey(key); }
 QWidget* desktopClientArea() { return client; }
 HostWindow desktopWindow() { return mainHost; }
