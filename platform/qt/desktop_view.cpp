@@ -3,7 +3,7 @@
 // accessible description, the scaled paint, the pointer hidden
 // in fullscreen, the settings kept between runs, and the arithmetic under them.
 //
-// Sections: ZOOM, MOUSE, SCALER, SETTINGS (no window state), then STATE,
+// Sections: MOUSE, SCALER, SETTINGS (no window state), then STATE,
 // FRAME, FULLSCREEN, MENU, PAINT, DRIVER (the view on the main window).
 #include "platform/qt/desktop_view.h"
 
@@ -30,35 +30,6 @@
 #include "platform/qt/desktop_view_internal.h"
 #include "resources/dialogs.h"
 
-// ---------------------------------------------------------------- ZOOM
-
-int fitZoom(int availableWidth, int availableHeight, int unitWidth, int unitHeight) {
-    if (unitWidth <= 0 || unitHeight <= 0) return 1;
-    int across = availableWidth / unitWidth, down = availableHeight / unitHeight;
-    int fit = across < down ? across : down;
-    if (fit < 1) return 1;
-    return fit > maxZoom ? maxZoom : fit;
-}
-
-int stepZoom(int zoom, int step, int fit) {
-    if (zoom < 1) zoom = 1;
-    if (zoom > maxZoom) zoom = maxZoom;
-    int next = zoom + step;
-    if (step > 0 && next > fit) next = zoom > fit ? zoom : fit;
-    if (next < 1) next = 1;
-    return next > maxZoom ? maxZoom : next;
-}
-
-ViewPlacement placeView(int areaWidth, int areaHeight, int unitWidth, int unitHeight) {
-    ViewPlacement p = {1, 0, 0};
-    if (unitWidth <= 0 || unitHeight <= 0) return p;
-    p.scale = fitZoom(areaWidth, areaHeight, unitWidth, unitHeight);
-    int spareX = areaWidth - p.scale * unitWidth, spareY = areaHeight - p.scale * unitHeight;
-    p.left = spareX > 0 ? spareX / 2 : 0;
-    p.top = spareY > 0 ? spareY / 2 : 0;
-    return p;
-}
-
 // ---------------------------------------------------------------- MOUSE
 
 namespace {
@@ -75,27 +46,12 @@ const ButtonMapping buttonTable[] = {
 };
 static_assert(std::size(buttonTable) == 2, "left and right button");
 
-const int wheelNotch = 120;  // angle delta of one notch (15 degrees)
-
 }  // namespace
 
 int mouseButtonKey(int button) {
     for (const ButtonMapping& b : buttonTable)
         if (b.button == button) return b.key;
     return 0;
-}
-
-int wheelNotches(int& remainder, int delta) {
-    // Kept small: a wheel that reports huge deltas still turns a page at a time.
-    const int limit = 64 * wheelNotch;
-    if (delta > limit) delta = limit;
-    if (delta < -limit) delta = -limit;
-    remainder += delta;
-    if (remainder > limit) remainder = limit;
-    if (remainder < -limit) remainder = -limit;
-    int notches = remainder / wheelNotch;  // towards zero: a part notch waits for the rest
-    remainder -= notches * wheelNotch;
-    return notches;
 }
 
 // ---------------------------------------------------------------- SCALER
