@@ -31,6 +31,7 @@
 #include "render/wait_icon.h"
 #include "resources/dialogs.h"
 #include "scenario/discovery.h"
+#include "script/interpreter.h"
 #include "tvaro_version.h"
 
 namespace {
@@ -302,9 +303,24 @@ int runScripted() {
     return runScriptedPlayer();
 }
 
+// The choice in the reader's view: at the text area's left, its top just
+// under the last line drawn; where it does not fit there inside the text
+// area, as low as it fits in it, and never above the area's top.
+void choiceInPage(int width, int height, int& x, int& y) {
+    (void)width;
+    const TextArea& a = textArea;
+    x = a.left;
+    y = a.top + a.lineOffset;
+    int lowest = a.top + a.height - height;
+    if (y > lowest) y = lowest;
+    if (y < a.top) y = a.top;
+}
+
 // Bookmarks in the per-user data folder: the slot list for Save and Load,
-// the automatic one at End and when the window is closed.
+// the automatic one at End and when the window is closed; the reader's view.
 int runReader() {
+    win32UseReaderView(win32LoadViewSettings());
+    win32ChoiceInPage = choiceInPage;
     bookmarkFolder.clear();
     bookmarkAskSlot = askBookmarkSlot;
     automaticBookmark = 1;

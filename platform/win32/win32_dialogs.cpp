@@ -3,8 +3,10 @@
 
 #include "platform/text_watch.h"
 #include "platform/win32/win32_driver.h"
+#include "resources/dialogs.h"
 
 HostDialog win32OpenDialog;
+void (*win32ChoiceInPage)(int, int, int&, int&);
 
 namespace {
 
@@ -25,15 +27,37 @@ INT_PTR CALLBACK dialogAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 HWND item(HostDialog dialog, int id) { return dialog && dialog->hwnd ? GetDlgItem(dialog->hwnd, id) : nullptr; }
 
+const int choiceTemplates = 3;  // two, three and four choices
+
+int isChoiceTemplate(int id) { return id >= choiceDialogFirstId && id < choiceDialogFirstId + choiceTemplates; }
+
+// In the reader's view a choice lies over the zoomed page and is as large
+// as the page's text is: its buttons and their font take the page's scale.
+int dialogScale(HostWindow owner, int templateId) {
+    if (!win32ViewOn() || !owner || owner != win32MainWindow || !isChoiceTemplate(templateId)) return 0;
+    return win32ViewScale();
+}
+
+HFONT scaledFont(HostDialog dialog, HFONT font) {
+    if (dialog->scaledFont) return dialog->scaledFont;
+    LOGFONTA f = {};
+    if (!GetObjectA(font, sizeof f, &f)) return font;
+    f.lfHeight *= dialog->scale;
+    f.lfWidth *= dialog->scale;
+    dialog->scaledFont = CreateFontIndirectA(&f);
+    return dialog->scaledFont ? dialog->scaledFont : font;
+}
+
 }  // namespace
 
 int platDialogBox(HostWindow owner, int templateId, DialogProc proc) {
     ++win32DialogsShown;
-    HostDialogRec dialog = {nullptr, templateId, owner, proc, win32OpenDialog};
+    HostDialogRec dialog = {nullptr, templateId, owner, proc, win32OpenDialog, dialogScale(owner, templateId), nullptr};
     HWND ownerWindow = owner && !owner->destroyed ? owner->hwnd : nullptr;
     INT_PTR result = DialogBoxParamA(appInstance, MAKEINTRESOURCEA(templateId), ownerWindow, dialogAdapter,
                                      reinterpret_cast<LPARAM>(&dialog));
     win32OpenDialog = dialog.outer;
+    if (dialog.scaledFont) DeleteObject(dialog.scaledFont);
     if (textWatch.dialogEnded) textWatch.dialogEnded(templateId);
     return static_cast<int>(result);
 }
@@ -90,12 +114,16 @@ void platSetItemText(HostDialog dialog, int id, const char* scenarioText) {
 }
 
 void platSetItemFont(HostDialog dialog, int id, HostFont font) {
-    if (HWND control = item(dialog, id))
-        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font->font : nullptr), TRUE);
+    HWND control = item(dialog, id);
+    if (!control) return;
+    HFONT f = font ? font->font : nullptr;
+    if (f && dialog->scale > 1) f = scaledFont(dialog, f);
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
 }
 
 void platMoveItem(HostDialog dialog, int id, int x, int y, int width, int height) {
-    if (HWND control = item(dialog, id)) MoveWindow(control, x, y, width, height, FALSE);
+    int s = dialog && dialog->scale > 1 ? dialog->scale : 1;
+    if (HWND control = item(dialog, id)) MoveWindow(control, s * x, s * y, s * width, s * height, FALSE);
 }
 
 void platSetItemFocus(HostDialog dialog, int id) {
@@ -103,7 +131,12 @@ void platSetItemFocus(HostDialog dialog, int id) {
 }
 
 void platMoveDialog(HostDialog dialog, int x, int y, int width, int height) {
-    if (dialog && dialog->hwnd) MoveWindow(dialog->hwnd, x, y, width, height, FALSE);
+    if (!dialog || !dialog->hwnd) return;
+    if (dialog->scale && win32ChoiceInPage) {
+        win32ChoiceInPage(width, height, x, y);
+        win32ViewDialogPlace(x, y, width, height);
+    }
+    MoveWindow(dialog->hwnd, x, y, width, height, FALSE);
 }
 
 Rect platDialogRect(HostDialog dialog) {

@@ -46,17 +46,6 @@ HMENU viewMenu, speedMenu;
 int pressing;     // our own Down is on its way: not the reader's key
 Win32PaceSettings chosen = {0, win32NormalAutoSpeed};
 
-// The folder is the user's; the system takes '\' in a full path of an
-// .ini file, and '/' is never a byte inside a double-byte character.
-std::string settingsPath() {
-    std::string folder = win32DataFolder();
-    if (folder.empty()) return std::string();
-    std::string path = folder + settingsFile;
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
-
 void showMode() {
     int mode = win32PaceHooks.mode ? win32PaceHooks.mode() : 0;
     if (!viewMenu) return;
@@ -87,7 +76,7 @@ void ctrl(int down) {
 void settingsChosen() {
     showSettings();
     win32PaceHooks.settings(chosen.skipUnread, chosen.autoSpeed);
-    std::string path = settingsPath();
+    std::string path = win32SettingsPath();
     if (path.empty() || !hostMakeDirectories(win32DataFolder())) return;
     WritePrivateProfileStringA(readingSection, skipUnreadKey, chosen.skipUnread ? "1" : "0", path.c_str());
     char speed[2] = {static_cast<char>('0' + chosen.autoSpeed), '\0'};
@@ -118,9 +107,20 @@ int command(WPARAM wParam) {
 
 }  // namespace
 
+// The folder is the user's; the system takes '\' in a full path of an
+// .ini file, and '/' is never a byte inside a double-byte character.
+std::string win32SettingsPath() {
+    std::string folder = win32DataFolder();
+    if (folder.empty()) return std::string();
+    std::string path = folder + settingsFile;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
 Win32PaceSettings win32LoadPaceSettings() {
     Win32PaceSettings s = {0, win32NormalAutoSpeed};
-    std::string path = settingsPath();
+    std::string path = win32SettingsPath();
     if (path.empty()) return s;
     // Written by hand too: only the values the menu writes count.
     char value[8] = "";
