@@ -165,17 +165,23 @@ void updatePlacement() {
         InvalidateRect(viewWindow, nullptr, FALSE);
 }
 
-// The window takes the zoom chosen at (left, top), pulled back onto the work
-// area where it would run off it.
+// One side of the window's place: pulled back onto the work area where it
+// would run off it; a window larger than the area is centred on it, so that
+// only its frame lies beyond.
+int pullIn(int at, int size, int low, int high) {
+    if (size > high - low) return low - (size - (high - low)) / 2;
+    if (at + size > high) at = high - size;
+    return at < low ? low : at;
+}
+
+// The window takes the zoom chosen at (left, top).
 void applyZoom(int left, int top) {
     if (!viewWindow || unitWidth <= 0 || fullscreenOn) return;
     int s = chosenScale();
     SIZE outer = outerOf(s * unitWidth, s * unitHeight, menuShown());
     RECT work = workAreaOf(MonitorFromPoint(POINT{left, top}, MONITOR_DEFAULTTONEAREST));
-    if (left + outer.cx > work.right) left = work.right - outer.cx;
-    if (top + outer.cy > work.bottom) top = work.bottom - outer.cy;
-    if (left < work.left) left = work.left;
-    if (top < work.top) top = work.top;
+    left = pullIn(left, outer.cx, work.left, work.right);
+    top = pullIn(top, outer.cy, work.top, work.bottom);
     SetWindowPos(viewWindow, nullptr, left, top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     updatePlacement();
 }
@@ -193,14 +199,14 @@ void applyZoomHere() {
 // The first place: where the reader left the window, if a monitor still
 // shows that place; else centred on the work area of the primary monitor.
 void placeFirst() {
-    if (remembered.havePosition &&
-        MonitorFromPoint(POINT{remembered.x, remembered.y}, MONITOR_DEFAULTTONULL)) {
+    int s = chosenScale();
+    SIZE outer = outerOf(s * unitWidth, s * unitHeight, menuShown());
+    RECT was = {remembered.x, remembered.y, remembered.x + outer.cx, remembered.y + outer.cy};
+    if (remembered.havePosition && MonitorFromRect(&was, MONITOR_DEFAULTTONULL)) {
         applyZoom(remembered.x, remembered.y);
         return;
     }
     RECT work = workAreaOf(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
-    int s = chosenScale();
-    SIZE outer = outerOf(s * unitWidth, s * unitHeight, menuShown());
     applyZoom(work.left + (work.right - work.left - outer.cx) / 2, work.top + (work.bottom - work.top - outer.cy) / 2);
 }
 

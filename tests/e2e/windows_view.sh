@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# The Windows program's reader's view under Wine in a virtual 1920 x 1080
+# display: the manifest declares per-monitor DPI awareness; at 2x and 3x the
+# client area is tvaro.exe's own scripted display scaled by whole blocks,
+# pixel for pixel (the blinking icon and the pointer masked); a click, the
+# wheel both ways and a right click read as D, DU, DUD and DUDS; fullscreen
+# shows the page at 3x centred on black and Esc leaves it; the window opens
+# centred on the work area, and its zoom and place are kept for the next
+# run; with Wine's LogPixels at 192 the client area doubles, every display
+# pixel a 2 x 2 block.
+# Skips (exit 77; a failure under CI=true) where MinGW-w64, Wine, Xvfb or
+# xdotool is missing.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
+root=$(cd "$here/../.." && pwd)
+need_tvaro
+win=${TVARO_WIN_BUILD:-$(dirname "$TVARO")/windows}
+work=$(cd "$(mktemp -d)" && pwd -P)
+cleanup() {
+  [ -n "${WINEPREFIX:-}" ] && command -v wineserver >/dev/null 2>&1 && timeout 30 wineserver -k >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1 ||
+  skip "x86_64-w64-mingw32-g++ is missing (scripts/install-deps installs g++-mingw-w64-x86-64)"
+need_display_tools wine wineserver xvfb-run xdotool python3
+step "cross-building tvaro.exe into $win"
+if ! "$root/scripts/build-windows" "$win" > "$work/build.log" 2>&1; then
+  tail -n 40 "$work/build.log"
+  echo "FAIL: the Windows cross build"
+  exit 1
+fi
+
+# ---- The manifest, read back from the executable's resources.
+if command -v x86_64-w64-mingw32-windres >/dev/null 2>&1; then
+  x86_64-w64-mingw32-windres -i "$win/tvaro.exe" -O rc > "$work/resources.rc" 2>/dev/null
+  python3 - "$work/resources.rc" <<'PY' || { echo "FAIL: tvaro.exe's manifest declares no per-monitor v2 DPI awareness"; exit 1; }
+import re, sys
+rc = open(sys.argv[1], encoding='latin-1').read()
+m = re.search(r'^1 24 .*?\nBEGIN\n(.*?)\nEND', rc, re.S | re.M)
+text = ''.join(re.findall(r'"((?:[^"]|"")*)"', m.group(1))).replace('""', '"') if m else ''
+aware = re.search(r'<dpiAwareness[^>]*>([^<]*)</dpiAwareness>', text)
+sys.exit(0 if aware and aware.group(1).split(',')[0].strip() == 'PerMonitorV2' else 1)
+PY
+  step "ok: the manifest declares PerMonitorV2"
+fi
+
+if locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
+  :
+elif mkdir -p "$work/locale" && localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" >/dev/null 2>&1; then
+  export LOCPATH="$work/locale"
+else
+  echo "FAIL: no ja_JP.UTF-8 locale and localedef cannot make one (scripts/install-deps installs locales)"
+  exit 1
+fi
+{ export LC_ALL=ja_JP.UTF-8; } 2>/dev/null
+export WINEDEBUG=-all WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml=" TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR"
+cp -r "$root/tests/data/desktop" "$work/"
+
+cat > "$work/screen.py" <<'PY'
+# screen.py compare FB PNG STATE X0 Y0 S PX PY | black FB X0 Y0 W H PX PY
+import json, sys
+from pictures import load_framebuffer, load_png
+
+def compare(fb, png, state, x0, y0, s, px, py):
+    """The 640 x 240 page at scale s from (x0, y0) equals the snapshot's top-left, icon and pointer left out."""
+    pixel = load_framebuffer(fb)[0]
+    w, h, rgb = load_png(png)
+    icon = json.load(open(state))['waitIcon']
+    for y in range(240 * s):
+        for x in range(640 * s):
+            sx, sy = x // s, y // s
+            if icon['x'] - 1 <= sx < icon['x'] + 9 and icon['y'] - 1 <= sy < icon['y'] + 9:
+                continue
+            if px - 2 <= x0 + x < px + 24 and py - 2 <= y0 + y < py + 32:
+                continue
+            want = tuple(rgb[3 * (sy * w + sx):3 * (sy * w + sx) + 3])
+            if pixel(x0 + x, y0 + y) != want:
+                return 'differs at %d,%d: %s on the screen, %s in the snapshot' % (x, y, pixel(x0 + x, y0 + y), want)
+    return 'ok'
+
+def black(fb, x0, y0, w, h, px, py):
+    """Every third pixel of the screen outside the rectangle and the pointer is black."""
+    pixel, sw, sh = load_framebuffer(fb)
+    for y in range(0, sh, 3):
+        for x in range(0, sw, 3):
+            if px - 2 <= x < px + 24 and py - 2 <= y < py + 32:
+                continue
+            if not (x0 <= x < x0 + w and y0 <= y < y0 + h) and pixel(x, y) != (0, 0, 0):
+                return 'not black at %d,%d: %s' % (x, y, pixel(x, y))
+    return 'ok'
+
+a = sys.argv
+n = [int(v) for v in a[3 if a[1] != 'compare' else 5:]]
+print(compare(a[2], a[3], a[4], *n) if a[1] == 'compare' else black(a[2], *n))
+PY
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -u
+work=$1 win=$2
+fb="$work/fb/Xvfb_screen0"
+touch "$work/started"
+step() { echo "windows_view: $*" >&3; }
+note() { echo "$*" >> "$work/notes"; step "FAIL: $*"; }
+look() { python3 "$work/screen.py" "$@"; }
+step "starting Wine (wineboot)"
+if ! timeout 180 wine wineboot --init > "$work/wineboot.log" 2>&1; then
+  echo "$(tail -n 3 "$work/wineboot.log" | tr '\n' ' ')" > "$work/nowine"
+  exit 0
+fi
+appdata=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming)
+x=$work/desktop/x.qxt
+
+# tvaro.exe's own scripted displays, the reference for every comparison.
+for keys in first: down:D back:DU forth:DUD plain:DUDS; do
+  name=${keys%%:*} k=${keys#*:}
+  timeout 60 wine "$win/tvaro.exe" --keys "$k" --snapshot "Z:$work/$name.png" --state "Z:$work/$name.json" "Z:$x" \
+    > /dev/null 2>&1 || note "the scripted run of '$k' failed"
+done
+
+pid=""
+open_window() {  # open_window: sets main, X, Y, W, H
+  timeout 120 wine "$win/tvaro.exe" "Z:$x" > /dev/null 2>&1 &
+  pid=$!
+  main=""
+  for _ in $(seq 1 300); do
+    main=$(xdotool search --onlyvisible --name "^TVARO Novel\$" 2>/dev/null | head -n 1)
+    [ -n "$main" ] && break
+    sleep 0.1
+  done
+  [ -n "$main" ] || { note "the window never showed"; return 1; }
+  sleep 1
+  xdotool windowfocus "$main" 2>/dev/null
+  geometry
+}
+geometry() { eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"; W=$WIDTH H=$HEIGHT; }
+close_window() { xdotool key --window "$main" alt+F4; wait "$pid" 2>/dev/null; timeout 30 wineserver -w; }
+pointer() { xdotool getmouselocation | sed -E 's/x:([0-9]+) y:([0-9]+).*/\1 \2/'; }
+# A look taken again until it says ok, for up to ten seconds: Wine repaints in its own time.
+settle() {
+  local r
+  for _ in $(seq 1 40); do
+    r=$("$@")
+    [ "$r" = ok ] && break
+    sleep 0.25
+  done
+  echo "$r"
+}
+# same WHAT SCALE REFERENCE: the client area (the page under the menu) against a scripted display.
+same() {
+  geometry
+  local r top=$((Y + H - 240 * $2))
+  [ "$W" -eq $((640 * $2)) ] || { note "$1: the client area is $W wide, not $((640 * $2))"; return; }
+  r=$(settle look compare "$fb" "$work/$3.png" "$work/$3.json" "$X" "$top" "$2" $(pointer))
+  [ "$r" = ok ] && step "$1: ok" || note "$1: $r"
+}
+
+step "a first window: centred on the work area at the zoom settings.ini keeps"
+mkdir -p "$appdata/tvaro" && printf '[view]\r\nzoom=2\r\n' > "$appdata/tvaro/settings.ini"
+open_window || exit 0
+m=$((H - 480))
+[ "$m" -gt 0 ] && [ "$m" -lt 60 ] || note "at 2x the window is ${W}x$H"
+[ $((X + W / 2)) -eq 960 ] && [ $((Y + H / 2 - 540)) -ge -20 ] && [ $((Y + H / 2 - 540)) -le 20 ] ||
+  note "the first window is not centred: ${W}x$H at $X,$Y"
+same "2x, the first page" 2 first
+xdotool mousemove $((X + 640)) $((Y + m + 200)) click 1
+same "a left click is Down" 2 down
+xdotool click 4
+same "the wheel away from the reader is Up" 2 back
+xdotool click 5
+same "the wheel towards the reader is Down" 2 forth
+xdotool click 3
+same "a right click shows the plain picture" 2 plain
+xdotool mousemove 5 5
+xdotool key --window "$main" ctrl+plus
+sleep 1
+same "3x after Ctrl+Plus" 3 plain
+before="$X $Y $W $H"
+xdotool key --window "$main" F11
+sleep 1
+r=$(settle look compare "$fb" "$work/plain.png" "$work/plain.json" 0 180 3 $(pointer))
+b=$(settle look black "$fb" 0 180 1920 720 $(pointer))
+[ "$r" = ok ] && [ "$b" = ok ] && step "fullscreen at 3x, centred on black: ok" || note "fullscreen: $r; around the page: $b"
+xdotool key --window "$main" Escape
+sleep 1
+geometry
+[ "$X $Y $W $H" = "$before" ] || note "Esc left fullscreen at $X $Y $W $H, not $before"
+close_window
+zoom=$(tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -x 'zoom=.')
+[ "$zoom" = zoom=3 ] || note "settings.ini keeps '$zoom', not zoom=3"
+
+step "the next run: 3x where the window was"
+open_window || exit 0
+[ "$X $Y $W $H" = "$before" ] || note "the next run opened at $X $Y $W $H, not $before"
+close_window
+
+step "Wine's LogPixels at 192: zoom 1 is 2 device pixels a display pixel"
+printf '[view]\r\nzoom=1\r\n' > "$appdata/tvaro/settings.ini"
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f > /dev/null 2>&1
+timeout 30 wineserver -w
+open_window || exit 0
+xdotool mousemove 5 5
+same "zoom 1 at 192 DPI" 2 first
+close_window
+exit 0
+INSIDE
+
+under_xvfb 1920x1080x24 900 "$work" "$win"
+[ -e "$work/nowine" ] && skip "Wine cannot start: $(cat "$work/nowine")"
+xvfb_verdict || exit 1
+step "ok"
