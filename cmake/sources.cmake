@@ -21,6 +21,9 @@ set(TVARO_ENGINE_SOURCES
   app/main_window.cpp
   app/bookmark.cpp
 )
+# The reader's view rules every window driver shares (toolkit-free): the
+# Win32 build takes them too.
+set(TVARO_READER_VIEW_SOURCES platform/reader_view.cpp platform/view_wheel.cpp)
 # What the Qt-based drivers share: files, names, surfaces, fonts and text;
 # and the new files the packing tool writes (new_file.cpp; the player has no use for it).
 set(TVARO_PLATFORM_SOURCES
@@ -33,19 +36,18 @@ set(TVARO_PLATFORM_SOURCES
   platform/host_files.cpp
   platform/new_file.cpp
   platform/host_store.cpp
+  ${TVARO_READER_VIEW_SOURCES}
 )
 set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp)
-# The reader's view arithmetic both window drivers share (no toolkit in it).
-set(TVARO_VIEW_SOURCES platform/view_zoom.cpp)
-set(TVARO_DESKTOP_SOURCES ${TVARO_VIEW_SOURCES} platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp
-  platform/qt/desktop_view.cpp platform/qt/desktop_pace.cpp platform/qt/desktop_watch.cpp)
+set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp platform/qt/desktop_view.cpp
+  platform/qt/desktop_pace.cpp platform/qt/desktop_watch.cpp)
 # The Win32 driver; its files and names alone serve the packing tool too,
 # with the new files it writes (win32_new_file.cpp; the player has no use for it).
 set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win32_new_file.cpp)
 set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dialogs.cpp
   platform/win32/win32_host_files.cpp platform/win32/win32_host_store.cpp platform/win32/win32_edit.cpp
   platform/win32/win32_about.cpp platform/win32/win32_pace.cpp platform/win32/win32_console.cpp
-  ${TVARO_VIEW_SOURCES} platform/win32/win32_view.cpp)
+  platform/win32/win32_view.cpp ${TVARO_READER_VIEW_SOURCES})
 # The browser driver with its own text engine and letter case over the shared
 # files, surfaces, names, text measures and line breaking (web/CMakeLists.txt builds it).
 set(TVARO_WEB_SOURCES platform/platform_common.cpp platform/text_layout.cpp platform/text_metrics.cpp

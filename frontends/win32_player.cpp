@@ -31,7 +31,10 @@
 #include "render/wait_icon.h"
 #include "resources/dialogs.h"
 #include "scenario/discovery.h"
+#include "platform/reader_view.h"
+#include "scenario/text_scenario.h"
 #include "script/interpreter.h"
+#include "script/text_output.h"
 #include "tvaro_version.h"
 
 namespace {
@@ -303,17 +306,14 @@ int runScripted() {
     return runScriptedPlayer();
 }
 
-// The choice in the reader's view: at the text area's left, its top just
-// under the last line drawn; where it does not fit there inside the text
-// area, as low as it fits in it, and never above the area's top.
+// The choice in the reader's view, placed by the reader's view rule: at
+// the text window's left, below the newest line where it fits.
 void choiceInPage(int width, int height, int& x, int& y) {
     (void)width;
     const TextArea& a = textArea;
+    ChoiceSpot spot = {a.left, a.top, a.width, a.height, a.lineOffset, fontHeight, scenarioHeight, height};
     x = a.left;
-    y = a.top + a.lineOffset;
-    int lowest = a.top + a.height - height;
-    if (y > lowest) y = lowest;
-    if (y < a.top) y = a.top;
+    y = placeChoiceDialog(spot);
 }
 
 // Bookmarks in the per-user data folder: the slot list for Save and Load,

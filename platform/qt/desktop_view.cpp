@@ -3,7 +3,7 @@
 // accessible description, the scaled paint, the pointer hidden
 // in fullscreen, the settings kept between runs, and the arithmetic under them.
 //
-// Sections: MOUSE, SCALER, SETTINGS (no window state), then STATE,
+// Sections: ZOOM, MOUSE, SCALER, SETTINGS (no window state), then STATE,
 // FRAME, FULLSCREEN, MENU, PAINT, DRIVER (the view on the main window).
 #include "platform/qt/desktop_view.h"
 
@@ -29,6 +29,10 @@
 #include "platform/qt/desktop_driver.h"
 #include "platform/qt/desktop_view_internal.h"
 #include "resources/dialogs.h"
+
+// ---------------------------------------------------------------- ZOOM
+
+// fitZoom, stepZoom and placeView: platform/reader_view.cpp.
 
 // ---------------------------------------------------------------- MOUSE
 

@@ -6,7 +6,11 @@
 
 #include <cstdint>
 
-#include "platform/view_zoom.h"
+#include "platform/reader_view.h"
+#include "platform/view_wheel.h"
+
+// The zoom arithmetic and the placement of the picture are the reader's
+// view rules every driver shares.
 
 // The key a mouse button stands for (a Qt::MouseButton); 0 for none.
 int mouseButtonKey(int button);

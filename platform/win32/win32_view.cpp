@@ -11,7 +11,8 @@
 #include <string>
 
 #include "platform/host_store.h"
-#include "platform/view_zoom.h"
+#include "platform/reader_view.h"
+#include "platform/view_wheel.h"
 #include "platform/win32/win32_driver.h"
 
 // ---------------------------------------------------------------- STATE
@@ -177,8 +178,8 @@ int pullIn(int at, int size, int low, int high) {
 // The window takes the zoom chosen at (left, top).
 void applyZoom(int left, int top) {
     if (!viewWindow || unitWidth <= 0 || fullscreenOn) return;
-    int s = chosenScale();
-    SIZE outer = outerOf(s * unitWidth, s * unitHeight, menuShown());
+    ViewSize client = pageClientSize(unitWidth, unitHeight, chosenScale());
+    SIZE outer = outerOf(client.width, client.height, menuShown());
     RECT work = workAreaOf(MonitorFromPoint(POINT{left, top}, MONITOR_DEFAULTTONEAREST));
     left = pullIn(left, outer.cx, work.left, work.right);
     top = pullIn(top, outer.cy, work.top, work.bottom);
@@ -199,8 +200,8 @@ void applyZoomHere() {
 // The first place: where the reader left the window, if a monitor still
 // shows that place; else centred on the work area of the primary monitor.
 void placeFirst() {
-    int s = chosenScale();
-    SIZE outer = outerOf(s * unitWidth, s * unitHeight, menuShown());
+    ViewSize client = pageClientSize(unitWidth, unitHeight, chosenScale());
+    SIZE outer = outerOf(client.width, client.height, menuShown());
     RECT was = {remembered.x, remembered.y, remembered.x + outer.cx, remembered.y + outer.cy};
     if (remembered.havePosition && MonitorFromRect(&was, MONITOR_DEFAULTTONULL)) {
         applyZoom(remembered.x, remembered.y);
