@@ -26,13 +26,15 @@
 #include "frontends/reading_pace.h"
 #include "frontends/scenario_argument.h"
 #include "frontends/scripted_run.h"
+#include "platform/reader_view.h"
 #include "platform/script_keys.h"
 #include "platform/win32/win32_driver.h"
+#include "render/composition.h"
 #include "render/wait_icon.h"
 #include "resources/dialogs.h"
 #include "scenario/discovery.h"
-#include "platform/reader_view.h"
 #include "scenario/text_scenario.h"
+#include "script/backlog.h"
 #include "script/interpreter.h"
 #include "script/text_output.h"
 #include "tvaro_version.h"
@@ -316,16 +318,46 @@ void choiceInPage(int width, int height, int& x, int& y) {
     y = placeChoiceDialog(spot);
 }
 
+int classicWindow;       // the window as the story sets it: no reader's view around the engine
+std::string titleShown;  // UTF-8, the title the reader's view gave the window
+
+BacklogSpot backlogNow() { return {backlogActive, currentPage, pageCount}; }
+
+void showTitle(HostWindow window) {
+    if (!win32ViewOn() || !window || !window->hwnd || window->destroyed) return;
+    std::string name = utf8OfHost(storyNameOf(scenarioFileName));
+    std::string title = readerTitle(name, engineReady ? backlogNow() : BacklogSpot{0, 0, 0});
+    if (title == titleShown) return;
+    titleShown = title;
+    win32ViewSetTitle(title);
+}
+
+// The reader's view around the engine: on the newest backlog page Down
+// leads out of the backlog as Space does (the engine's own Down would only
+// show that page again), and the title names the story and the page.
+long viewWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
+    if (message == msgKeyDown && (wParam & 0xFFFF) == keyDown && engineReady && forwardLeavesBacklog(backlogNow()))
+        wParam = (wParam & ~uintptr_t(0xFFFF)) | keySpace;
+    long result = readerWindowProc(window, message, wParam, lParam);
+    if (message != msgDestroy) showTitle(window);
+    return result;
+}
+
 // Bookmarks in the per-user data folder: the slot list for Save and Load,
-// the automatic one at End and when the window is closed; the reader's view.
+// the automatic one at End and when the window is closed; the reader's view
+// unless the window is to be as the story sets it.
 int runReader() {
-    win32UseReaderView(win32LoadViewSettings());
-    win32ChoiceInPage = choiceInPage;
+    Win32ViewSettings kept = win32LoadViewSettings();
+    if (kept.classicWindow) classicWindow = 1;
+    if (!classicWindow) {
+        win32UseReaderView(kept);
+        win32ChoiceInPage = choiceInPage;
+    }
     bookmarkFolder.clear();
     bookmarkAskSlot = askBookmarkSlot;
     automaticBookmark = 1;
     startReader(0);
-    return runPlayer(readerWindowProc);
+    return runPlayer(classicWindow ? readerWindowProc : viewWindowProc);
 }
 
 }  // namespace
@@ -339,6 +371,7 @@ const char playerUsage[] =
     "usage: tvaro.exe [PATH]\n"
     "  PATH: a .qxt or .qxn scenario to play, or a directory to look for scenarios in\n"
     "  (without it: the scenario beside tvaro.exe)\n"
+    "  --classic-window: the window as the story sets it, for this run\n"
     "  tvaro.exe --keys ... plays a key script through the window\n";
 
 // As the Linux program has them, answered before a window or a scenario is looked for.
@@ -361,7 +394,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         if (std::strcmp(__argv[i], "--version") == 0)
             return win32PrintText("tvaro " TVARO_VERSION "\n", printedCaption);
     }
-    if (int status = parseScriptedArguments(win32Program, __argc, __argv)) return status;
+    // The reader's own options are the window's, never a scripted run's.
+    std::vector<char*> args;
+    for (int i = 0; i < __argc; ++i) {
+        if (i > 0 && std::strcmp(__argv[i], "--classic-window") == 0) classicWindow = 1;
+        else args.push_back(__argv[i]);
+    }
+    if (int status = parseScriptedArguments(win32Program, static_cast<int>(args.size()), args.data())) return status;
     if (int status = settleScriptedRun()) return status;
     return scriptedOptions.scripted ? runScripted() : runReader();
 }

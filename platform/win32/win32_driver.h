@@ -150,6 +150,7 @@ struct Win32ViewSettings {
     int fullscreen;    // 0 or 1
     int havePosition;  // 1 when x and y hold the window's last outer top-left
     int x, y;
+    int classicWindow; // 1: the window as the story sets it, no reader's view
 };
 // The settings kept in settings.ini ([view], [window]); defaults where
 // there are none or they are out of range.
@@ -157,6 +158,8 @@ Win32ViewSettings win32LoadViewSettings();
 // Turns the view on for the window about to be made, starting from kept.
 void win32UseReaderView(const Win32ViewSettings& kept);
 int win32ViewOn();
+// The main window's title, UTF-8.
+void win32ViewSetTitle(const std::string& utf8);
 // Device pixels a display pixel takes in the client area now (1 with the view off).
 int win32ViewScale();
 // The window was made, its menu bar whole: the zoom items go into View.

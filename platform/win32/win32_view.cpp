@@ -386,9 +386,10 @@ void fillBlack(HDC dc, int left, int top, int right, int bottom) {
 // ---------------------------------------------------------------- DRIVER
 
 Win32ViewSettings win32LoadViewSettings() {
-    Win32ViewSettings v = {1, 0, 0, 0, 0};
+    Win32ViewSettings v = {1, 0, 0, 0, 0, 0};
     v.zoom = readInt(viewSection, "zoom", 1, fitZoomChoice, maxMenuZoom);
     v.fullscreen = readInt(viewSection, "fullscreen", 0, 0, 1);
+    v.classicWindow = readInt(viewSection, "classicWindow", 0, 0, 1);
     const int farAway = 1 << 20;
     int x = readInt(windowSection, "x", farAway, -farAway + 1, farAway - 1);
     int y = readInt(windowSection, "y", farAway, -farAway + 1, farAway - 1);
@@ -409,6 +410,15 @@ void win32UseReaderView(const Win32ViewSettings& kept) {
 }
 
 int win32ViewOn() { return readerView; }
+
+void win32ViewSetTitle(const std::string& utf8) {
+    if (!viewWindow) return;
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    if (n <= 0) return;
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &wide[0], n);
+    SetWindowTextW(viewWindow, wide.c_str());
+}
 
 int win32ViewScale() { return readerView ? placement.scale : 1; }
 

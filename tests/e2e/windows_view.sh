@@ -6,8 +6,9 @@
 # wheel both ways and a right click read as D, DU, DUD and DUDS; fullscreen
 # shows the page at 3x centred on black and Esc leaves it; the window opens
 # centred on the work area, and its zoom and place are kept for the next
-# run; with Wine's LogPixels at 192 the client area doubles, every display
-# pixel a 2 x 2 block.
+# run; the choice at 2x lies just below its question and 2 takes the second
+# button; after U U three Downs read on as the scripted D...DUUDDS; with
+# Wine's LogPixels at 192 zoom 1 is the display scaled by 2.
 # Skips (exit 77; a failure under CI=true) where MinGW-w64, Wine, Xvfb or
 # xdotool is missing.
 set -u
@@ -58,7 +59,7 @@ fi
 { export LC_ALL=ja_JP.UTF-8; } 2>/dev/null
 export WINEDEBUG=-all WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml=" TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
-cp -r "$root/tests/data/desktop" "$work/"
+cp -r "$root/tests/data/desktop" "$root/tests/data/backlog" "$work/"
 
 cat > "$work/screen.py" <<'PY'
 # screen.py compare FB PNG STATE X0 Y0 S PX PY | black FB X0 Y0 W H PX PY
@@ -114,30 +115,41 @@ fi
 appdata=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming)
 x=$work/desktop/x.qxt
 
+c=$work/desktop/choice.qxt
+b=$work/backlog/story.qxt
+
 # tvaro.exe's own scripted displays, the reference for every comparison.
-for keys in first: down:D back:DU forth:DUD plain:DUDS; do
-  name=${keys%%:*} k=${keys#*:}
-  timeout 60 wine "$win/tvaro.exe" --keys "$k" --snapshot "Z:$work/$name.png" --state "Z:$work/$name.json" "Z:$x" \
-    > /dev/null 2>&1 || note "the scripted run of '$k' failed"
+for keys in "first::$b" "down:D:$b" "back:DU:$b" "forth:DUD:$b" "plain:DUDS:$b" "question:D:$c" "second:D1:$c" \
+            "left:DDDUUDDS:$b"; do
+  name=${keys%%:*} rest=${keys#*:}
+  k=${rest%%:*} scenario=${rest#*:}
+  timeout 60 wine "$win/tvaro.exe" --keys "$k" --snapshot "Z:$work/$name.png" --state "Z:$work/$name.json" \
+    "Z:$scenario" > /dev/null 2>&1 || note "the scripted run of '$k' failed"
 done
 
 pid=""
-open_window() {  # open_window: sets main, X, Y, W, H
-  timeout 120 wine "$win/tvaro.exe" "Z:$x" > /dev/null 2>&1 &
+open_window() {  # open_window SCENARIO: sets main, X, Y, W, H
+  timeout 120 wine "$win/tvaro.exe" "Z:${1:-$b}" > /dev/null 2> "$work/window.err" &
   pid=$!
   main=""
   for _ in $(seq 1 300); do
-    main=$(xdotool search --onlyvisible --name "^TVARO Novel\$" 2>/dev/null | head -n 1)
+    main=$(xdotool search --onlyvisible --name "tvaro" 2>/dev/null | head -n 1)
     [ -n "$main" ] && break
     sleep 0.1
   done
-  [ -n "$main" ] || { note "the window never showed"; return 1; }
+  [ -n "$main" ] || { note "the window never showed: $(xwininfo -root -tree 2>&1 | grep -c tvaro) windows of tvaro.exe; $(kill -0 $pid 2>/dev/null && echo running || echo ended); $(tail -n 3 "$work/window.err" | tr '\n' ' '); $(tr '\r\n' '  ' < "$appdata/tvaro/settings.ini")"; return 1; }
   sleep 1
   xdotool windowfocus "$main" 2>/dev/null
   geometry
 }
 geometry() { eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"; W=$WIDTH H=$HEIGHT; }
-close_window() { xdotool key --window "$main" alt+F4; wait "$pid" 2>/dev/null; timeout 30 wineserver -w; }
+close_window() {  # as the reader closes it; a window that stays is ended
+  xdotool key --window "$main" alt+F4
+  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && { note "alt+F4 did not close the window"; timeout 30 wineserver -k; }
+  wait "$pid" 2>/dev/null
+  timeout 30 wineserver -w
+}
 pointer() { xdotool getmouselocation | sed -E 's/x:([0-9]+) y:([0-9]+).*/\1 \2/'; }
 # A look taken again until it says ok, for up to ten seconds: Wine repaints in its own time.
 settle() {
@@ -182,8 +194,8 @@ before="$X $Y $W $H"
 xdotool key --window "$main" F11
 sleep 1
 r=$(settle look compare "$fb" "$work/plain.png" "$work/plain.json" 0 180 3 $(pointer))
-b=$(settle look black "$fb" 0 180 1920 720 $(pointer))
-[ "$r" = ok ] && [ "$b" = ok ] && step "fullscreen at 3x, centred on black: ok" || note "fullscreen: $r; around the page: $b"
+around=$(settle look black "$fb" 0 180 1920 720 $(pointer))
+[ "$r" = ok ] && [ "$around" = ok ] && step "fullscreen at 3x, centred on black: ok" || note "fullscreen: $r; around the page: $around"
 xdotool key --window "$main" Escape
 sleep 1
 geometry
@@ -195,6 +207,44 @@ zoom=$(tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -x 'zoom=.')
 step "the next run: 3x where the window was"
 open_window || exit 0
 [ "$X $Y $W $H" = "$before" ] || note "the next run opened at $X $Y $W $H, not $before"
+close_window
+
+step "the choice at 2x: below its question, and 2 takes the second"
+printf '[view]\r\nzoom=2\r\n' > "$appdata/tvaro/settings.ini"
+open_window "$c" || exit 0
+xdotool key --window "$main" Down
+dialog=""
+for _ in $(seq 1 100); do
+  dialog=$(xdotool search --onlyvisible --class "tvaro.exe" 2>/dev/null | grep -vx "$main" | while read -r d; do
+    [ -z "$(xdotool getwindowname "$d" 2>/dev/null)" ] && echo "$d"; done | head -n 1)
+  [ -n "$dialog" ] && break
+  sleep 0.1
+done
+if [ -z "$dialog" ]; then
+  note "no choice dialog at 2x"
+else
+  mx=$X top=$((Y + H - 480))
+  eval "$(xdotool getwindowgeometry --shell "$dialog" | grep -E '^(X|Y|WIDTH)=[0-9]+$')"
+  # The question's newest line ends 4 pixels above the next line's place.
+  below=$(python3 -c "import json; a = json.load(open('$work/question.json'))['textArea']; print(a['top'] + a['lineOffset'] - 4)")
+  left=$(python3 -c "import json; print(json.load(open('$work/question.json'))['textArea']['left'])")
+  # The X window of a dialog is inside its modal frame: a few pixels in from its left.
+  inset=$((X - mx - 2 * left))
+  [ $((Y - top)) -ge $((2 * below)) ] && [ $((Y - top)) -lt $((2 * below + 40)) ] && [ $inset -ge 0 ] && [ $inset -le 4 ] ||
+    note "the choice dialog lies at $((X - mx)),$((Y - top)) in the page, not at $((2 * left)) just below row $((2 * below))"
+  xdotool key 2
+  sleep 1
+  geometry
+  same "2 in the choice takes the second" 2 second
+fi
+close_window
+
+step "out of the backlog forward at 2x: after U U, Down Down Down read on as Space does"
+open_window "$b" || exit 0
+xdotool mousemove 5 5
+xdotool key --window "$main" --delay 300 Down Down Down Up Up Down Down Down
+sleep 1
+same "DDD UU DDD in the window as the scripted DDDUUDDS" 2 left
 close_window
 
 step "Wine's LogPixels at 192: zoom 1 is 2 device pixels a display pixel"
