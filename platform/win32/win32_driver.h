@@ -158,6 +158,8 @@ Win32ViewSettings win32LoadViewSettings();
 // Turns the view on for the window about to be made, starting from kept.
 void win32UseReaderView(const Win32ViewSettings& kept);
 int win32ViewOn();
+// A message box is about to show: it goes over the window.
+void win32ViewMessageComing();
 // The main window's title, UTF-8.
 void win32ViewSetTitle(const std::string& utf8);
 // Device pixels a display pixel takes in the client area now (1 with the view off).

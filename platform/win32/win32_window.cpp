@@ -400,6 +400,7 @@ void platMessageBox(const char* text, const char* caption) {
         if (!dismissHook) dismissHook = SetWindowsHookExA(WH_CBT, dismissMessageBox, nullptr, GetCurrentThreadId());
         messageShowing = 1;
     }
+    win32ViewMessageComing();
     MessageBoxA(nullptr, text, caption, MB_OK);
     messageShowing = 0;
 }

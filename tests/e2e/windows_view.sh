@@ -204,9 +204,30 @@ close_window
 zoom=$(tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -x 'zoom=.')
 [ "$zoom" = zoom=3 ] || note "settings.ini keeps '$zoom', not zoom=3"
 
-step "the next run: 3x where the window was"
+step "the next run: 3x where the window was; Ctrl+L's message box over the window"
 open_window || exit 0
 [ "$X $Y $W $H" = "$before" ] || note "the next run opened at $X $Y $W $H, not $before"
+xdotool key --window "$main" ctrl+l
+box=""
+for _ in $(seq 1 50); do
+  box=$(xdotool search --onlyvisible --name "^Bookmarks\$" 2>/dev/null | head -n 1)
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+if [ -z "$box" ]; then
+  note "Ctrl+L showed no message"
+else
+  sleep 0.5
+  geometry
+  bx=$((X + W / 2)) by=$((Y + H / 2))
+  # The box's frame is its own (no window manager): its centre within a few pixels of the window's.
+  eval "$(xdotool getwindowgeometry --shell "$box" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
+  mid=$((X + WIDTH / 2 - bx))
+  [ "${mid#-}" -le 8 ] && [ $((Y + HEIGHT / 2 - by)) -le 16 ] && [ $((by - Y - HEIGHT / 2)) -le 16 ] ||
+    note "the message box's centre $((X + WIDTH / 2)),$((Y + HEIGHT / 2)) is not the window's $bx,$by"
+  xdotool key --window "$box" Return
+  sleep 0.5
+fi
 close_window
 
 step "the choice at 2x: below its question, and 2 takes the second"
