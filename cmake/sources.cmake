@@ -69,6 +69,7 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/headless_player.cpp
   frontends/model_report.cpp
   frontends/desktop_player.cpp
+  frontends/desktop_reader.cpp
   frontends/live_reload.cpp
 )
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp)

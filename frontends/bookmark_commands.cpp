@@ -17,6 +17,8 @@
 std::string bookmarkFolder;
 int automaticBookmark;
 int (*bookmarkAskSlot)(HostWindow window, int saving, const BookmarkFile& file);
+const char* bookmarkNoneText =
+    "There are no bookmarks for this story. Bookmarks saved before it was changed do not fit it.";
 
 namespace {
 
@@ -33,8 +35,6 @@ const char* const faultTexts[] = {
 };
 static_assert(sizeof faultTexts / sizeof faultTexts[0] == bookmarkOtherStory + 1, "one text per fault");
 const char textUnreadable[] = "The bookmark file %s cannot be read. It was left as it is.";
-const char textNoBookmarks[] =
-    "There are no bookmarks for this story. Bookmarks saved before it was changed do not fit it.";
 const char textEmptySlot[] = "Slot %d holds no bookmark.";
 const char textSlotDamaged[] = "The bookmark in slot %d of %s is damaged. Nothing was changed.";
 const char textNotWritten[] = "The bookmarks could not be saved to %s (%s). Those saved before are kept.";
@@ -83,7 +83,7 @@ void bookmarkCommand(HostWindow window, int saving, int slot) {
         if (path.empty()) return tell(textNoFolder, "");
         int missing = 0;
         if (!takeFile(path, file, &missing)) return;
-        if (!saving && missing) return tell(textNoBookmarks, "");
+        if (!saving && missing) return tell(bookmarkNoneText, "");
         slot = bookmarkAskSlot(window, saving, file);
         if (slot < 0 || slot >= bookmarkSlotCount) return;
     }
@@ -116,6 +116,14 @@ int makeBookmarkFolder() {
     return slash != std::string::npos && slash > 0 && hostMakeDirectories(path.substr(0, slash));
 }
 
+int haveAutomaticBookmark() {
+    std::string path = bookmarkPath();
+    std::vector<uint8_t> bytes;
+    if (path.empty() || hostReadWholeFile(path, bytes) <= 0) return 0;
+    BookmarkFile file;
+    return readBookmarkFile(bytes.data(), bytes.size(), storyKey(), file) == bookmarkFine && file.slots[0].used;
+}
+
 int saveBookmark(HostWindow window, int slot) {
     (void)window;
     std::string path = bookmarkPath();
@@ -146,7 +154,7 @@ int loadBookmark(HostWindow window, int slot) {
     BookmarkFile file;
     int missing = 0;
     if (!takeFile(path, file, &missing)) return 0;
-    if (missing) return tell(textNoBookmarks, ""), 0;
+    if (missing) return tell(bookmarkNoneText, ""), 0;
     const BookmarkSlot& s = file.slots[slot];
     if (!s.used) return tell(textEmptySlot, "", slot), 0;
     if (!restoreReadingState(window, s.state.data(), s.state.size()))

@@ -27,6 +27,12 @@ std::string bookmarkPath();
 // Makes the folder bookmarkPath() lies in, before a file is written there;
 // 0 when it cannot be had (the write then says why).
 int makeBookmarkFolder();
+// What Load says where the story has no bookmark file yet; the players
+// keep their own words (the desktop speaks to a first-time reader).
+extern const char* bookmarkNoneText;
+// 1 when the story's bookmark file holds an automatic bookmark; quiet: a
+// file that cannot be used is only not one.
+int haveAutomaticBookmark();
 // 1 when the reading state went into slot (0-10), else 0 after a message.
 int saveBookmark(HostWindow window, int slot);
 // 1 when slot's reading state was restored, else 0 after a message.

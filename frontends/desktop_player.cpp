@@ -1,19 +1,25 @@
-// desktop_player.cpp -- the desktop front end: `tvaro [--zoom N] [--fullscreen] [--watch] [PATH]`
+// desktop_player.cpp -- the desktop front end: `tvaro [--zoom N] [--fullscreen] [--classic-window]
+// [--from-start] [--watch] [PATH]`
 // in a real window, with the reader's view and bookmarks kept between runs.
 #include "frontends/desktop_player.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "frontends/bookmark_commands.h"
 #include "frontends/bookmark_list.h"
+#include "frontends/desktop_reader.h"
 #include "frontends/live_reload.h"
 #include "frontends/page_text.h"
 #include "frontends/read_pages.h"
 #include "frontends/reading_pace.h"
 #include "frontends/scenario_argument.h"
+#include "platform/host_files.h"
 #include "platform/qt/desktop_driver.h"
 #include "resources/dialogs.h"
 #include "tvaro_version.h"
@@ -26,10 +32,12 @@ const int usageStatus = 2;
 std::string describedText;  // the page's text the window's description holds
 
 const char usageText[] =
-    "usage: tvaro [--zoom N] [--fullscreen] [--watch] [PATH]\n"
+    "usage: tvaro [--zoom N] [--fullscreen] [--classic-window] [--from-start] [--watch] [PATH]\n"
     "  PATH: a .qxt or .qxn scenario to play, or a directory to look for scenarios in\n"
     "  --zoom N: 1 to 4, or fit, for this run; --fullscreen: start fullscreen\n"
+    "  --classic-window: the window as the story sets it, for this run\n"
     "  (without them the window opens as the reader left it last time)\n"
+    "  --from-start: page 1, not the page the story was left at\n"
     "  --watch: PATH a .qxt scenario, loaded again whenever one of its files changes\n"
     "  tvaro --headless ... plays without a window\n";
 
@@ -72,14 +80,37 @@ bool isConfigurationPath(const std::string& path) {
     return tail == ".qxt";
 }
 
+// Load with no bookmark file yet: a first-time reader is told only that.
+const char firstNoBookmarks[] = "There are no bookmarks for this story yet.";
+
+// Another story, or this one from its start, in a fresh process in place of
+// this one: every engine module starts from its program-start state, as
+// the engine has no way back to it short of a new start-up.
+struct Reopen {
+    int asked;
+    std::string path;
+    int fromStart;
+    int classicForced;  // --classic-window held for this run: it holds for the next
+};
+Reopen reopen;
+
 int playInWindow(int argc, char** argv) {
     std::string path;
     ViewSettings kept = loadViewSettings();
     int zoom = kept.zoom, fullscreen = kept.fullscreen, watching = 0;
+    int classicWindow = kept.classicWindow, classicForced = 0, fromStart = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--fullscreen") {
             fullscreen = 1;
+            continue;
+        }
+        if (a == "--classic-window") {
+            classicWindow = classicForced = 1;
+            continue;
+        }
+        if (a == "--from-start") {
+            fromStart = 1;
             continue;
         }
         if (a == "--watch") {
@@ -102,6 +133,14 @@ int playInWindow(int argc, char** argv) {
     if (watching) startLiveReload(std::string(programDirectory) + scenarioFileName);
     // The options hold for this run; what the reader chooses in it is kept.
     desktopUseReaderView(zoom, fullscreen, kept);
+    desktopUseClassicWindow(classicWindow);
+    bookmarkNoneText = firstNoBookmarks;
+    std::string full;
+    if (hostFullPath(std::string(programDirectory) + scenarioFileName, 1, full)) {
+        RecentStories recent = loadRecentStories();
+        addRecentStory(recent, full);
+        saveRecentStories(recent);
+    }
     // Bookmarks in the per-user data folder: the slot list for Save and
     // Load, the automatic one at End and when the window is closed.
     bookmarkFolder.clear();
@@ -110,7 +149,10 @@ int playInWindow(int argc, char** argv) {
     startDesktopPageText();
     startDesktopPace(loadPaceSettings());
     liveReloadNextProc = desktopPageTextProc;
-    int status = runPlayer(watching ? liveReloadWindowProc : desktopPageTextProc);
+    startDesktopReader({classicWindow, kept.resume, fromStart}, watching ? liveReloadWindowProc : desktopPageTextProc);
+    int status = runPlayer(desktopReaderProc);
+    reopen.classicForced = classicForced;
+    reopen.asked = takeReopen(reopen.path, reopen.fromStart);
     if (watching) stopLiveReload();
     stopPageText();
     saveViewSettings(desktopRememberedView());
@@ -160,5 +202,19 @@ void writeDesktopUsage(std::FILE* out) { std::fputs(usageText, out); }
 
 int runDesktopPlayer(int argc, char** argv) {
     if (!desktopHaveDisplay()) return usage("no display to open a window on (DISPLAY is not set)");
-    return desktopRunApplication(argc, argv, playInWindow);
+    int status = desktopRunApplication(argc, argv, playInWindow);
+    if (!reopen.asked) return status;
+    char self[maxPathBytes];
+    if (!platExecutablePath(self, sizeof self)) return status;
+    std::vector<std::string> args = {self};
+    if (reopen.classicForced) args.push_back("--classic-window");
+    if (reopen.fromStart) args.push_back("--from-start");
+    args.push_back(reopen.path);
+    std::vector<char*> list;
+    for (std::string& a : args) list.push_back(&a[0]);
+    list.push_back(nullptr);
+    std::fflush(nullptr);
+    execv(self, list.data());
+    std::fprintf(stderr, "tvaro: %s could not be opened in a new window\n", reopen.path.c_str());
+    return status;
 }

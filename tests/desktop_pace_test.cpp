@@ -37,7 +37,7 @@ protected:
         EngineTest::SetUp();
         platUseDriver(&desktopDriver);
         savePaceSettings({0, normalAutoSpeed});
-        ViewSettings kept = {1, 0, 0, 0, 0};
+        ViewSettings kept = {1, 0, 0, 0, 0, 1, 0};
         desktopUseReaderView(1, 0, kept);
         bookmarkFolder = makeTempDirectory("tvaro-desktop-pace");
         startDesktopPageText();

@@ -858,7 +858,7 @@ TEST_F(BookmarkDesktopTest, TheListFollowsTheZoom) {
     for (int zoom : {1, 2}) {
         restart();
         bookmarkAskSlot = askBookmarkSlot;
-        desktopUseReaderView(zoom, 0, ViewSettings{1, 0, 0, 0, 0});
+        desktopUseReaderView(zoom, 0, ViewSettings{1, 0, 0, 0, 0, 1, 0});
         open(0);
         SeenList seen;
         driveNextList(seen, [](QDialog*, QListWidget* l) { QTest::keyClick(l, Qt::Key_Escape); });
@@ -935,7 +935,7 @@ TEST_F(DesktopTest, ReaderViewZoomsPaintsBlocksAndReadsTheMouse) {
     resetEngine();
     platUseDriver(&desktopDriver);
 
-    ViewSettings kept = {1, 0, 0, 0, 0};
+    ViewSettings kept = {1, 0, 0, 0, 0, 1, 0};
     desktopUseReaderView(2, 0, kept);
     start(storyPath);
     show();
@@ -996,7 +996,7 @@ TEST_F(DesktopTest, MaximizedWindowShowsTheLargestWholeZoomCentredAndKeepsItsSiz
     resetEngine();
     platUseDriver(&desktopDriver);
 
-    ViewSettings kept = {1, 0, 0, 0, 0};
+    ViewSettings kept = {1, 0, 0, 0, 0, 1, 0};
     desktopUseReaderView(1, 0, kept);
     start(smallStory);
     show();
@@ -1066,7 +1066,7 @@ class PageTextDesktopTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        ViewSettings kept = {1, 0, 0, 0, 0};
+        ViewSettings kept = {1, 0, 0, 0, 0, 1, 0};
         desktopUseReaderView(1, 0, kept);
         startDesktopPageText();
         QGuiApplication::clipboard()->setText(QStringLiteral("stale"));

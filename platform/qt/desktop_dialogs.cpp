@@ -22,6 +22,7 @@
 
 #include "resources/dialogs.h"
 #include "platform/qt/desktop_driver.h"
+#include "platform/reader_view.h"
 #include "platform/text_engine.h"
 
 namespace {
@@ -91,6 +92,7 @@ public:
     std::string caption;  // scenario text, drawn by the text engine
     HostFont font = nullptr;
     int scale = 1;        // the zoom the dialog is shown at
+    int readerKeys = 0;   // a choice in the reader's view: the focus ring and the pointer's highlight
 
     void render() {
         QColor ink = palette().color(QPalette::ButtonText);
@@ -110,7 +112,31 @@ protected:
         initStyleOption(&option);
         option.text.clear();
         painter.drawControl(QStyle::CE_PushButton, option);
+        if (readerKeys && underMouse()) {
+            QColor over = palette().color(QPalette::Highlight);
+            over.setAlpha(70);
+            painter.fillRect(rect(), over);
+        }
         painter.drawImage(0, 0, glyphs);
+        if (readerKeys && hasFocus()) {
+            // Clearly the one Return takes: two pixels of the caption's colour, as thick as the zoom makes them.
+            const int ring = 2 * (scale > 1 ? scale : 1);
+            QColor ink = palette().color(QPalette::ButtonText);
+            painter.fillRect(0, 0, width(), ring, ink);
+            painter.fillRect(0, height() - ring, width(), ring, ink);
+            painter.fillRect(0, 0, ring, height(), ink);
+            painter.fillRect(width() - ring, 0, ring, height(), ink);
+        }
+    }
+
+    void enterEvent(QEnterEvent* event) override {
+        QPushButton::enterEvent(event);
+        update();
+    }
+
+    void leaveEvent(QEvent* event) override {
+        QPushButton::leaveEvent(event);
+        update();
     }
 
     void resizeEvent(QResizeEvent* event) override {
@@ -160,6 +186,50 @@ public:
 
     explicit ModalDialog(HostDialog m) : model(m) {}
 
+    // A choice dialog of the reader's view: 1-4 choose, Up and Down move
+    // the focus, Return and Space take the focused button.
+    int choiceKeys = 0;
+
+    std::vector<ChoiceButton*> buttons() const {
+        std::vector<ChoiceButton*> list;
+        for (QWidget* c : controls)
+            if (ChoiceButton* b = dynamic_cast<ChoiceButton*>(c)) list.push_back(b);
+        return list;
+    }
+
+    bool choiceKey(const QKeyEvent* event) {
+        std::vector<ChoiceButton*> list = buttons();
+        const int n = static_cast<int>(list.size());
+        int focus = -1;
+        for (int i = 0; i < n; ++i)
+            if (list[i]->hasFocus()) focus = i;
+        int chosen = choiceOfKey(event->key(), n);
+        if (chosen >= 0) {
+            list[chosen]->click();
+            return true;
+        }
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            int next = stepChoiceFocus(focus, event->key() == Qt::Key_Up ? -1 : 1, n);
+            if (next >= 0) list[next]->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (focus >= 0) list[focus]->click();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (choiceKeys && event->type() == QEvent::KeyPress && choiceKey(static_cast<QKeyEvent*>(event))) return true;
+        return QDialog::eventFilter(watched, event);
+    }
+
     // Sends a command to the dialog procedure; ends the dialog when it did.
     void command(int id, int notification) {
         if (model->ended) return;  // a press queued behind the one that ended it
@@ -179,6 +249,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
+        if (choiceKeys && choiceKey(event)) return;
         switch (event->key()) {
         case Qt::Key_Escape:
             command(commandCancel, 0);
@@ -298,6 +369,18 @@ void build(ModalDialog& box) {
     for (const DialogControl& c : m->controls)
         box.controls.push_back(c.kind == controlListBox ? makeList(box, c) : makeButton(box, c));
     if (!captioned) box.thinFrame = new ThinFrame(&box);
+    const int choiceId = t ? t->id - choiceDialogFirstId : -1;
+    box.choiceKeys = desktopReaderChoices() && choiceId >= 0 && choiceId < 3;
+    if (box.choiceKeys) {
+        for (ChoiceButton* b : box.buttons()) {
+            b->readerKeys = 1;
+            b->setAttribute(Qt::WA_Hover);
+            b->installEventFilter(&box);
+        }
+        // What it is, for the window system and screen readers.
+        box.setWindowTitle(QStringLiteral("Choice"));
+        box.setAccessibleName(QStringLiteral("Choice"));
+    }
     applyModel(box);
     // The focus the procedure gave; with none, the dialog itself holds it so
     // that no button has the focus when it opens.
@@ -305,6 +388,9 @@ void build(ModalDialog& box) {
     QWidget* focus = &box;
     for (size_t i = 0; i < box.controls.size(); ++i)
         if (m->controls[i].id == m->focus) focus = box.controls[i];
+    // Over the whole page the first choice has the focus, so that Return chooses at once.
+    if (box.choiceKeys && focus == &box && !box.buttons().empty() && !desktopClassicWindow())
+        focus = box.buttons().front();
     box.initialFocus = focus;
     focus->setFocus();
 }

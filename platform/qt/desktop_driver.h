@@ -66,6 +66,20 @@ void desktopAboutBox(const char* caption, const char* text);
 // reader's own choices update, for desktopRememberedView to hand back.
 void desktopUseReaderView(int zoom, int fullscreen, const ViewSettings& remembered);
 ViewSettings desktopRememberedView();
+// With the reader's view on: 1 keeps the window as the story sets it
+// (today's outer size, title, class and dialog placement), 0 gives the
+// whole page below the menu and the reader's names. 1 until told; the
+// plain window is always so.
+void desktopUseClassicWindow(int on);
+int desktopClassicWindow();
+// Over the whole page: the top, in page coordinates, of a choice dialog of
+// dialogHeight; the front end reads the text window. Null: the engine's place.
+extern int (*desktopChoiceTop)(int dialogHeight);
+// 1 where choice dialogs take the reader's keys (1-4, Up, Down, Return,
+// Space): the reader's view is on.
+int desktopReaderChoices();
+// The main window's title (host text), where there is a main window.
+void desktopSetTitle(const std::string& utf8);
 // The reader's view off again for the windows made from now on (tests).
 void desktopPlainWindow();
 // The main window's picture now: its scale and where it lies in the client area.

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMainWindow>
@@ -29,6 +30,7 @@
 #include "platform/qt/desktop_driver.h"
 #include "platform/qt/desktop_view_internal.h"
 #include "resources/dialogs.h"
+#include "resources/names.h"
 
 // ---------------------------------------------------------------- ZOOM
 
@@ -123,12 +125,14 @@ QString storePath() {
 
 ViewSettings loadViewSettings() {
     QSettings s(storePath(), QSettings::IniFormat);
-    ViewSettings v = {1, 0, 0, 0, 0};
+    ViewSettings v = {1, 0, 0, 0, 0, 0, 1};
     // The file is the user's to edit: anything out of range is zoom 1, windowed.
     bool ok = false;
     int zoom = s.value(QStringLiteral("view/zoom"), 1).toInt(&ok);
     if (ok && zoom >= fitZoomChoice && zoom <= maxMenuZoom) v.zoom = zoom;
     v.fullscreen = s.value(QStringLiteral("view/fullscreen"), false).toBool() ? 1 : 0;
+    v.classicWindow = s.value(QStringLiteral("view/classicWindow"), false).toBool() ? 1 : 0;
+    v.resume = s.value(QStringLiteral("reading/resume"), true).toBool() ? 1 : 0;
     bool okX = false, okY = false;
     int x = s.value(QStringLiteral("window/x")).toInt(&okX);
     int y = s.value(QStringLiteral("window/y")).toInt(&okY);
@@ -145,10 +149,36 @@ void saveViewSettings(const ViewSettings& v) {
     QSettings s(storePath(), QSettings::IniFormat);
     s.setValue(QStringLiteral("view/zoom"), v.zoom);
     s.setValue(QStringLiteral("view/fullscreen"), v.fullscreen != 0);
+    s.setValue(QStringLiteral("view/classicWindow"), v.classicWindow != 0);
+    s.setValue(QStringLiteral("reading/resume"), v.resume != 0);
     if (v.havePosition) {
         s.setValue(QStringLiteral("window/x"), v.x);
         s.setValue(QStringLiteral("window/y"), v.y);
     }
+    s.sync();
+}
+
+namespace {
+
+int storyExists(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile() ? 1 : 0; }
+
+}  // namespace
+
+RecentStories loadRecentStories() {
+    QSettings s(storePath(), QSettings::IniFormat);
+    RecentStories list = {};
+    const QStringList paths = s.value(QStringLiteral("recent/stories")).toStringList();
+    for (const QString& p : paths)
+        if (list.count < maxRecentStories && !p.isEmpty()) list.paths[list.count++] = p.toStdString();
+    keepExistingStories(list, storyExists);
+    return list;
+}
+
+void saveRecentStories(const RecentStories& list) {
+    QSettings s(storePath(), QSettings::IniFormat);
+    QStringList paths;
+    for (int i = 0; i < list.count && i < maxRecentStories; ++i) paths << QString::fromStdString(list.paths[i]);
+    s.setValue(QStringLiteral("recent/stories"), paths);
     s.sync();
 }
 
@@ -179,9 +209,11 @@ const int fullscreenCommand = -1;  // View menu entries that are not a zoom
 const int zoomInCommand = -2;
 const int zoomOutCommand = -3;
 const int actualSizeCommand = -4;
-const QRect noScreen(0, 0, 800, 600);  // the area taken where no screen is known: a new window's size
+const QRect noScreen(0, 0, 800, 600);
+const char readerProgramName[] = "tvaro";  // the reader's window's class and accessible name  // the area taken where no screen is known: a new window's size
 
 int readerView;           // 1: the View menu, the scaled picture and the mouse are on
+int classicWindow = 1;    // 1: the window as the story sets it; 0: the whole page below the menu
 int zoomChoice = 1;       // 1 to maxMenuZoom, or fitZoomChoice
 int startFullscreen;      // the next window shown goes fullscreen
 int fullscreenOn;         // the frame is fullscreen
@@ -406,6 +438,8 @@ void paintScaled(QWidget* client, const QRect& paintRect, const uint8_t* bits, i
 
 int viewOn() { return readerView; }
 
+int viewWholePage() { return readerView && !classicWindow; }
+
 int viewPlain() { return placement.scale == 1 && placement.left == 0 && placement.top == 0 && !fullscreenOn; }
 
 void viewWindowMade(QMainWindow* w) {
@@ -451,13 +485,21 @@ int viewApplyRequested(QMainWindow* w, const Rect& requested, QMargins& applied)
     if (!readerView) return 0;
     if (!viewFrameNormal(w)) return 1;
     QMargins m = desktopFrameMargins(w);
-    int width = requested.right - requested.left - m.left() - m.right();
-    int menu = menuHeight(w, width);
-    int height = requested.bottom - requested.top - m.top() - m.bottom() - menu;
-    unitClient = QSize(width > 1 ? width : 1, height > 1 ? height : 1);
-    unitOffset = QPoint(m.left(), m.top() + menu);
+    if (viewWholePage()) {
+        // The story's display area is the client area's, the frame and the
+        // menu around it: the page's last rows show.
+        ViewSize page = pageClientSize(requested.right - requested.left, requested.bottom - requested.top, 1);
+        unitClient = QSize(page.width, page.height);
+        unitOffset = QPoint(0, 0);
+    } else {
+        int width = requested.right - requested.left - m.left() - m.right();
+        int menu = menuHeight(w, width);
+        int height = requested.bottom - requested.top - m.top() - m.bottom() - menu;
+        unitClient = QSize(width > 1 ? width : 1, height > 1 ? height : 1);
+        unitOffset = QPoint(m.left(), m.top() + menu);
+    }
     int zoom = effectiveZoom(w);
-    if (zoom <= 1) return 0;
+    if (zoom <= 1 && !viewWholePage()) return 0;
     QSize inner(zoom * unitClient.width(), zoom * unitClient.height());
     inner.setHeight(inner.height() + menuHeight(w, inner.width()));
     QSize outer = inner.grownBy(m);
@@ -523,8 +565,22 @@ void desktopUseReaderView(int zoom, int fullscreen, const ViewSettings& kept) {
     remembered = kept;
 }
 
+// The program's name is the window's class (WM_CLASS on X11) and the name
+// screen readers know it by: the stories' own class in the classic window.
+void desktopUseClassicWindow(int on) {
+    classicWindow = on ? 1 : 0;
+    QCoreApplication::setApplicationName(QString::fromLatin1(classicWindow ? windowClassName : readerProgramName));
+}
+
+int desktopClassicWindow() { return classicWindow; }
+
+int desktopReaderChoices() { return readerView; }
+
+int (*desktopChoiceTop)(int dialogHeight);
+
 void desktopPlainWindow() {
     readerView = 0;
+    classicWindow = 1;
     zoomChoice = 1;
     startFullscreen = 0;
 }
@@ -549,11 +605,16 @@ int desktopMapDialog(HostDialog dialog, QRect& onScreen) {
     onScreen = QRect(r.left, r.top, std::max(r.right - r.left, 1), std::max(r.bottom - r.top, 1));
     HostWindow main = desktopWindow();
     QWidget* client = desktopClientArea();
-    if (!readerView || !main || main->destroyed || !desktopFrame() || !client || dialog->owner != main || viewPlain())
+    if (!readerView || !main || main->destroyed || !desktopFrame() || !client || dialog->owner != main ||
+        (viewPlain() && !viewWholePage()))
         return 1;
     // The dialog's place in the client area of zoom 1, onto the picture as shown.
     const int s = placement.scale;
     QPoint inUnit = onScreen.topLeft() - QPoint(main->outer.left, main->outer.top) - unitOffset;
+    // Over the whole page a choice goes below its question, where the front end says.
+    const int choiceId = dialog->source ? dialog->source->id - choiceDialogFirstId : -1;
+    if (viewWholePage() && choiceId >= 0 && choiceId < 3 && desktopChoiceTop)
+        inUnit.setY(desktopChoiceTop(onScreen.height()));
     QPoint origin = client->mapToGlobal(QPoint(placement.left, placement.top));
     onScreen = QRect(origin + inUnit * s, onScreen.size() * s);
     return s;

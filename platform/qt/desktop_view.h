@@ -31,9 +31,16 @@ struct ViewSettings {
     int fullscreen;    // 0 or 1
     int havePosition;  // 1 when x and y hold the window's last place
     int x, y;          // the window's outer top-left
+    int classicWindow;  // View > Window as the Story Sets It: 0 or 1
+    int resume;         // View > Resume Where I Left Off: 0 or 1
 };
 ViewSettings loadViewSettings();
 void saveViewSettings(const ViewSettings& settings);
+
+// File > Open Recent, kept in the same file; loading drops the stories no
+// longer on disk.
+RecentStories loadRecentStories();
+void saveRecentStories(const RecentStories& list);
 
 // Skip and Auto's settings, kept in the same file.
 struct PaceSettings {

@@ -29,6 +29,9 @@ void desktopPressKey(int key);
 
 // 1 where the front end turned the reader's view on for this window.
 int viewOn();
+// 1 where the client area is the whole page: the story's display area
+// times the zoom, the frame and the menu outside it (not the classic window).
+int viewWholePage();
 // 1 where the window shows the surface as the plain window does: unscaled,
 // at the top-left, not fullscreen.
 int viewPlain();

@@ -475,6 +475,9 @@ const HostDriver desktopDriver = {
 };
 
 QWidget* desktopFrame() { return frame; }
+void desktopSetTitle(const std::string& utf8) {
+    if (frame) frame->setWindowTitle(QString::fromStdString(utf8));
+}
 void desktopPressKey(int key) { pressKey(key); }
 QWidget* desktopClientArea() { return client; }
 HostWindow desktopWindow() { return mainHost; }

@@ -40,7 +40,7 @@ ticks() {  # utime + stime: fields 14 and 15, counted after the parenthesised na
 idle() {  # idle WHAT OPTIONS...
   local what=$1
   shift
-  QT_QPA_PLATFORM=xcb "$TVARO" "$@" "$demo" 2>>"$work/stderr" &
+  QT_QPA_PLATFORM=xcb "$TVARO" --classic-window --from-start "$@" "$demo" 2>>"$work/stderr" &
   local pid=$! main=""
   for _ in $(seq 1 200); do
     kill -0 "$pid" 2>/dev/null || break

@@ -92,7 +92,7 @@ note() { echo "$*" >> "$work/notes"; }
 step() { echo "desktop_xvfb: $*" >&3; }  # fd 3: the outer script's output, not the display's log
 step "the display is up; starting the window"
 have() { command -v "$1" >/dev/null 2>&1; }
-QT_QPA_PLATFORM=xcb "$TVARO" "$scenario" 2>"$work/stderr" &
+QT_QPA_PLATFORM=xcb "$TVARO" --classic-window --from-start "$scenario" 2>"$work/stderr" &
 pid=$!
 shown() { xdotool search --onlyvisible --class "TAVRO Paint" 2>/dev/null; }
 geometry() {  # geometry WINDOW: sets X, Y, WIDTH, HEIGHT

@@ -106,7 +106,7 @@ pid=""
 open_window() {  # open_window SCENARIO [OPTIONS...]: sets main, X, Y, W, H
   local scenario=$1
   shift
-  QT_QPA_PLATFORM=xcb "$TVARO" "$@" "$scenario" 2>>"$work/stderr" &
+  QT_QPA_PLATFORM=xcb "$TVARO" --classic-window --from-start "$@" "$scenario" 2>>"$work/stderr" &
   pid=$!
   main=""
   for _ in $(seq 1 600); do

@@ -43,7 +43,7 @@ opens() {  # opens OPENER STORY: the installed player's window shows, started on
   $opener "$story" >>"$work/opener.log" 2>&1 &  # xdg-open waits for the program
   local opener_pid=$!
   for _ in $(seq 1 100); do  # up to 10 s for the window
-    window=$(xdotool search --onlyvisible --name "TVARO Novel" 2>/dev/null | head -n 1)
+    window=$(xdotool search --onlyvisible --classname '^tvaro$' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     sleep 0.1
   done

@@ -1,0 +1,97 @@
+// desktop_reader.cpp -- the desktop reader's view around the engine: what
+// it reads of the engine's state, and the rules it applies to it (the
+// rules themselves are platform/reader_view's).
+#include "frontends/desktop_reader.h"
+
+#include "app/startup.h"
+#include "frontends/bookmark_commands.h"
+#include "platform/qt/desktop_driver.h"
+#include "platform/reader_view.h"
+#include "render/composition.h"
+#include "resources/dialogs.h"
+#include "scenario/discovery.h"
+#include "scenario/text_scenario.h"
+#include "script/backlog.h"
+#include "script/interpreter.h"
+#include "script/text_output.h"
+
+namespace {
+
+DesktopReaderOptions options;
+WindowProc nextProc;
+std::string storyName;   // host text, for the title
+std::string titleShown;  // the title the window holds
+std::string reopenPath;  // the story to open once this one has ended
+int reopenFromStart;
+int reopenAsked;
+
+BacklogSpot backlogNow() { return {backlogActive, currentPage, pageCount}; }
+
+// The scenario's file name as the reader knows it: a name not in UTF-8 is
+// the story's own Shift-JIS.
+std::string nameOfStory() {
+    std::string name = storyNameOf(scenarioFileName);
+    if (isUtf8(name)) return name;
+    char host[maxFileNameBytes * 3];
+    platScenarioTextToHost(name.c_str(), static_cast<int>(name.size()), host, sizeof host);
+    return host;
+}
+
+int choiceTop(int dialogHeight) {
+    ChoiceSpot spot = {textArea.left, textArea.top, textArea.width,  textArea.height,
+                       textArea.lineOffset, fontHeight, scenarioHeight, dialogHeight};
+    return placeChoiceDialog(spot);
+}
+
+void showTitle() {
+    if (options.classicWindow) return;
+    std::string title = readerTitle(storyName, engineReady ? backlogNow() : BacklogSpot{0, 0, 0});
+    if (title == titleShown) return;
+    titleShown = title;
+    desktopSetTitle(title);
+}
+
+}  // namespace
+
+void startDesktopReader(const DesktopReaderOptions& o, WindowProc next) {
+    options = o;
+    nextProc = next;
+    titleShown.clear();
+    storyName.clear();
+    reopenAsked = 0;
+    desktopChoiceTop = o.classicWindow ? nullptr : choiceTop;
+}
+
+long desktopReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
+    // On the newest backlog page the engine's Down would show it again:
+    // forward leads out of the backlog as Space does (the classic window
+    // keeps the story's own keys).
+    if (message == msgKeyDown && (wParam & 0xFFFF) == keyDown && !options.classicWindow && engineReady &&
+        forwardLeavesBacklog(backlogNow()))
+        wParam = (wParam & ~uintptr_t(0xFFFF)) | keySpace;
+    long result = nextProc(window, message, wParam, lParam);
+    if (message == msgCreate) {
+        storyName = nameOfStory();
+        if (engineReady && resumesOnOpen(options.resume, options.fromStart, haveAutomaticBookmark()))
+            loadBookmark(window, 0);
+    }
+    if (message != msgDestroy) showTitle();
+    return result;
+}
+
+void desktopAskReopen(const std::string& path, int fromStart) {
+    HostWindow main = desktopWindow();
+    if (!main || main->destroyed || reopenAsked) return;
+    reopenAsked = 1;
+    reopenPath = path;
+    reopenFromStart = fromStart;
+    platSendMessage(main, msgCommand, menuEnd, 0);
+}
+
+int takeReopen(std::string& path, int& fromStart) {
+    if (!reopenAsked) return 0;
+    reopenAsked = 0;
+    path = reopenPath;
+    fromStart = reopenFromStart;
+    return 1;
+}
