@@ -26,17 +26,12 @@
 #include "frontends/reading_pace.h"
 #include "frontends/scenario_argument.h"
 #include "frontends/scripted_run.h"
-#include "platform/reader_view.h"
+#include "frontends/win32_reader.h"
 #include "platform/script_keys.h"
 #include "platform/win32/win32_driver.h"
-#include "render/composition.h"
 #include "render/wait_icon.h"
 #include "resources/dialogs.h"
 #include "scenario/discovery.h"
-#include "scenario/text_scenario.h"
-#include "script/backlog.h"
-#include "script/interpreter.h"
-#include "script/text_output.h"
 #include "tvaro_version.h"
 
 namespace {
@@ -308,56 +303,28 @@ int runScripted() {
     return runScriptedPlayer();
 }
 
-// The choice in the reader's view, placed by the reader's view rule: at
-// the text window's left, below the newest line where it fits.
-void choiceInPage(int width, int height, int& x, int& y) {
-    (void)width;
-    const TextArea& a = textArea;
-    ChoiceSpot spot = {a.left, a.top, a.width, a.height, a.lineOffset, fontHeight, scenarioHeight, height};
-    x = a.left;
-    y = placeChoiceDialog(spot);
-}
-
-int classicWindow;       // the window as the story sets it: no reader's view around the engine
-std::string titleShown;  // UTF-8, the title the reader's view gave the window
-
-BacklogSpot backlogNow() { return {backlogActive, currentPage, pageCount}; }
-
-void showTitle(HostWindow window) {
-    if (!win32ViewOn() || !window || !window->hwnd || window->destroyed) return;
-    std::string name = utf8OfHost(storyNameOf(scenarioFileName));
-    std::string title = readerTitle(name, engineReady ? backlogNow() : BacklogSpot{0, 0, 0});
-    if (title == titleShown) return;
-    titleShown = title;
-    win32ViewSetTitle(title);
-}
-
-// The reader's view around the engine: on the newest backlog page Down
-// leads out of the backlog as Space does (the engine's own Down would only
-// show that page again), and the title names the story and the page.
-long viewWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
-    if (message == msgKeyDown && (wParam & 0xFFFF) == keyDown && engineReady && forwardLeavesBacklog(backlogNow()))
-        wParam = (wParam & ~uintptr_t(0xFFFF)) | keySpace;
-    long result = readerWindowProc(window, message, wParam, lParam);
-    if (message != msgDestroy) showTitle(window);
-    return result;
-}
+const char firstNoBookmarks[] = "There are no bookmarks for this story yet.";  // as the desktop says it
+int classicWindow;  // --classic-window: the window as the story sets it, no reader's view around the engine
+int fromStart;      // --from-start: not where the reader left off, this run
 
 // Bookmarks in the per-user data folder: the slot list for Save and Load,
 // the automatic one at End and when the window is closed; the reader's view
 // unless the window is to be as the story sets it.
 int runReader() {
     Win32ViewSettings kept = win32LoadViewSettings();
+    int classicForced = classicWindow;
     if (kept.classicWindow) classicWindow = 1;
-    if (!classicWindow) {
-        win32UseReaderView(kept);
-        win32ChoiceInPage = choiceInPage;
-    }
+    if (!classicWindow) win32UseReaderView(kept);
     bookmarkFolder.clear();
     bookmarkAskSlot = askBookmarkSlot;
     automaticBookmark = 1;
     startReader(0);
-    return runPlayer(classicWindow ? readerWindowProc : viewWindowProc);
+    if (classicWindow) return runPlayer(readerWindowProc);
+    bookmarkNoneText = firstNoBookmarks;
+    startWin32Reader({kept.resume, fromStart, classicForced}, readerWindowProc);
+    int status = runPlayer(win32ReaderProc);
+    openAskedStory();
+    return status;
 }
 
 }  // namespace
@@ -372,6 +339,7 @@ const char playerUsage[] =
     "  PATH: a .qxt or .qxn scenario to play, or a directory to look for scenarios in\n"
     "  (without it: the scenario beside tvaro.exe)\n"
     "  --classic-window: the window as the story sets it, for this run\n"
+    "  --from-start: page 1, not where the reader left off, for this run\n"
     "  tvaro.exe --keys ... plays a key script through the window\n";
 
 // As the Linux program has them, answered before a window or a scenario is looked for.
@@ -398,6 +366,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     std::vector<char*> args;
     for (int i = 0; i < __argc; ++i) {
         if (i > 0 && std::strcmp(__argv[i], "--classic-window") == 0) classicWindow = 1;
+        else if (i > 0 && std::strcmp(__argv[i], "--from-start") == 0) fromStart = 1;
         else args.push_back(__argv[i]);
     }
     if (int status = parseScriptedArguments(win32Program, static_cast<int>(args.size()), args.data())) return status;

@@ -14,6 +14,7 @@
 
 #include "platform/pace_hooks.h"
 #include "platform/platform.h"
+#include "platform/reader_view.h"
 
 struct HostWindowRec {
     HWND hwnd;         // null until the system hands it over at creation
@@ -151,6 +152,7 @@ struct Win32ViewSettings {
     int havePosition;  // 1 when x and y hold the window's last outer top-left
     int x, y;
     int classicWindow; // 1: the window as the story sets it, no reader's view
+    int resume;        // 1: a story opens where the reader left it (the default)
 };
 // The settings kept in settings.ini ([view], [window]); defaults where
 // there are none or they are out of range.
@@ -158,8 +160,6 @@ Win32ViewSettings win32LoadViewSettings();
 // Turns the view on for the window about to be made, starting from kept.
 void win32UseReaderView(const Win32ViewSettings& kept);
 int win32ViewOn();
-// A message box is about to show: it goes over the window.
-void win32ViewMessageComing();
 // The main window's title, UTF-8.
 void win32ViewSetTitle(const std::string& utf8);
 // Device pixels a display pixel takes in the client area now (1 with the view off).
@@ -182,6 +182,24 @@ int win32ViewMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRES
 // Where a choice dialog of width x height goes in the page (zoom 1, from the
 // page's top-left); set by the front end with the view. Null: at the place asked.
 extern void (*win32ChoiceInPage)(int width, int height, int& x, int& y);
+// ---- The reader's File menu and keys (win32_reader_menu.cpp), with the view.
+
+// Another story (host path) was asked for: File > Open..., Open Recent, a
+// story dropped on the window; fromStart: File > Start Over (the path empty:
+// the story playing). Set by the front end.
+extern void (*win32OpenStory)(const std::string& hostPath, int fromStart);
+// The recent stories kept in settings.ini ([recent]), those that still exist.
+RecentStories win32LoadRecentStories();
+void win32SaveRecentStories(const RecentStories& list);
+// Open Recent shows list from now on.
+void win32ShowRecentStories(const RecentStories& list);
+// The window was made: mnemonics, the shortcuts, Open..., Open Recent (as
+// settings.ini keeps them), Start Over and dropped files, where the view is on.
+void win32ReaderMenuMade(HWND hwnd);
+// The window's messages for them, before the engine's: 1 when one was theirs.
+int win32ReaderMenuMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// A message box is about to show: it goes over the window.
+void win32ViewMessageComing();
 // settings.ini's full path, the system's separators; empty when the system names no data folder.
 std::string win32SettingsPath();
 

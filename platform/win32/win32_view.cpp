@@ -5,9 +5,8 @@
 // Nothing here acts unless the front end turned the view on: a window without
 // it (a scripted run's) is the plain window, pixel for pixel.
 //
-// Sections: STATE, SETTINGS, DPI, PLACE, FULLSCREEN, MENU, KEYS, MOUSE, PAINT, DRIVER.
+// Sections: STATE, SETTINGS, DPI, PLACE, FULLSCREEN, MENU, MOUSE, PAINT, DRIVER.
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -15,7 +14,6 @@
 #include "platform/reader_view.h"
 #include "platform/view_wheel.h"
 #include "platform/win32/win32_driver.h"
-#include "resources/dialogs.h"
 
 // ---------------------------------------------------------------- STATE
 
@@ -361,74 +359,6 @@ int viewKey(WPARAM key) {
     return 0;
 }
 
-// ---------------------------------------------------------------- KEYS
-
-// Every menu and item of the reader's view with its mnemonic and shortcut;
-// the story's own menu resource keeps its words, so the view names them anew.
-struct MenuName {
-    int command;          // the item's command; 0: a menu of the bar, by position
-    int position;         // that menu's place on the bar
-    const wchar_t* text;
-};
-const MenuName menuNames[] = {
-    {0, 0, L"&File"},
-    {0, 1, L"&Edit"},
-    {0, 2, L"&View"},
-    {menuSave, 0, L"&Save...\tCtrl+S"},
-    {menuLoad, 0, L"&Load...\tCtrl+L"},
-    {menuCompileScenario, 0, L"&Compile Scenario"},
-    {menuAbout, 0, L"&About"},
-    {menuEnd, 0, L"E&nd"},
-    {menuCopyText, 0, L"&Copy Text\tCtrl+C"},
-};
-static_assert(std::size(menuNames) == 9, "three menus and six items");
-
-void nameMenus(HWND hwnd) {
-    HMENU bar = GetMenu(hwnd);
-    if (!bar) return;
-    for (const MenuName& n : menuNames) {
-        MENUITEMINFOW item = {};
-        item.cbSize = sizeof item;
-        item.fMask = MIIM_STRING;
-        item.dwTypeData = const_cast<wchar_t*>(n.text);
-        if (n.command) SetMenuItemInfoW(bar, static_cast<UINT>(n.command), FALSE, &item);
-        else SetMenuItemInfoW(bar, static_cast<UINT>(n.position), TRUE, &item);
-    }
-    // The System menu, by its place in File, after Save, Load and a separator.
-    HMENU file = GetSubMenu(bar, 0);
-    MENUITEMINFOW system = {};
-    system.cbSize = sizeof system;
-    system.fMask = MIIM_STRING;
-    system.dwTypeData = const_cast<wchar_t*>(L"S&ystem");
-    if (file && GetSubMenu(file, 3)) SetMenuItemInfoW(file, 3, TRUE, &system);
-    DrawMenuBar(hwnd);
-}
-
-struct CommandKey {
-    WPARAM key;
-    int control;  // 1: with Ctrl
-    int command;  // sent as the menu sends it
-    LPARAM slot;  // 0: the list asks; else the bookmark slot
-};
-// Save and Load with their list; F5 and F9 save into and load from slot 1 at once.
-const CommandKey commandKeys[] = {
-    {'S', 1, menuSave, 0},
-    {'L', 1, menuLoad, 0},
-    {VK_F5, 0, menuSave, 1},
-    {VK_F9, 0, menuLoad, 1},
-};
-static_assert(std::size(commandKeys) == 4, "Ctrl+S, Ctrl+L, F5, F9");
-
-int commandKey(HWND hwnd, WPARAM key) {
-    int control = isDown(VK_CONTROL) && !isDown(VK_MENU);
-    for (const CommandKey& k : commandKeys) {
-        if (k.key != key || k.control != control) continue;
-        PostMessageA(hwnd, WM_COMMAND, static_cast<WPARAM>(k.command), k.slot);
-        return 1;
-    }
-    return 0;
-}
-
 // ---------------------------------------------------------------- MOUSE
 
 // One press of key, down and up, through the window's whole procedure, as
@@ -452,42 +382,17 @@ void fillBlack(HDC dc, int left, int top, int right, int bottom) {
     FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
-// ---- Message boxes over the window: the system centres an unowned box on
-// the screen; the view moves it over the window as it activates.
-
-HHOOK messageHook;
-
-LRESULT CALLBACK centreMessageBox(int code, WPARAM wParam, LPARAM lParam) {
-    HWND box = reinterpret_cast<HWND>(wParam);
-    char className[16] = "";
-    if (code == HCBT_ACTIVATE && viewWindow && GetClassNameA(box, className, sizeof className) &&
-        std::strcmp(className, "#32770") == 0) {
-        RECT owner, r;
-        if (GetWindowRect(viewWindow, &owner) && GetWindowRect(box, &r)) {
-            int w = r.right - r.left, h = r.bottom - r.top;
-            SetWindowPos(box, nullptr, owner.left + (owner.right - owner.left - w) / 2,
-                         owner.top + (owner.bottom - owner.top - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        }
-        UnhookWindowsHookEx(messageHook);  // this box only
-        messageHook = nullptr;
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- DRIVER
 
-void win32ViewMessageComing() {
-    if (!readerView || !viewWindow || messageHook) return;
-    messageHook = SetWindowsHookExA(WH_CBT, centreMessageBox, nullptr, GetCurrentThreadId());
-}
 
 Win32ViewSettings win32LoadViewSettings() {
-    Win32ViewSettings v = {1, 0, 0, 0, 0, 0};
+    Win32ViewSettings v = {1, 0, 0, 0, 0, 0, 1};
     v.zoom = readInt(viewSection, "zoom", 1, fitZoomChoice, maxMenuZoom);
     v.fullscreen = readInt(viewSection, "fullscreen", 0, 0, 1);
     v.classicWindow = readInt(viewSection, "classicWindow", 0, 0, 1);
+    v.resume = readInt(viewSection, "resume", 1, 0, 1);
     const int farAway = 1 << 20;
     int x = readInt(windowSection, "x", farAway, -farAway + 1, farAway - 1);
     int y = readInt(windowSection, "y", farAway, -farAway + 1, farAway - 1);
@@ -525,7 +430,6 @@ void win32ViewWindowMade(HWND hwnd) {
     viewWindow = hwnd;
     windowDpi = dpiOf(hwnd);
     addZoomItems(hwnd);
-    nameMenus(hwnd);
 }
 
 int win32ViewMoveWindow(HWND hwnd, int, int, int width, int height) {
@@ -582,7 +486,7 @@ int win32ViewMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRES
     *result = 0;
     switch (message) {
     case WM_COMMAND: return lParam == 0 && HIWORD(wParam) == 0 && menuCommand(LOWORD(wParam));
-    case WM_KEYDOWN: return viewKey(wParam) || commandKey(hwnd, wParam);
+    case WM_KEYDOWN: return viewKey(wParam);
     case WM_KEYUP:
         if (wParam == VK_ESCAPE && escapeTaken) {
             escapeTaken = 0;

@@ -83,6 +83,7 @@ LRESULT CALLBACK mainWindowAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARA
     if (win32PaceMessage(hwnd, message, wParam, lParam)) return 0;
     LRESULT viewResult = 0;
     if (win32ViewMessage(hwnd, message, wParam, lParam, &viewResult)) return viewResult;
+    if (win32ReaderMenuMessage(hwnd, message, wParam, lParam)) return 0;
     switch (message) {
     case WM_ENTERIDLE:
         if (win32DialogIdle && wParam == MSGF_DIALOGBOX && win32OpenDialog &&
@@ -102,6 +103,7 @@ LRESULT CALLBACK mainWindowAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARA
         win32AddEditMenu(hwnd);  // the menu bar is whole before start-up runs in this message
         win32AddViewMenu(hwnd);
         win32ViewWindowMade(hwnd);
+        win32ReaderMenuMade(hwnd);
         break;
     case WM_COMMAND:
         // The engine has nothing to do with About: the system's dialog shows it.

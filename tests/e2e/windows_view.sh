@@ -6,9 +6,11 @@
 # wheel both ways and a right click read as D, DU, DUD and DUDS; fullscreen
 # shows the page at 3x centred on black and Esc leaves it; the window opens
 # centred on the work area, and its zoom and place are kept for the next
-# run; the choice at 2x lies just below its question and 2 takes the second
-# button; after U U three Downs read on as the scripted D...DUUDDS; with
-# Wine's LogPixels at 192 zoom 1 is the display scaled by 2.
+# run; Ctrl+L's message box lies over the window; the choice at 2x lies
+# just below its question and 2 takes the second button; after U U three
+# Downs read on as the scripted D...DUUDDS; a story closed opens again where
+# it was (not with --from-start), and File > Open Recent opens the one
+# before there; with Wine's LogPixels at 192 zoom 1 is the display scaled by 2.
 # Skips (exit 77; a failure under CI=true) where MinGW-w64, Wine, Xvfb or
 # xdotool is missing.
 set -u
@@ -120,7 +122,7 @@ b=$work/backlog/story.qxt
 
 # tvaro.exe's own scripted displays, the reference for every comparison.
 for keys in "first::$b" "down:D:$b" "back:DU:$b" "forth:DUD:$b" "plain:DUDS:$b" "question:D:$c" "second:D1:$c" \
-            "left:DDDUUDDS:$b"; do
+            "left:DDDUUDDS:$b" "third:DD:$b"; do
   name=${keys%%:*} rest=${keys#*:}
   k=${rest%%:*} scenario=${rest#*:}
   timeout 60 wine "$win/tvaro.exe" --keys "$k" --snapshot "Z:$work/$name.png" --state "Z:$work/$name.json" \
@@ -128,12 +130,15 @@ for keys in "first::$b" "down:D:$b" "back:DU:$b" "forth:DUD:$b" "plain:DUDS:$b" 
 done
 
 pid=""
-open_window() {  # open_window SCENARIO: sets main, X, Y, W, H
-  timeout 120 wine "$win/tvaro.exe" "Z:${1:-$b}" > /dev/null 2> "$work/window.err" &
+open_window() {  # open_window SCENARIO [OPTION]: sets main, X, Y, W, H
+  timeout 120 wine "$win/tvaro.exe" ${2:-} "Z:${1:-$b}" > /dev/null 2> "$work/window.err" &
   pid=$!
+  found
+}
+found() {  # found [NAME]: waits for the main window (its title holding NAME) to show
   main=""
   for _ in $(seq 1 300); do
-    main=$(xdotool search --onlyvisible --name "tvaro" 2>/dev/null | head -n 1)
+    main=$(xdotool search --onlyvisible --name "${1:-tvaro}" 2>/dev/null | head -n 1)
     [ -n "$main" ] && break
     sleep 0.1
   done
@@ -205,7 +210,7 @@ zoom=$(tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -x 'zoom=.')
 [ "$zoom" = zoom=3 ] || note "settings.ini keeps '$zoom', not zoom=3"
 
 step "the next run: 3x where the window was; Ctrl+L's message box over the window"
-open_window || exit 0
+open_window "$c" --from-start || exit 0
 [ "$X $Y $W $H" = "$before" ] || note "the next run opened at $X $Y $W $H, not $before"
 xdotool key --window "$main" ctrl+l
 box=""
@@ -232,7 +237,7 @@ close_window
 
 step "the choice at 2x: below its question, and 2 takes the second"
 printf '[view]\r\nzoom=2\r\n' > "$appdata/tvaro/settings.ini"
-open_window "$c" || exit 0
+open_window "$c" --from-start || exit 0
 xdotool key --window "$main" Down
 dialog=""
 for _ in $(seq 1 100); do
@@ -261,12 +266,37 @@ fi
 close_window
 
 step "out of the backlog forward at 2x: after U U, Down Down Down read on as Space does"
-open_window "$b" || exit 0
+open_window "$b" --from-start || exit 0
 xdotool mousemove 5 5
 xdotool key --window "$main" --delay 300 Down Down Down Up Up Down Down Down
 sleep 1
 same "DDD UU DDD in the window as the scripted DDDUUDDS" 2 left
 close_window
+
+step "resumed where the window was closed; --from-start; Open Recent"
+printf '[view]\r\nzoom=2\r\n' > "$appdata/tvaro/settings.ini"
+open_window "$b" --from-start || exit 0
+xdotool key --window "$main" --delay 300 Down Down
+sleep 0.5
+close_window
+open_window "$b" || exit 0
+xdotool mousemove 5 5
+same "the next run resumes at page 3" 2 third
+close_window
+open_window "$b" --from-start || exit 0
+same "--from-start: page 1" 2 first
+close_window
+grep -q "^0=Z:.*story.qxt" <(tr -d '\r' < "$appdata/tvaro/settings.ini") || note "settings.ini keeps no recent story"
+open_window "$c" || exit 0
+xdotool key --window "$main" alt+f
+sleep 0.5
+xdotool key --delay 300 r Down Return
+# This story ends as End does and a new tvaro.exe plays the one chosen.
+wait "$pid" 2>/dev/null
+if found "story"; then
+  same "File > Open Recent > the story before, where the --from-start run left it" 2 first
+  close_window
+fi
 
 step "Wine's LogPixels at 192: zoom 1 is 2 device pixels a display pixel"
 printf '[view]\r\nzoom=1\r\n' > "$appdata/tvaro/settings.ini"
