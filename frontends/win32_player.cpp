@@ -26,6 +26,7 @@
 #include "frontends/reading_pace.h"
 #include "frontends/scenario_argument.h"
 #include "frontends/scripted_run.h"
+#include "frontends/win32_reader.h"
 #include "platform/script_keys.h"
 #include "platform/win32/win32_driver.h"
 #include "render/wait_icon.h"
@@ -302,14 +303,28 @@ int runScripted() {
     return runScriptedPlayer();
 }
 
+const char firstNoBookmarks[] = "There are no bookmarks for this story yet.";  // as the desktop says it
+int classicWindow;  // --classic-window: the window as the story sets it, no reader's view around the engine
+int fromStart;      // --from-start: not where the reader left off, this run
+
 // Bookmarks in the per-user data folder: the slot list for Save and Load,
-// the automatic one at End and when the window is closed.
+// the automatic one at End and when the window is closed; the reader's view
+// unless the window is to be as the story sets it.
 int runReader() {
+    Win32ViewSettings kept = win32LoadViewSettings();
+    int classicForced = classicWindow;
+    if (kept.classicWindow) classicWindow = 1;
+    if (!classicWindow) win32UseReaderView(kept);
     bookmarkFolder.clear();
     bookmarkAskSlot = askBookmarkSlot;
     automaticBookmark = 1;
     startReader(0);
-    return runPlayer(readerWindowProc);
+    if (classicWindow) return runPlayer(readerWindowProc);
+    bookmarkNoneText = firstNoBookmarks;
+    startWin32Reader({kept.resume, fromStart, classicForced}, readerWindowProc);
+    int status = runPlayer(win32ReaderProc);
+    openAskedStory();
+    return status;
 }
 
 }  // namespace
@@ -323,6 +338,8 @@ const char playerUsage[] =
     "usage: tvaro.exe [PATH]\n"
     "  PATH: a .qxt or .qxn scenario to play, or a directory to look for scenarios in\n"
     "  (without it: the scenario beside tvaro.exe)\n"
+    "  --classic-window: the window as the story sets it, for this run\n"
+    "  --from-start: page 1, not where the reader left off, for this run\n"
     "  tvaro.exe --keys ... plays a key script through the window\n";
 
 // As the Linux program has them, answered before a window or a scenario is looked for.
@@ -345,7 +362,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         if (std::strcmp(__argv[i], "--version") == 0)
             return win32PrintText("tvaro " TVARO_VERSION "\n", printedCaption);
     }
-    if (int status = parseScriptedArguments(win32Program, __argc, __argv)) return status;
+    // The reader's own options are the window's, never a scripted run's.
+    std::vector<char*> args;
+    for (int i = 0; i < __argc; ++i) {
+        if (i > 0 && std::strcmp(__argv[i], "--classic-window") == 0) classicWindow = 1;
+        else if (i > 0 && std::strcmp(__argv[i], "--from-start") == 0) fromStart = 1;
+        else args.push_back(__argv[i]);
+    }
+    if (int status = parseScriptedArguments(win32Program, static_cast<int>(args.size()), args.data())) return status;
     if (int status = settleScriptedRun()) return status;
     return scriptedOptions.scripted ? runScripted() : runReader();
 }

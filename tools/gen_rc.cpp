@@ -1,13 +1,13 @@
 // gen_rc.cpp -- writes the Windows resource script (the menu and dialogs 102-107) from resources/dialogs.cpp.
 //
-//   gen_rc OUT.rc ICON.ico
+//   gen_rc OUT.rc ICON.ico MANIFEST
 //
 // A host tool run by the Windows build, so that the templates the Windows
 // dialog manager builds from and the ones the other drivers lay out are one
 // set of data. Texts are written in code page 932, the code page the script
 // declares; a text that cannot be written so stops the tool (status 1).
-// The program's icon and the About box, which only Windows draws from the
-// script, are written after them.
+// The program's icon, the About box, which only Windows draws from the
+// script, and the program's manifest are written after them.
 #include <iconv.h>
 
 #include <cstdio>
@@ -142,6 +142,15 @@ int writeIcon(const char* path, std::string& rc) {
     return 1;
 }
 
+// The manifest the system reads when the program starts (resource 1 of
+// type 24, RT_MANIFEST), by its path.
+int writeManifest(const char* path, std::string& rc) {
+    std::string name;
+    if (!quoted(path, name)) return fault("the manifest's path", path);
+    rc += "1 24 " + name + "\n\n";
+    return 1;
+}
+
 int writeAbout(std::string& rc) {
     std::string text;
     rc += std::to_string(aboutDialogId) + " DIALOG " + box(0, 0, aboutWidth, aboutHeight) + "\n";
@@ -164,8 +173,8 @@ int writeAbout(std::string& rc) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: gen_rc OUT.rc ICON.ico\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: gen_rc OUT.rc ICON.ico MANIFEST\n");
         return 2;
     }
     std::string rc =
@@ -182,7 +191,7 @@ int main(int argc, char** argv) {
         }
         if (!writeDialog(*t, rc)) return 1;
     }
-    if (!writeIcon(argv[2], rc) || !writeAbout(rc)) return 1;
+    if (!writeIcon(argv[2], rc) || !writeAbout(rc) || !writeManifest(argv[3], rc)) return 1;
     FILE* f = std::fopen(argv[1], "wb");
     if (!f || std::fwrite(rc.data(), 1, rc.size(), f) != rc.size() || std::fclose(f) != 0) {
         std::fprintf(stderr, "gen_rc: cannot write %s\n", argv[1]);

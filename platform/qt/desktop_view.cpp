@@ -52,27 +52,12 @@ const ButtonMapping buttonTable[] = {
 };
 static_assert(std::size(buttonTable) == 2, "left and right button");
 
-const int wheelNotch = 120;  // angle delta of one notch (15 degrees)
-
 }  // namespace
 
 int mouseButtonKey(int button) {
     for (const ButtonMapping& b : buttonTable)
         if (b.button == button) return b.key;
     return 0;
-}
-
-int wheelNotches(int& remainder, int delta) {
-    // Kept small: a wheel that reports huge deltas still turns a page at a time.
-    const int limit = 64 * wheelNotch;
-    if (delta > limit) delta = limit;
-    if (delta < -limit) delta = -limit;
-    remainder += delta;
-    if (remainder > limit) remainder = limit;
-    if (remainder < -limit) remainder = -limit;
-    int notches = remainder / wheelNotch;  // towards zero: a part notch waits for the rest
-    remainder -= notches * wheelNotch;
-    return notches;
 }
 
 // ---------------------------------------------------------------- SCALER

@@ -7,16 +7,13 @@
 #include <cstdint>
 
 #include "platform/reader_view.h"
+#include "platform/view_wheel.h"
 
 // The zoom arithmetic and the placement of the picture are the reader's
 // view rules every driver shares.
 
 // The key a mouse button stands for (a Qt::MouseButton); 0 for none.
 int mouseButtonKey(int button);
-// Wheel turns (angle delta in eighths of a degree, positive away from the
-// reader) as whole notches: adds delta to remainder and takes the notches out
-// of it. Positive: notches away from the reader (Up); negative: towards (Down).
-int wheelNotches(int& remainder, int delta);
 
 // Scales the area (x, y, w, h) of a bottom-up 24-bit BGR surface of width x
 // height by scale into 32-bit RGB rows: each pixel becomes a scale x scale

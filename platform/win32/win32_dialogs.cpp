@@ -1,10 +1,13 @@
 // win32_dialogs.cpp -- modal dialogs from the module's templates, their list box and buttons, over Win32.
 #include <string>
 
+#include "platform/reader_view.h"
 #include "platform/text_watch.h"
 #include "platform/win32/win32_driver.h"
+#include "resources/dialogs.h"
 
 HostDialog win32OpenDialog;
+void (*win32ChoiceInPage)(int, int, int&, int&);
 
 namespace {
 
@@ -25,15 +28,97 @@ INT_PTR CALLBACK dialogAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 HWND item(HostDialog dialog, int id) { return dialog && dialog->hwnd ? GetDlgItem(dialog->hwnd, id) : nullptr; }
 
+const int choiceTemplates = 3;  // two, three and four choices
+
+int isChoiceTemplate(int id) { return id >= choiceDialogFirstId && id < choiceDialogFirstId + choiceTemplates; }
+
+// In the reader's view a choice lies over the zoomed page and is as large
+// as the page's text is: its buttons and their font take the page's scale.
+int dialogScale(HostWindow owner, int templateId) {
+    if (!win32ViewOn() || !owner || owner != win32MainWindow || !isChoiceTemplate(templateId)) return 0;
+    return win32ViewScale();
+}
+
+HFONT scaledFont(HostDialog dialog, HFONT font) {
+    if (dialog->scaledFont) return dialog->scaledFont;
+    LOGFONTA f = {};
+    if (!GetObjectA(font, sizeof f, &f)) return font;
+    f.lfHeight *= dialog->scale;
+    f.lfWidth *= dialog->scale;
+    dialog->scaledFont = CreateFontIndirectA(&f);
+    return dialog->scaledFont ? dialog->scaledFont : font;
+}
+
+// ---- The choice's keys in the reader's view: 1-4 choose that button, Up
+// and Down move the focus round the buttons, Return chooses the focused
+// one; Tab, Space and Esc are the dialog manager's as ever.
+
+HHOOK choiceKeysHook;
+
+int choiceButtons(HostDialog dialog, HWND* buttons) {
+    const DialogTemplate* t = findDialogTemplate(dialog->templateId);
+    int n = 0;
+    for (int i = 0; t && i < t->controlCount && i < maxTemplateControls && n < maxChoiceButtons; ++i)
+        if (t->controls[i].kind == controlButton) buttons[n++] = GetDlgItem(dialog->hwnd, t->controls[i].id);
+    return n;
+}
+
+void clickButton(HostDialog dialog, HWND button) {
+    if (!button) return;
+    SendMessageA(dialog->hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+}
+
+// 1 when the key was the choice's.
+int choiceKey(HostDialog dialog, WPARAM key) {
+    HWND buttons[maxChoiceButtons] = {};
+    int n = choiceButtons(dialog, buttons), focus = -1;
+    for (int i = 0; i < n; ++i)
+        if (buttons[i] && buttons[i] == GetFocus()) focus = i;
+    if (key >= VK_NUMPAD1 && key <= VK_NUMPAD4) key = '1' + (key - VK_NUMPAD1);
+    int chosen = choiceOfKey(static_cast<int>(key), n);
+    if (chosen >= 0) {
+        clickButton(dialog, buttons[chosen]);
+        return 1;
+    }
+    if (key == VK_UP || key == VK_DOWN) {
+        int next = stepChoiceFocus(focus, key == VK_UP ? -1 : 1, n);
+        if (next >= 0 && buttons[next])
+            SendMessageA(dialog->hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(buttons[next]), TRUE);
+        return 1;
+    }
+    if (key == VK_RETURN && focus >= 0) {
+        clickButton(dialog, buttons[focus]);
+        return 1;
+    }
+    return 0;
+}
+
+LRESULT CALLBACK choiceKeys(int code, WPARAM wParam, LPARAM lParam) {
+    MSG* msg = reinterpret_cast<MSG*>(lParam);
+    HostDialog d = win32OpenDialog;
+    if (code == MSGF_DIALOGBOX && msg && msg->message == WM_KEYDOWN && d && d->scale && d->hwnd &&
+        (msg->hwnd == d->hwnd || IsChild(d->hwnd, msg->hwnd)) && choiceKey(d, msg->wParam))
+        return 1;
+    return CallNextHookEx(choiceKeysHook, code, wParam, lParam);
+}
+
 }  // namespace
 
 int platDialogBox(HostWindow owner, int templateId, DialogProc proc) {
     ++win32DialogsShown;
-    HostDialogRec dialog = {nullptr, templateId, owner, proc, win32OpenDialog};
+    HostDialogRec dialog = {nullptr, templateId, owner, proc, win32OpenDialog, dialogScale(owner, templateId), nullptr};
     HWND ownerWindow = owner && !owner->destroyed ? owner->hwnd : nullptr;
+    if (dialog.scale && !choiceKeysHook)
+        choiceKeysHook = SetWindowsHookExA(WH_MSGFILTER, choiceKeys, nullptr, GetCurrentThreadId());
     INT_PTR result = DialogBoxParamA(appInstance, MAKEINTRESOURCEA(templateId), ownerWindow, dialogAdapter,
                                      reinterpret_cast<LPARAM>(&dialog));
+    if (dialog.scale && choiceKeysHook) {
+        UnhookWindowsHookEx(choiceKeysHook);
+        choiceKeysHook = nullptr;
+    }
     win32OpenDialog = dialog.outer;
+    if (dialog.scaledFont) DeleteObject(dialog.scaledFont);
     if (textWatch.dialogEnded) textWatch.dialogEnded(templateId);
     return static_cast<int>(result);
 }
@@ -90,12 +175,16 @@ void platSetItemText(HostDialog dialog, int id, const char* scenarioText) {
 }
 
 void platSetItemFont(HostDialog dialog, int id, HostFont font) {
-    if (HWND control = item(dialog, id))
-        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font->font : nullptr), TRUE);
+    HWND control = item(dialog, id);
+    if (!control) return;
+    HFONT f = font ? font->font : nullptr;
+    if (f && dialog->scale > 1) f = scaledFont(dialog, f);
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
 }
 
 void platMoveItem(HostDialog dialog, int id, int x, int y, int width, int height) {
-    if (HWND control = item(dialog, id)) MoveWindow(control, x, y, width, height, FALSE);
+    int s = dialog && dialog->scale > 1 ? dialog->scale : 1;
+    if (HWND control = item(dialog, id)) MoveWindow(control, s * x, s * y, s * width, s * height, FALSE);
 }
 
 void platSetItemFocus(HostDialog dialog, int id) {
@@ -103,7 +192,12 @@ void platSetItemFocus(HostDialog dialog, int id) {
 }
 
 void platMoveDialog(HostDialog dialog, int x, int y, int width, int height) {
-    if (dialog && dialog->hwnd) MoveWindow(dialog->hwnd, x, y, width, height, FALSE);
+    if (!dialog || !dialog->hwnd) return;
+    if (dialog->scale && win32ChoiceInPage) {
+        win32ChoiceInPage(width, height, x, y);
+        win32ViewDialogPlace(x, y, width, height);
+    }
+    MoveWindow(dialog->hwnd, x, y, width, height, FALSE);
 }
 
 Rect platDialogRect(HostDialog dialog) {

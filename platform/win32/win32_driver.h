@@ -14,6 +14,7 @@
 
 #include "platform/pace_hooks.h"
 #include "platform/platform.h"
+#include "platform/reader_view.h"
 
 struct HostWindowRec {
     HWND hwnd;         // null until the system hands it over at creation
@@ -28,6 +29,8 @@ struct HostDialogRec {
     HostWindow owner;
     DialogProc proc;    // the engine's dialog procedure
     HostDialog outer;   // the dialog open beneath it; null none
+    int scale;          // 0: placed as asked; else a choice over the zoomed page, scaled by this
+    HFONT scaledFont;   // the buttons' font at that scale; null none
 };
 
 struct HostBitmapRec {
@@ -137,6 +140,68 @@ void win32PressDown();
 // %APPDATA%/tvaro, the user's folder of the program's files; empty when
 // the system names none. Not made here.
 std::string win32DataFolder();
+
+// ---------------------------------------------------------------- READER'S VIEW
+// Zoom, Fit, fullscreen, the DPI, the mouse and the window's first place
+// (win32_view.cpp). Until the front end turns it on, every call here does
+// nothing and returns 0, and the window is the plain one.
+
+struct Win32ViewSettings {
+    int zoom;          // 1 to maxMenuZoom, or fitZoomChoice
+    int fullscreen;    // 0 or 1
+    int havePosition;  // 1 when x and y hold the window's last outer top-left
+    int x, y;
+    int classicWindow; // 1: the window as the story sets it, no reader's view
+    int resume;        // 1: a story opens where the reader left it (the default)
+};
+// The settings kept in settings.ini ([view], [window]); defaults where
+// there are none or they are out of range.
+Win32ViewSettings win32LoadViewSettings();
+// Turns the view on for the window about to be made, starting from kept.
+void win32UseReaderView(const Win32ViewSettings& kept);
+int win32ViewOn();
+// The main window's title, UTF-8.
+void win32ViewSetTitle(const std::string& utf8);
+// Device pixels a display pixel takes in the client area now (1 with the view off).
+int win32ViewScale();
+// The window was made, its menu bar whole: the zoom items go into View.
+void win32ViewWindowMade(HWND hwnd);
+// The engine sizes the window to its display area: 1 when the view placed
+// the window instead (that area is the page, zoomed, the frame around it).
+int win32ViewMoveWindow(HWND hwnd, int x, int y, int width, int height);
+// The window was shown: fullscreen if the run starts so.
+void win32ViewShown();
+// Paints the display of width x height in source, scaled and centred on
+// black; 0 where the view is off and the plain copy paints.
+int win32ViewPaint(HDC dc, HDC source, int width, int height);
+// A place and size in the page at zoom 1 onto the screen as the page is shown.
+int win32ViewDialogPlace(int& x, int& y, int& width, int& height);
+// The window's messages as the view sees them, after Skip and Auto's and
+// before the engine's: 1 when the message was the view's alone (result set).
+int win32ViewMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// Where a choice dialog of width x height goes in the page (zoom 1, from the
+// page's top-left); set by the front end with the view. Null: at the place asked.
+extern void (*win32ChoiceInPage)(int width, int height, int& x, int& y);
+// ---- The reader's File menu and keys (win32_reader_menu.cpp), with the view.
+
+// Another story (host path) was asked for: File > Open..., Open Recent, a
+// story dropped on the window; fromStart: File > Start Over (the path empty:
+// the story playing). Set by the front end.
+extern void (*win32OpenStory)(const std::string& hostPath, int fromStart);
+// The recent stories kept in settings.ini ([recent]), those that still exist.
+RecentStories win32LoadRecentStories();
+void win32SaveRecentStories(const RecentStories& list);
+// Open Recent shows list from now on.
+void win32ShowRecentStories(const RecentStories& list);
+// The window was made: mnemonics, the shortcuts, Open..., Open Recent (as
+// settings.ini keeps them), Start Over and dropped files, where the view is on.
+void win32ReaderMenuMade(HWND hwnd);
+// The window's messages for them, before the engine's: 1 when one was theirs.
+int win32ReaderMenuMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// A message box is about to show: it goes over the window.
+void win32ViewMessageComing();
+// settings.ini's full path, the system's separators; empty when the system names no data folder.
+std::string win32SettingsPath();
 
 // ---------------------------------------------------------------- PRINTED TEXT
 // text (ASCII, '\n' lines) where the reader sees it: standard output when it

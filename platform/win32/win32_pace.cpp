@@ -160,6 +160,17 @@ int command(WPARAM wParam) {
 
 }  // namespace
 
+// The folder is the user's; the system takes '\' in a full path of an
+// .ini file, and '/' is never a byte inside a double-byte character.
+std::string win32SettingsPath() {
+    std::string folder = win32DataFolder();
+    if (folder.empty()) return std::string();
+    std::string path = folder + settingsFile;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
 Win32PaceSettings win32LoadPaceSettings() {
     Win32PaceSettings s = {0, win32NormalAutoSpeed};
     std::string copy;

@@ -81,6 +81,9 @@ LRESULT CALLBACK mainWindowAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARA
     // Skip and Auto see the reader's keys first; their own timer and menu
     // items go no further (the engine takes any timer for its blink).
     if (win32PaceMessage(hwnd, message, wParam, lParam)) return 0;
+    LRESULT viewResult = 0;
+    if (win32ViewMessage(hwnd, message, wParam, lParam, &viewResult)) return viewResult;
+    if (win32ReaderMenuMessage(hwnd, message, wParam, lParam)) return 0;
     switch (message) {
     case WM_ENTERIDLE:
         if (win32DialogIdle && wParam == MSGF_DIALOGBOX && win32OpenDialog &&
@@ -99,6 +102,8 @@ LRESULT CALLBACK mainWindowAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARA
         noteOuter(window);
         win32AddEditMenu(hwnd);  // the menu bar is whole before start-up runs in this message
         win32AddViewMenu(hwnd);
+        win32ViewWindowMade(hwnd);
+        win32ReaderMenuMade(hwnd);
         break;
     case WM_COMMAND:
         // The engine has nothing to do with About: the system's dialog shows it.
@@ -301,6 +306,7 @@ void platShowWindow(HostWindow window) {
     if (!usable(window)) return;
     ShowWindow(window->hwnd, appShowCommand);
     UpdateWindow(window->hwnd);
+    win32ViewShown();
 }
 
 long platSendMessage(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
@@ -345,7 +351,7 @@ Rect platWindowRect(HostWindow window) {
 
 void platMoveWindow(HostWindow window, int x, int y, int width, int height) {
     if (!usable(window)) return;
-    MoveWindow(window->hwnd, x, y, width, height, TRUE);
+    if (!win32ViewMoveWindow(window->hwnd, x, y, width, height)) MoveWindow(window->hwnd, x, y, width, height, TRUE);
     noteOuter(window);
 }
 
@@ -370,7 +376,7 @@ void platPaint(HostWindow window, HostContext context, int width, int height) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window->hwnd, &ps);
     paintBegun = 1;
-    if (dc) BitBlt(dc, 0, 0, width, height, context->dc, 0, 0, SRCCOPY);
+    if (dc && !win32ViewPaint(dc, context->dc, width, height)) BitBlt(dc, 0, 0, width, height, context->dc, 0, 0, SRCCOPY);
     EndPaint(window->hwnd, &ps);
 }
 
@@ -396,6 +402,7 @@ void platMessageBox(const char* text, const char* caption) {
         if (!dismissHook) dismissHook = SetWindowsHookExA(WH_CBT, dismissMessageBox, nullptr, GetCurrentThreadId());
         messageShowing = 1;
     }
+    win32ViewMessageComing();
     MessageBoxA(nullptr, text, caption, MB_OK);
     messageShowing = 0;
 }

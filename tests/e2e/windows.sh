@@ -47,7 +47,7 @@ for exe in tvaro.exe tvaro-pack.exe; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$win/$exe" | awk '/DLL Name:/ {print toupper($3)}' | sort -u | tr '\n' ' ')
   for dll in $dlls; do
     case $dll in
-      KERNEL32.DLL|USER32.DLL|GDI32.DLL|MSVCRT.DLL) ;;
+      KERNEL32.DLL|USER32.DLL|GDI32.DLL|MSVCRT.DLL|SHELL32.DLL|COMDLG32.DLL) ;;
       *) echo "FAIL: $exe needs $dll, which Windows does not bring"; exit 1 ;;
     esac
   done
@@ -427,13 +427,14 @@ PY
 wine_run "$win/tvaro.exe" --state - "Z:$work/one/Story.QXT" 2>/dev/null |
   python3 -c "import json,sys; assert json.load(sys.stdin)['pageCount'] == 1" || fail "the state on standard output"
 
-# The system's own window and dialog: the title, and the list dialog's
-# caption from the resource script's code page 932.
+# The system's own window and dialog, as the story sets it
+# (--classic-window): the title, and the list dialog's caption from the
+# resource script's code page 932.
 if command -v xwininfo >/dev/null 2>&1; then
   step "the system's window and list dialog by their names"
   look() {  # look TITLE PATH: the window appears with that name
     local title=$1 path=$2 pid seen=0
-    timeout 30 wine "$win/tvaro.exe" "$path" >/dev/null 2>&1 &
+    timeout 30 wine "$win/tvaro.exe" --classic-window "$path" >/dev/null 2>&1 &
     pid=$!
     for _ in $(seq 1 100); do
       if xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\":"; then seen=1; break; fi
@@ -448,7 +449,7 @@ if command -v xwininfo >/dev/null 2>&1; then
   look "ﾀﾞｲｱﾛｸﾞ" "Z:$work/many"
 fi
 
-# The window as a reader has it: File > Save and Load open their lists,
+# The window as the story sets it (--classic-window), as a reader has it: File > Save and Load open their lists,
 # Enter saves into the first empty slot, closing the window writes the
 # automatic bookmark; a scripted run then loads what the window saved.
 if command -v xdotool >/dev/null 2>&1; then
@@ -472,7 +473,7 @@ if command -v xdotool >/dev/null 2>&1; then
   }
   appdata=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming)
   rm -rf "$appdata/tvaro"
-  timeout 60 wine "$win/tvaro.exe" "Z:$s" > /dev/null 2>&1 &
+  timeout 60 wine "$win/tvaro.exe" --classic-window "Z:$s" > /dev/null 2>&1 &
   pid=$!
   if shown "TVARO Novel"; then
     xdotool windowfocus "$(xdotool search --onlyvisible --name "^TVARO Novel\$" | head -n 1)"
@@ -524,7 +525,7 @@ PY
   step "View > Skip Unread Text, and Auto (A) in the window"
   rm -rf "$appdata/tvaro"
   mkdir -p "$appdata/tvaro" && printf '[reading]\r\nautoSpeed=2\r\n' > "$appdata/tvaro/settings.ini"
-  timeout 60 wine "$win/tvaro.exe" "Z:$work/auto/auto.qxt" > /dev/null 2>&1 &
+  timeout 60 wine "$win/tvaro.exe" --classic-window "Z:$work/auto/auto.qxt" > /dev/null 2>&1 &
   pid=$!
   if shown "TVARO Novel"; then
     xdotool windowfocus "$(xdotool search --onlyvisible --name "^TVARO Novel\$" | head -n 1)"

@@ -1,0 +1,23 @@
+// win32_reader.h -- the Windows reader's view around the engine: what it
+// reads of the engine's state and the rules it applies to it (the rules are
+// platform/reader_view's), and opening another story in a new process.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+struct Win32ReaderOptions {
+    int resume;     // 1: the story opens at its automatic bookmark, where there is one
+    int fromStart;  // 1: not this run (--from-start, Start Over)
+    int classic;    // --classic-window held for this run: it holds for a story opened from it
+};
+
+// The reader's view for the window about to be made: next is the
+// procedure behind it (the page's text, the pace, the bookmarks).
+void startWin32Reader(const Win32ReaderOptions& options, WindowProc next);
+// In front of next: Down out of the newest backlog page, the title, resuming.
+long win32ReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);
+// Once the window is gone: the story asked for, in a new tvaro.exe in place
+// of this one. 0 when none was asked for or it started, else 1 after a message.
+int openAskedStory();
