@@ -54,8 +54,10 @@ set(TVARO_SHARED_FRONTEND_SOURCES
   frontends/state_report.cpp
   frontends/scripted_run.cpp
   frontends/bookmark_file.cpp
+  frontends/bookmark_picture.cpp
   frontends/bookmark_commands.cpp
   frontends/page_text.cpp
+  frontends/reading_history.cpp
   frontends/bookmark_list.cpp
   frontends/read_pages.cpp
   frontends/reading_pace.cpp

@@ -100,6 +100,7 @@ void describeHost(ReportedHost& host, ReportedDialog& dialog) {
     for (const ShownMessage& m : messages) host.messages.push_back({utf8OfHost(m.caption), utf8OfHost(m.text)});
     host.messagesDropped = messagesDropped;
     if (pageTextCopied()) host.pageText = &clipboardCopy;
+    if (historyReportTaken()) host.history = &takenHistoryReport();
     if (win32OpenDialog && win32OpenDialog->hwnd) {
         describeDialog(win32OpenDialog, dialog);
         host.dialog = &dialog;
@@ -220,6 +221,7 @@ int pressInWindow(char c) {
     case scriptKeyMenuSave: return PostMessageA(w->hwnd, WM_COMMAND, menuSave, k->key) != 0;
     case scriptKeyMenuLoad: return PostMessageA(w->hwnd, WM_COMMAND, menuLoad, k->key) != 0;
     case scriptKeyMenuCopy: return PostMessageA(w->hwnd, WM_COMMAND, menuCopyText, 0) != 0;
+    case scriptKeyMenuHistory: return PostMessageA(w->hwnd, WM_COMMAND, menuHistory, 0) != 0;
     case scriptKeyTick:
         if (!waitIconTimerRunning) return 0;  // a stopped timer sends nothing
         win32GrantTick();
