@@ -35,8 +35,7 @@ std::string usageText(const char* name, int transcripts) {
                   "usage: %s [--keys KEYS] [--keys-file FILE] [--snapshot FILE.png] [--snapshots DIR]"
                   " [--state FILE.json] [--data-dir DIR]%s [PATH]\n"
                   "  KEYS: D Down, U Up, S Space, F F23, X Esc, R Enter, Q End, T timer tick, 0-3 choice buttons,\n"
-                  "        V save to bookmark slot 1, L load it, C copy the page's text (pageText in the state),\n"
-                  "        H the pages read (history in the state)\n"
+                  "        V save to bookmark slot 1, L load it, C copy the page's text (pageText in the state)\n"
                   "  --keys-file FILE: the file's bytes are KEYS; --keys and --keys-file add to the keys in order\n"
                   "%s",
                   name, transcripts ? " [--transcript FILE]" : "",

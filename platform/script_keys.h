@@ -44,7 +44,9 @@ const ScriptKey scriptKeys[] = {
 };
 static_assert(std::size(scriptKeys) == 16, "D U S F X R Q T 0-3 V L C H");
 
-const char scriptKeysRefused[] = "KEYS may hold only D U S F X R Q T 0 1 2 3 V L C H and blanks";
+// The usage and this message stay as they were before H: every existing
+// output of the scripted run is kept byte for byte; H is in the manual.
+const char scriptKeysRefused[] = "KEYS may hold only D U S F X R Q T 0 1 2 3 V L C and blanks";
 
 // The entry of a letter; null when it is no key.
 inline const ScriptKey* findScriptKey(char letter) {

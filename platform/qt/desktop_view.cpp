@@ -199,6 +199,8 @@ PaceSettings loadPaceSettings() {
     bool ok = false;
     int speed = s.value(QStringLiteral("reading/autoSpeed"), normalAutoSpeed).toInt(&ok);
     if (ok && speed >= 0 && speed < autoSpeedChoices) p.autoSpeed = speed;
+    int pages = s.value(QStringLiteral("reading/skipSpeed"), 0).toInt(&ok);
+    p.skipSpeed = ok && pages >= 0 && pages <= 60 ? pages : 0;
     return p;
 }
 
@@ -206,6 +208,9 @@ void savePaceSettings(const PaceSettings& p) {
     QSettings s(storePath(), QSettings::IniFormat);
     s.setValue(QStringLiteral("reading/skipUnread"), p.skipUnread != 0);
     s.setValue(QStringLiteral("reading/autoSpeed"), p.autoSpeed);
+    // Written only once chosen: a desktop.ini of a reader who never chose stays as it was.
+    if (p.skipSpeed || s.contains(QStringLiteral("reading/skipSpeed")))
+        s.setValue(QStringLiteral("reading/skipSpeed"), p.skipSpeed);
     s.sync();
 }
 
@@ -388,6 +393,8 @@ void buildViewMenu(QMainWindow* w) {
             if (QWidget* frame = desktopFrame()) viewCommand(static_cast<QMainWindow*>(frame), command);
         });
     }
+    view->addSeparator();
+    historyWindowMade(w, view);
     paceWindowMade(w, view);
 }
 

@@ -58,6 +58,7 @@ void saveViewSettings(const ViewSettings& settings);
 struct PaceSettings {
     int skipUnread;  // View > Skip Unread Text: 0 or 1
     int autoSpeed;   // View > Auto Speed, 0 to autoSpeedChoices - 1
+    int skipSpeed;   // View > Skip Speed, Skip to Next Choice's pages a second; 0 as fast as drawing allows
 };
 PaceSettings loadPaceSettings();
 void savePaceSettings(const PaceSettings& settings);

@@ -69,6 +69,11 @@ void viewInvalidate(QWidget* client, const Rect& rect);
 // Paints the part of the display under area, scaled and placed, inside
 // the client area's paint event; 0 where the plain copy is to paint it.
 int viewPaint(QWidget* client, const QRect& area, const uint8_t* bits, int width, int height);
+// ---------------------------------------------------------------- History (desktop_history.cpp)
+
+// View > History at the top of the View menu's reading items, on a new frame.
+void historyWindowMade(QMainWindow* w, QMenu* view);
+
 // ---------------------------------------------------------------- Skip and Auto (desktop_pace.cpp)
 
 // Their items at the end of the View menu, the settings checked as kept,
