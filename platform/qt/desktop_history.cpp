@@ -11,7 +11,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "platform/qt/desktop_driver.h"
@@ -43,6 +43,34 @@ void copySelection(const QListWidget* list) {
         if (list->item(row)->isSelected()) texts << list->item(row)->text();
     if (!texts.isEmpty()) QApplication::clipboard()->setText(texts.join(QStringLiteral("\n")));
 }
+
+// Ctrl+F and Ctrl+C on the list, taken before the list's own handling (its
+// Copy takes the current entry alone) and without the window's shortcuts,
+// which need the window active.
+class ListKeys : public QObject {
+public:
+    ListKeys(QListWidget* list, QLineEdit* search) : list(list), search(search) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return QObject::eventFilter(watched, event);
+        QKeyEvent* key = static_cast<QKeyEvent*>(event);
+        bool find = key->matches(QKeySequence::Find), copy = key->matches(QKeySequence::Copy);
+        if (!find && !copy) return QObject::eventFilter(watched, event);
+        event->accept();
+        if (event->type() == QEvent::ShortcutOverride) return true;  // the key comes as a press
+        if (copy) copySelection(list);
+        if (find) {
+            search->show();
+            search->setFocus();
+            search->selectAll();
+        }
+        return true;
+    }
+
+private:
+    QListWidget* list;
+    QLineEdit* search;
+};
 
 }  // namespace
 
@@ -84,15 +112,8 @@ void desktopShowHistory(const std::vector<std::string>& pages, const std::string
     QObject::connect(list, &QListWidget::itemClicked, [list, showPage](QListWidgetItem* item) {
         if (showPage) showPage(list->row(item));
     });
-    QShortcut* find = new QShortcut(QKeySequence::Find, &dialog);
-    QObject::connect(find, &QShortcut::activated, [search] {
-        search->show();
-        search->setFocus();
-        search->selectAll();
-    });
-    QShortcut* copy = new QShortcut(QKeySequence::Copy, list);
-    copy->setContext(Qt::WidgetShortcut);
-    QObject::connect(copy, &QShortcut::activated, [list] { copySelection(list); });
+    ListKeys keys(list, search);
+    list->installEventFilter(&keys);
     auto findNext = [list, search](int from) {
         int row = findEntry(list, search->text(), from);
         if (row < 0) return;
