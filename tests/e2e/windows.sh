@@ -78,7 +78,7 @@ mkdir -p "$TMPDIR"
 
 # ---- Scenarios: the repository's, and small ones made here.
 cp -r "$root/tests/data/backlog" "$root/tests/data/gfx" "$root/tests/data/bookmarks" "$root/tests/data/page_text" \
-  "$work/"
+  "$root/tests/data/history" "$work/"
 python3 "$here/comparison_scenarios.py" "$work" || exit 1
 python3 - "$work" <<'PY' || exit 1
 import os, sys
@@ -234,6 +234,12 @@ for keys in C DC DDC DDUC DDUSC DDD0C DDD0DC CDC DDUUDSDD0D CDDUCUDSDD0DC; do
   pair "text-$keys" "$t" "$keys" && step "text-$keys: state and transcript equal"
 done
 pair "text-odd" "$work/odd/odd.qxt" "CDC" && step "text-odd: bytes of no character, state and transcript equal"
+
+# The history (H) with the choices taken, and its transcript's choice marks.
+step "the history (H)"
+for keys in DDDDDD0DDDDDD1DDDH DDUDSDDDD0DDUUDDSDDDD1DDDH DDDDDD1DDUUH; do
+  pair "history-$keys" "$work/history/story.qxt" "$keys" && step "history-$keys: state with its history and transcript equal"
+done
 
 # Bookmarks: saved after KEYS (V) into each player's own folder, loaded in
 # a new run (L) and read on by MORE: tvaro.exe comes back to its own state
