@@ -150,7 +150,7 @@ static_assert(win32AutoSpeeds == autoSpeedCount && win32NormalAutoSpeed == autoN
 static_assert(paceOff == 0 && paceSkip == 1 && paceAuto == 2, "the modes as the window's hooks count them");
 
 int dialogsShown() { return win32DialogsShown; }
-int modeShown() { return static_cast<int>(paceMode()); }
+int modeShown() { return paceSkipsToChoice() ? 3 : static_cast<int>(paceMode()); }
 void paceSettings(int unread, int speed) {
     skipUnread = unread;
     autoSpeed = speed;
@@ -169,7 +169,8 @@ void startReadingPace(int scripted) {
     if (scripted) return;
     paceHost = {win32ArmPaceTimer, win32StopPaceTimer, win32PressDown, dialogsShown};
     win32PaceHooks = {paceCtrl,       paceReaderInput, paceToggleSkip, paceToggleAuto,
-                      paceTimerFired, modeShown,       paceSettings};
+                      paceTimerFired, modeShown,       paceSettings,   paceToggleSkipToChoice,
+                      nullptr};  // no Skip Speed menu: as fast as drawing allows
     Win32PaceSettings kept = win32LoadPaceSettings();
     paceSettings(kept.skipUnread, kept.autoSpeed);
     win32UsePaceSettings(kept);
