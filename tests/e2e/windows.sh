@@ -458,6 +458,7 @@ if command -v xdotool >/dev/null 2>&1; then
   used=$(python3 - "$appdata"/tvaro/bookmarks/*.tvbm <<'PY'
 import struct, sys
 d = open(sys.argv[1], 'rb').read()
+version = struct.unpack_from('<I', d, 8)[0]
 at = 28  # the header, the story's key
 count = struct.unpack_from('<I', d, at)[0]; at += 4
 used = ''
@@ -467,6 +468,10 @@ for _ in range(count):
         at += 8
         at += 2 + struct.unpack_from('<H', d, at)[0]
         at += 4 + struct.unpack_from('<I', d, at)[0]
+        if version >= 2:  # the picture's size and bytes, the history's bytes
+            at += 4
+            at += 4 + struct.unpack_from('<I', d, at)[0]
+            at += 4 + struct.unpack_from('<I', d, at)[0]
 print(used)
 PY
 )
