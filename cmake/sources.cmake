@@ -43,7 +43,8 @@ set(TVARO_PLATFORM_SOURCES
 set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp)
 set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp platform/qt/desktop_view.cpp
   platform/qt/desktop_paint.cpp platform/qt/desktop_pace.cpp platform/qt/desktop_menus.cpp platform/qt/desktop_preferences.cpp
-  platform/qt/desktop_watch.cpp platform/qt/desktop_settings_file.cpp)
+  platform/qt/desktop_watch.cpp platform/qt/desktop_settings_file.cpp
+  platform/qt/desktop_history.cpp)
 # The Win32 driver; its files and names alone serve the packing tool too,
 # with the new files it writes (win32_new_file.cpp; the player has no use for it).
 set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win32_new_file.cpp)
@@ -63,8 +64,11 @@ set(TVARO_SHARED_FRONTEND_SOURCES
   frontends/state_report.cpp
   frontends/scripted_run.cpp
   frontends/bookmark_file.cpp
+  frontends/bookmark_picture.cpp
   frontends/bookmark_commands.cpp
   frontends/page_text.cpp
+  frontends/reading_history.cpp
+  frontends/history_view.cpp
   frontends/bookmark_list.cpp
   frontends/read_pages.cpp
   frontends/reading_pace.cpp

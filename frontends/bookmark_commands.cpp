@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "app/bookmark.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "frontends/reading_history.h"
 #include "platform/host_store.h"
 #include "resources/dialogs.h"
 #include "scenario/discovery.h"
@@ -162,6 +164,9 @@ int saveBookmark(HostWindow window, int slot) {
     s.firstLine = line;
     s.state.clear();
     captureReadingState(s.state);
+    s.picture = takeBookmarkPicture();
+    s.history.clear();
+    captureHistory(readingHistory, s.history);
     std::vector<uint8_t> bytes;
     writeBookmarkFile(file, bytes);
     std::string reason;
@@ -178,8 +183,14 @@ int loadBookmark(HostWindow window, int slot) {
     if (missing) return tell(bookmarkNoneText, ""), 0;
     const BookmarkSlot& s = file.slots[slot];
     if (!s.used) return tell(textEmptySlot, "", slot), 0;
+    // The history is checked before the state is touched: a slot is put back whole or not at all.
+    ReadingHistory history;
+    if (!s.history.empty() && !restoreHistory(s.history.data(), s.history.size(), history))
+        return tell(textSlotDamaged, path.c_str(), slot), 0;
     if (!restoreReadingState(window, s.state.data(), s.state.size()))
         return tell(textSlotDamaged, path.c_str(), slot), 0;
+    // A slot from before histories were kept leaves the reading's own.
+    if (!s.history.empty()) replaceHistory(std::move(history));
     return 1;
 }
 

@@ -11,7 +11,9 @@ const size_t magicBytes = 8;
 const size_t headerBytes = 20;   // magic, version, length, header CRC
 const size_t trailerBytes = 4;
 const uint64_t largestSlotBytes = 1 + 8 + 2 + maxFirstLineBytes + 4 + uint64_t{maxStateBytes};
-static_assert(maxBookmarkFileBytes == headerBytes + 8 + 4 + bookmarkSlotCount * largestSlotBytes + trailerBytes,
+const uint64_t largestSlotExtrasBytes = 2 + 2 + 4 + maxPictureCodeBytes + 4 + maxSlotHistoryBytes;
+static_assert(maxBookmarkFileBytes ==
+                  headerBytes + 8 + 4 + bookmarkSlotCount * (largestSlotBytes + largestSlotExtrasBytes) + trailerBytes,
               "the longest file");
 
 void putU8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
@@ -47,7 +49,21 @@ uint32_t le32(const uint8_t* p) {
 
 // The body, between header and trailer; 0 when a field is out of bounds or
 // the slots do not end exactly where the trailer begins.
-int readBody(Cursor& c, BookmarkFile& file) {
+// A version 2 slot's picture and history, behind its state.
+int readSlotExtras(Cursor& c, BookmarkSlot& slot) {
+    int width = static_cast<int>(takeLe(c, 2)), height = static_cast<int>(takeLe(c, 2));
+    uint64_t pictureBytes = takeLe(c, 4);
+    if (c.failed || pictureBytes > c.end - c.at) return 0;
+    if (!decodePicture(c.data + c.at, static_cast<size_t>(pictureBytes), width, height, slot.picture)) return 0;
+    c.at += static_cast<size_t>(pictureBytes);
+    uint64_t historyBytes = takeLe(c, 4);
+    if (c.failed || historyBytes > maxSlotHistoryBytes || historyBytes > c.end - c.at) return 0;
+    slot.history.assign(c.data + c.at, c.data + c.at + historyBytes);
+    c.at += static_cast<size_t>(historyBytes);
+    return 1;
+}
+
+int readBody(Cursor& c, BookmarkFile& file, uint32_t version) {
     file.storyKey = takeLe(c, 8);
     if (takeLe(c, 4) != bookmarkSlotCount || c.failed) return 0;
     for (BookmarkSlot& slot : file.slots) {
@@ -65,6 +81,7 @@ int readBody(Cursor& c, BookmarkFile& file) {
         if (c.failed || stateBytes == 0 || stateBytes > maxStateBytes || stateBytes > c.end - c.at) return 0;
         slot.state.assign(c.data + c.at, c.data + c.at + stateBytes);
         c.at += static_cast<size_t>(stateBytes);
+        if (version >= 2 && !readSlotExtras(c, slot)) return 0;
     }
     return c.at == c.end;
 }
@@ -106,6 +123,16 @@ void writeBookmarkFile(const BookmarkFile& file, std::vector<uint8_t>& out) {
         out.insert(out.end(), slot.firstLine.begin(), slot.firstLine.begin() + static_cast<long>(line));
         putLe(out, slot.state.size(), 4);
         out.insert(out.end(), slot.state.begin(), slot.state.end());
+        std::vector<uint8_t> coded;
+        const BookmarkPicture& p = slot.picture;
+        int hasPicture = p.width > 0 && p.height > 0 && p.rgb.size() == static_cast<size_t>(p.width) * p.height * 3;
+        if (hasPicture) encodePicture(p, coded);
+        putLe(out, hasPicture ? static_cast<uint64_t>(p.width) : 0, 2);
+        putLe(out, hasPicture ? static_cast<uint64_t>(p.height) : 0, 2);
+        putLe(out, coded.size(), 4);
+        out.insert(out.end(), coded.begin(), coded.end());
+        putLe(out, slot.history.size(), 4);
+        out.insert(out.end(), slot.history.begin(), slot.history.end());
     }
     setLe32(out, 12, static_cast<uint32_t>(out.size() + trailerBytes));
     setLe32(out, 16, bookmarkCrc(out.data(), 16));
@@ -120,14 +147,15 @@ BookmarkFault readBookmarkFile(const uint8_t* data, size_t size, uint64_t storyK
     if (size < headerBytes) return bookmarkTruncated;
     if (le32(data + 16) != bookmarkCrc(data, 16)) return bookmarkDamaged;
     // The header is sound from here on; its version decides the rest.
-    if (le32(data + 8) != bookmarkFormatVersion) return bookmarkOtherVersion;
+    uint32_t version = le32(data + 8);
+    if (version < bookmarkOldestVersion || version > bookmarkFormatVersion) return bookmarkOtherVersion;
     uint32_t length = le32(data + 12);
     if (length < headerBytes + trailerBytes) return bookmarkDamaged;
     if (length > size) return bookmarkTruncated;
     if (length < size) return bookmarkDamaged;  // bytes behind the trailer
     if (le32(data + size - trailerBytes) != bookmarkCrc(data, size - trailerBytes)) return bookmarkDamaged;
     Cursor c = {data, headerBytes, size - trailerBytes, 0};
-    if (!readBody(c, file)) {
+    if (!readBody(c, file, version)) {
         clearFile(file);
         return bookmarkDamaged;
     }

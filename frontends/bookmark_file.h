@@ -5,10 +5,14 @@
 //   header   "TVBKMARK", u32 version, u32 file length, u32 CRC-32 of those 16 bytes
 //   body     u64 story key, u32 slot count (11), then each slot:
 //            u8 used; when used: s64 seconds since 1970 (UTC), u16 first-line
-//            bytes and the line (code page 932), u32 state bytes and the state
+//            bytes and the line (code page 932), u32 state bytes and the state;
+//            from version 2 then u16 picture width, u16 height (0 x 0: none),
+//            u32 picture bytes and the coded picture, u32 history bytes and
+//            the history (the pages read up to the slot's page)
 //   trailer  u32 CRC-32 of every byte before it
 // The header keeps this layout in every version, so a newer file is told
-// apart from a damaged one.
+// apart from a damaged one. Version 1 files are read as slots with no
+// picture and no history; files are written in the newest version.
 #pragma once
 
 #include <cstddef>
@@ -16,20 +20,32 @@
 #include <string>
 #include <vector>
 
+#include "frontends/bookmark_picture.h"
+
 const int bookmarkSlotCount = 11;    // 0 the automatic bookmark, 1-10 the reader's
-const int bookmarkFormatVersion = 1;
+const int bookmarkFormatVersion = 2;
+const int bookmarkOldestVersion = 1;  // before pictures and the history
 const int maxFirstLineBytes = 200;   // of a slot's first line, as shown in the list
 const uint32_t maxStateBytes = 64u << 20;  // far above the three raw surfaces and the state
-// The longest file the reader accepts (every slot used to its limits): a
-// longer one is not read at all.
+const uint32_t maxSlotHistoryBytes = 256u << 20;  // 5,000 pages of a megabyte's text each would not fit: a bound, not a size
+// A slot's picture coded at its longest: never more than 4 bytes a pixel
+// (a code byte before each pixel).
+const uint64_t maxPictureCodeBytes = uint64_t{maxPictureWidth} * maxPictureHeight * 4;
+// The longest file the reader accepts (every slot used to its limits, its
+// picture and history included): a longer one is not read at all.
 const uint64_t maxBookmarkFileBytes =
-    20 + 8 + 4 + bookmarkSlotCount * (1 + 8 + 2 + maxFirstLineBytes + 4 + uint64_t{maxStateBytes}) + 4;
+    20 + 8 + 4 +
+    bookmarkSlotCount * (1 + 8 + 2 + maxFirstLineBytes + 4 + uint64_t{maxStateBytes} + 2 + 2 + 4 + maxPictureCodeBytes +
+                         4 + maxSlotHistoryBytes) +
+    4;
 
 struct BookmarkSlot {
     int used;
     int64_t savedAt;        // seconds since 1970, UTC
     std::string firstLine;  // code page 932
     std::vector<uint8_t> state;
+    BookmarkPicture picture;       // the display as it was saved; 0 x 0: none
+    std::vector<uint8_t> history;  // the pages read, as captureHistory writes them; empty: none kept
 };
 
 struct BookmarkFile {

@@ -47,8 +47,13 @@ void placeOverOwner(HostDialog dialog) {
 // ends with 0, which must take no slot, the automatic one included.
 int listProc(HostDialog dialog, int message, uintptr_t wParam, intptr_t) {
     if (message == msgInitDialog) {
-        for (int slot = rowSlot(0); slot < bookmarkSlotCount; ++slot)
-            platListAdd(dialog, bookmarkListBoxId, bookmarkEntryText(slot, listFile->slots[slot]).c_str());
+        for (int slot = rowSlot(0); slot < bookmarkSlotCount; ++slot) {
+            const BookmarkSlot& s = listFile->slots[slot];
+            platListAdd(dialog, bookmarkListBoxId, bookmarkEntryText(slot, s).c_str());
+            if (s.used && s.picture.width > 0)
+                platListSetPicture(dialog, bookmarkListBoxId, slotRow(slot), s.picture.rgb.data(), s.picture.width,
+                                   s.picture.height);
+        }
         platListSetSelection(dialog, bookmarkListBoxId, slotRow(firstSlot()));
         platSetItemFocus(dialog, bookmarkListBoxId);
         placeOverOwner(dialog);

@@ -14,6 +14,7 @@
 #include "frontends/bookmark_commands.h"
 #include "frontends/bookmark_list.h"
 #include "frontends/desktop_reader.h"
+#include "frontends/history_view.h"
 #include "frontends/live_reload.h"
 #include "frontends/page_text.h"
 #include "frontends/read_pages.h"
@@ -50,7 +51,30 @@ static_assert(autoSpeedChoices == autoSpeedCount && normalAutoSpeed == autoNorma
 static_assert(paceOff == 0 && paceSkip == 1 && paceAuto == 2, "the modes as the window's hooks count them");
 
 int dialogsShown() { return desktopDialogsShown; }
-int modeShown() { return static_cast<int>(paceMode()); }
+
+// View > History: the history as it was when the window opened (paging the
+// backlog from it reads nothing new), and the main window it pages.
+ReadingHistory shownHistory;
+HostWindow historyOwner;
+
+void showHistoryEntry(int index) { showHistoryPage(historyOwner, historyEntryPage(shownHistory, index)); }
+
+void openHistory(HostWindow window) {
+    shownHistory = readingHistory;
+    historyOwner = window;
+    desktopShowHistory(historyEntries(shownHistory), historyDroppedLine(shownHistory), showHistoryEntry);
+    historyOwner = nullptr;
+}
+
+// The wheel turned further back than the backlog's first page opens the history.
+int wheelOpensHistory() {
+    HostWindow main = desktopWindow();
+    if (!engineReady || !main || main->destroyed || !backlogAtFirstPage()) return 0;
+    platSendMessage(main, msgCommand, menuHistory, 0);
+    return 1;
+}
+int modeShown() { return paceSkipsToChoice() ? 3 : static_cast<int>(paceMode()); }
+void paceSkipSpeed(int pagesPerSecond) { skipSpeed = pagesPerSecond; }
 void paceSettings(int unread, int speed) {
     skipUnread = unread;
     autoSpeed = speed;
@@ -182,6 +206,7 @@ int playInWindow(int argc, char** argv) {
 }  // namespace
 
 void startDesktopPageText() {
+    desktopWheelUpTaken = wheelOpensHistory;
     pageTextNextProc = bookmarkWindowProc;
     startPageText();
     describedText.clear();
@@ -189,11 +214,12 @@ void startDesktopPageText() {
 
 void startDesktopPace(const PaceSettings& kept) {
     paceHost = {desktopArmPaceTimer, desktopStopPaceTimer, desktopPressDown, dialogsShown};
-    desktopPaceHooks = {paceCtrl, paceReaderInput, paceToggleSkip, paceToggleAuto, paceTimerFired, modeShown,
-                        paceSettings};
+    desktopPaceHooks = {paceCtrl,       paceReaderInput, paceToggleSkip, paceToggleAuto, paceTimerFired,
+                        modeShown,      paceSettings,    paceToggleSkipToChoice, paceSkipSpeed};
     paceSettings(kept.skipUnread, kept.autoSpeed);
     ownPace(kept.autoBaseMs, kept.autoPerCharMs);
     desktopAutoPace = ownPace;
+    paceSkipSpeed(kept.skipSpeed);
     startPace();
     paceNextProc = pageTextNextProc;
     pageTextNextProc = paceWindowProc;
@@ -206,6 +232,7 @@ long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intpt
     }
     long result = pageTextWindowProc(window, message, wParam, lParam);
     bool copying = message == msgCommand && static_cast<int>(wParam & 0xFFFF) == menuCopyText;
+    if (message == msgCommand && static_cast<int>(wParam & 0xFFFF) == menuHistory && engineReady) openHistory(window);
     if (copying && engineReady) desktopSetClipboardText(copiedPageText());  // as pageTextWindowProc copied it
     // Any message may change the page (a key, a timer, a dialog's end): the
     // description follows only real changes, so a screen reader speaks

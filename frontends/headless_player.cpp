@@ -34,6 +34,7 @@ void describeHost(ReportedHost& host, ReportedDialog& dialog) {
     for (const HeadlessMessage& m : r.messages) host.messages.push_back({m.caption, hostTextToUtf8(m.text)});
     host.messagesDropped = r.messagesDropped;
     if (pageTextCopied()) host.pageText = &copiedPageText();
+    if (historyReportTaken()) host.history = &takenHistoryReport();
     describeModelHost(host, dialog, r.openDialog);
 }
 

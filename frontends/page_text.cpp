@@ -2,10 +2,12 @@
 // page shown, the text copied last and the transcript of the pages read.
 #include "frontends/page_text.h"
 
+#include <cstring>
 #include <vector>
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "frontends/reading_history.h"
 #include "platform/cp932_text.h"
 #include "platform/text_watch.h"
 #include "render/composition.h"
@@ -14,6 +16,7 @@
 #include "resources/dialogs.h"
 #include "scenario/text_scenario.h"
 #include "script/backlog.h"
+#include "script/choices.h"
 #include "script/interpreter.h"
 
 WindowProc pageTextNextProc = mainWindowProc;
@@ -30,9 +33,12 @@ std::vector<std::string> shownBlocks;  // code page 932, in the order drawn
 std::vector<std::string> liveBlocks;   // the page being read, backlog visits left out
 int livePageNumber;                    // its number in the backlog
 int keepingLive;                       // 0 while the live page is redrawn on leaving the backlog
+std::string liveChoice;                // UTF-8, the choice taken on the live page; empty: none
 std::string transcript;                // pages read and finished, UTF-8
 std::string copied;                    // UTF-8
 int copiedAny;
+std::string historyReport;             // the history as the key H took it, JSON
+int historyTaken;
 
 std::string joinBlocks(const std::vector<std::string>& blocks) {
     std::string bytes;
@@ -43,13 +49,19 @@ std::string joinBlocks(const std::vector<std::string>& blocks) {
     return decodeCp932(bytes.data(), static_cast<int>(bytes.size()));
 }
 
-std::string transcriptPage(const std::vector<std::string>& blocks, int number) {
-    return "== page " + std::to_string(number) + "\n" + joinBlocks(blocks) + "\n";
-}
+int liveShowsAny() { return !liveBlocks.empty() || !liveChoice.empty(); }
 
-void finishLivePage() {
-    if (!liveBlocks.empty()) transcript += transcriptPage(liveBlocks, livePageNumber);
+HistoryPage livePage() { return {livePageNumber, joinBlocks(liveBlocks), liveChoice}; }
+
+// The history follows the live page as the transcript does, but keeps its
+// own copy: a bookmark puts back the history's page as it was read, where
+// the transcript's is taken from the script. intoHistory 0: the history
+// was just replaced by a bookmark's, which the page belongs to no more.
+void finishLivePage(int intoHistory = 1) {
+    if (liveShowsAny()) transcript += historyPageText(livePage());
+    if (intoHistory) historyFinishLive();
     liveBlocks.clear();
+    liveChoice.clear();
 }
 
 void pageCleared() {
@@ -66,6 +78,7 @@ void keepBlock(const char* text) {
     if (replaying || !keepingLive) return;
     if (liveBlocks.empty()) livePageNumber = pageCount;
     liveBlocks.push_back(text);
+    historyAddBlock(pageCount, decodeCp932(text, static_cast<int>(std::strlen(text))));
 }
 
 void textDrawn(HostContext context, const char* text) {
@@ -78,8 +91,32 @@ void timerKilled(int id) {
     if (id == waitIconTimerId) seeLineOffset();
 }
 
+// The button pressed, told by where reading stands: a choice jumps to its
+// label, so the first button whose label leads there was taken; -1 when
+// none does (the dialog ended with no choice).
+int takenChoice(int buttons) {
+    int live = scriptPos, taken = -1;
+    for (int i = 0; i < buttons && taken < 0; ++i) {
+        scriptPos = -1;  // left so by a label defined nowhere
+        jumpToLabel(choiceLabel[i]);
+        if (scriptPos == live) taken = i;
+    }
+    scriptPos = live;
+    return taken;
+}
+
+void noteChoice(int buttons) {
+    int taken = takenChoice(buttons);
+    if (taken < 0 || replaying || !keepingLive) return;
+    if (!liveShowsAny()) livePageNumber = pageCount;
+    liveChoice = decodeCp932(choiceText[taken], static_cast<int>(strnlen(choiceText[taken], choiceTextBytes)));
+    historyNoteChoice(pageCount, liveChoice);
+}
+
 void dialogEnded(int templateId) {
-    if (templateId >= choiceDialogFirstId && templateId < choiceDialogFirstId + 3) pageCleared();
+    if (templateId < choiceDialogFirstId || templateId >= choiceDialogFirstId + 3) return;
+    noteChoice(templateId - choiceDialogFirstId + 2);
+    pageCleared();
 }
 
 // The text lines from the page's start to the position, as a step reads
@@ -124,9 +161,13 @@ void startPageText() {
     liveBlocks.clear();
     livePageNumber = 0;
     keepingLive = 1;
+    liveChoice.clear();
     transcript.clear();
     copied.clear();
     copiedAny = 0;
+    historyReport.clear();
+    historyTaken = 0;
+    resetHistory();
     textWatch = {textDrawn, timerKilled, dialogEnded};
 }
 
@@ -148,18 +189,30 @@ const std::string& copiedPageText() { return copied; }
 
 std::string pageTranscript() {
     std::string all = transcript;
-    if (!liveBlocks.empty()) all += transcriptPage(liveBlocks, livePageNumber);
+    if (liveShowsAny()) all += historyPageText(livePage());
     return all;
 }
 
-void pageTextAfterRestore() {
-    finishLivePage();
+void takeHistoryReport() {
+    historyReport = historyJson(readingHistory);
+    historyTaken = 1;
+}
+
+int historyReportTaken() { return historyTaken; }
+
+const std::string& takenHistoryReport() { return historyReport; }
+
+void pageTextAfterRestore(int historyReplaced) {
+    finishLivePage(!historyReplaced);
     shownBlocks.clear();
     if (pageCount < 1 || currentPage < 1 || currentPage > pageCount) return;
     if (textArea.lineOffset != 0) shownBlocks = blocksFromScript(pageStart[currentPage], scriptPos);
     if (!backlogActive) {
         liveBlocks = shownBlocks;
         livePageNumber = pageCount;
+        if (!historyReplaced)
+            for (const std::string& block : liveBlocks)
+                historyAddBlock(pageCount, decodeCp932(block.data(), static_cast<int>(block.size())));
     }
 }
 
@@ -169,11 +222,20 @@ long pageTextWindowProc(HostWindow window, int message, uintptr_t wParam, intptr
         if (engineReady) copyPageText();
         return 0;
     }
+    // The key H; a view that shows the history takes the command after this.
+    if (command == menuHistory) {
+        if (engineReady) takeHistoryReport();
+        return 0;
+    }
     ReadingMark before = readingMark();
+    long replacements = historyReplacements;
     int wasKeeping = keepingLive;
     if (backlogActive) keepingLive = 0;
     long result = pageTextNextProc(window, message, wParam, lParam);
     keepingLive = wasKeeping;
-    if (command == menuLoad && !sameMark(before, readingMark())) pageTextAfterRestore();
+    int historyReplaced = historyReplacements != replacements;
+    // A bookmark of the very place leaves the live page as it is: the
+    // history it put back ends before that page.
+    if (command == menuLoad && !sameMark(before, readingMark())) pageTextAfterRestore(historyReplaced);
     return result;
 }

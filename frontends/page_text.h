@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frontends/reading_history.h"
 #include "platform/platform.h"
 
 // Starts following the text drawn (the drivers' text watch); forgets any
@@ -26,17 +27,26 @@ int pageTextCopied();
 const std::string& copiedPageText();
 
 // Every page read so far, in reading order, as "== page N" lines each
-// followed by the page's text: N is the page's number in the backlog when
-// it was read; a page that showed no text is left out. Backlog pages are
-// not read again. The page being read is in it as far as it was read.
+// followed by the page's text and "→ CHOICE" where a choice was taken: N is
+// the page's number in the backlog when it was read; a page that showed no
+// text and took no choice is left out. Backlog pages are not read again.
+// The page being read is in it as far as it was read.
 std::string pageTranscript();
+
+// The key H: keeps the history with the live page, as the state report lists it.
+void takeHistoryReport();
+// 1 once H was pressed since startPageText.
+int historyReportTaken();
+// The history H took last, a JSON array.
+const std::string& takenHistoryReport();
 
 // The reading state was put back from elsewhere (a bookmark): the page
 // shown is taken from the script between its start and the position, as
-// no block of it was drawn in this run.
-void pageTextAfterRestore();
+// no block of it was drawn in this run. historyReplaced: the bookmark put
+// its own history in place, which the page left belongs to no more.
+void pageTextAfterRestore(int historyReplaced);
 
-// Takes menuCopyText (the key C) before next; every other message goes to
+// Takes menuCopyText (the key C) and menuHistory (the key H) before next; every other message goes to
 // next unchanged. Messages that arrive while the backlog is shown leave
 // the transcript alone: leaving it redraws the live page, already read.
 extern WindowProc pageTextNextProc;

@@ -21,6 +21,7 @@ PaceHost paceHost;
 int skipUnread;
 int autoSpeed = autoNormal;
 int autoBaseMs, autoPerCharMs;
+int skipSpeed = fastestSkipSpeed;
 WindowProc paceNextProc = mainWindowProc;
 
 namespace {
@@ -51,6 +52,7 @@ struct Spot {
 
 PaceMode mode;
 int heldSkip;          // the skip runs while Ctrl is held, and ends when it is let go
+int toChoice;          // the skip is Skip to Next Choice: unread pages do not stop it
 int ctrlDown;          // Ctrl is down in the window
 int armedDialogs;      // dialogs shown when the timer was armed: one shown since is the reader's
 LivePage seen = {0, -1};
@@ -69,8 +71,11 @@ void stop() {
     if (mode == paceOff) return;
     mode = paceOff;
     heldSkip = 0;
+    toChoice = 0;
     if (paceHost.stopTimer) paceHost.stopTimer();
 }
+
+int skipPeriod() { return toChoice ? skipToChoicePeriodMs(skipSpeed) : skipPeriodMs; }
 
 LivePage livePage() {
     if (pageCount < 1 || pageCount >= maxPages) return {pageCount, -1};
@@ -142,10 +147,18 @@ int autoPauseMs(int chars, int speed) {
     return row.baseMs + chars * row.perCharMs;
 }
 
+int skipToChoicePeriodMs(int speed) {
+    if (speed == fastestSkipSpeed) return 0;
+    if (speed < minSkipSpeed) speed = minSkipSpeed;
+    if (speed > maxSkipSpeed) speed = maxSkipSpeed;
+    return 1000 / speed;
+}
+
 void startPace() {
     stop();
     mode = paceOff;
     heldSkip = 0;
+    toChoice = 0;
     ctrlDown = 0;
     seen = {0, -1};
     recordTaken = 0;
@@ -188,6 +201,17 @@ void paceToggleSkip() {
     arm(skipPeriodMs);
 }
 
+void paceToggleSkipToChoice() {
+    if (mode == paceSkip && toChoice) return stop();
+    stop();
+    if (!engineReady) return;
+    mode = paceSkip;
+    toChoice = 1;
+    arm(skipPeriod());
+}
+
+int paceSkipsToChoice() { return mode == paceSkip && toChoice; }
+
 void paceToggleAuto() {
     if (mode == paceAuto) return stop();
     stop();
@@ -204,7 +228,8 @@ void paceTimerFired() {
     // bookmark list) is the reader's to answer: no Down goes under it.
     if (!engineReady || !paceHost.pressDown || dialogsShown() != armedDialogs) return stop();
     // Skip does not go through a page that was new when the reader came to it.
-    if (mode == paceSkip && !skipUnread && liveUnread && !backlogActive) return stop();
+    int unreadStops = mode == paceSkip && !skipUnread && !toChoice;
+    if (unreadStops && liveUnread && !backlogActive) return stop();
     Spot before = spotNow();
     std::string textBefore = pageText();
     int dialogs = dialogsShown();
@@ -216,9 +241,9 @@ void paceTimerFired() {
                  || (!before.backlog && lastStepResult == scriptReset)  // a %z restart
                  || (!after.backlog && scriptPos >= scriptSize)     // the last page
                  || sameSpot(before, after)                         // nowhere further to go
-                 || (mode == paceSkip && !skipUnread && enteredUnread);
+                 || (unreadStops && enteredUnread);
     if (stops) return stop();
-    arm(mode == paceSkip ? skipPeriodMs : autoPauseMs(shownChars(textBefore, pageText()), autoSpeed));
+    arm(mode == paceSkip ? skipPeriod() : autoPauseMs(shownChars(textBefore, pageText()), autoSpeed));
 }
 
 long paceWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {

@@ -31,6 +31,16 @@ extern int autoSpeed;   // an AutoSpeed
 // used where both are above 0; 0 and 0 at start.
 extern int autoBaseMs, autoPerCharMs;
 
+// Skip to Next Choice's pace, in pages (Down presses) a second; 0 as fast
+// as drawing allows.
+const int minSkipSpeed = 5;
+const int maxSkipSpeed = 60;
+const int fastestSkipSpeed = 0;
+extern int skipSpeed;
+// The wait between two Down presses of Skip to Next Choice at speed
+// (out-of-range speeds are taken as the nearest bound).
+int skipToChoicePeriodMs(int speed);
+
 // Off, nothing seen of reading yet; the record of pages read is forgotten
 // (it is loaded again at the first page).
 void startPace();
@@ -44,6 +54,11 @@ PaceMode paceMode();
 void paceCtrl(int down);
 // View > Skip: starts skipping until a stop, or stops.
 void paceToggleSkip();
+// View > Skip to Next Choice: reads on, read or unread alike, until a
+// choice opens, the story ends or restarts; chosen again, stops.
+void paceToggleSkipToChoice();
+// 1 while Skip to Next Choice runs (paceMode() is then paceSkip).
+int paceSkipsToChoice();
 // View > Auto and the A key: starts turning pages, or stops.
 void paceToggleAuto();
 // Any other key or a click in the window: whatever runs stops.

@@ -107,6 +107,7 @@ std::string stateReport(const ReportedHost& host) {
     s += "],\n  \"messagesDropped\": " + std::to_string(host.messagesDropped);
     // Only a run that copied has the field: every other report stays as it was.
     if (host.pageText) s += ",\n  \"pageText\": " + jsonString(*host.pageText);
+    if (host.history) s += ",\n  \"history\": " + *host.history;
     s += "\n}\n";
     return s;
 }

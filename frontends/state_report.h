@@ -35,6 +35,7 @@ struct ReportedHost {
     std::vector<ReportedMessage> messages;  // at most reportedMessagesKept
     long messagesDropped;              // message boxes shown after those
     const std::string* pageText;       // the page's text copied last (UTF-8); null: none was copied
+    const std::string* history;        // the history as the key H took it last (a JSON array); null: no H
     // Scenario text (code page 932) of at most length bytes, to its NUL, as UTF-8.
     std::string (*scenarioToUtf8)(const char* bytes, int length);
 };

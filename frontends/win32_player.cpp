@@ -101,6 +101,7 @@ void describeHost(ReportedHost& host, ReportedDialog& dialog) {
     for (const ShownMessage& m : messages) host.messages.push_back({utf8OfHost(m.caption), utf8OfHost(m.text)});
     host.messagesDropped = messagesDropped;
     if (pageTextCopied()) host.pageText = &clipboardCopy;
+    if (historyReportTaken()) host.history = &takenHistoryReport();
     if (win32OpenDialog && win32OpenDialog->hwnd) {
         describeDialog(win32OpenDialog, dialog);
         host.dialog = &dialog;
@@ -150,7 +151,7 @@ static_assert(win32AutoSpeeds == autoSpeedCount && win32NormalAutoSpeed == autoN
 static_assert(paceOff == 0 && paceSkip == 1 && paceAuto == 2, "the modes as the window's hooks count them");
 
 int dialogsShown() { return win32DialogsShown; }
-int modeShown() { return static_cast<int>(paceMode()); }
+int modeShown() { return paceSkipsToChoice() ? 3 : static_cast<int>(paceMode()); }
 void paceSettings(int unread, int speed) {
     skipUnread = unread;
     autoSpeed = speed;
@@ -169,7 +170,8 @@ void startReadingPace(int scripted) {
     if (scripted) return;
     paceHost = {win32ArmPaceTimer, win32StopPaceTimer, win32PressDown, dialogsShown};
     win32PaceHooks = {paceCtrl,       paceReaderInput, paceToggleSkip, paceToggleAuto,
-                      paceTimerFired, modeShown,       paceSettings};
+                      paceTimerFired, modeShown,       paceSettings,   paceToggleSkipToChoice,
+                      nullptr};  // no Skip Speed menu: as fast as drawing allows
     Win32PaceSettings kept = win32LoadPaceSettings();
     paceSettings(kept.skipUnread, kept.autoSpeed);
     win32UsePaceSettings(kept);
@@ -221,6 +223,7 @@ int pressInWindow(char c) {
     case scriptKeyMenuSave: return PostMessageA(w->hwnd, WM_COMMAND, menuSave, k->key) != 0;
     case scriptKeyMenuLoad: return PostMessageA(w->hwnd, WM_COMMAND, menuLoad, k->key) != 0;
     case scriptKeyMenuCopy: return PostMessageA(w->hwnd, WM_COMMAND, menuCopyText, 0) != 0;
+    case scriptKeyMenuHistory: return PostMessageA(w->hwnd, WM_COMMAND, menuHistory, 0) != 0;
     case scriptKeyTick:
         if (!waitIconTimerRunning) return 0;  // a stopped timer sends nothing
         win32GrantTick();

@@ -1,9 +1,10 @@
 // bookmark_fuzz.cpp -- fuzzes the bookmark file: the input is the file.
 // The reader checks it; every slot it accepts is restored into an engine
 // holding the story the seeds were saved from, whose surfaces the restore
-// decodes into. The seeds (corpus/bookmark/) are files the headless player
-// saved (keys V, and D D U V Q for the automatic slot) for a story of this
-// script alone, one cut short.
+// decodes into; its picture and history are checked and written again.
+// The seeds (corpus/bookmark/) are files the headless player saved (keys V,
+// and D D U V Q for the automatic slot) for a story of this script alone,
+// in the first version and in the one with pictures, one cut short.
 //
 // A fuzzer cannot forge a CRC-32: most inputs are first given the magic,
 // their own length and both CRCs, so that a mutation reaches the body and
@@ -14,6 +15,7 @@
 
 #include "app/bookmark.h"
 #include "frontends/bookmark_file.h"
+#include "frontends/reading_history.h"
 #include "fuzzing/fuzz_engine.h"
 #include "render/surfaces.h"
 #include "scenario/text_scenario.h"
@@ -73,9 +75,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     fuzzUsePictureSurfaces(255);
     if (!keptText) keptText = new uint8_t[surfaceBytes];
     textBits = keptText;
+    // What was read writes and reads again to the same slots.
+    std::vector<uint8_t> rewritten;
+    writeBookmarkFile(file, rewritten);
+    BookmarkFile again;
+    fuzzCheck(readBookmarkFile(rewritten.data(), rewritten.size(), file.storyKey, again) == bookmarkFine,
+              "a file read is written readable");
+    for (int i = 0; i < bookmarkSlotCount; ++i) {
+        const BookmarkSlot& a = file.slots[i];
+        const BookmarkSlot& b = again.slots[i];
+        fuzzCheck(a.used == b.used && a.state == b.state && a.history == b.history && a.picture.rgb == b.picture.rgb,
+                  "a slot written again reads the same");
+    }
     for (const BookmarkSlot& slot : file.slots) {
         if (!slot.used) continue;
         fuzzCheck(slot.firstLine.size() <= maxFirstLineBytes, "a first line within its bound");
+        const BookmarkPicture& p = slot.picture;
+        fuzzCheck(p.width >= 0 && p.width <= maxPictureWidth && p.height >= 0 && p.height <= maxPictureHeight &&
+                      p.rgb.size() == static_cast<size_t>(p.width) * p.height * 3,
+                  "a picture within its bounds, all its pixels there");
+        ReadingHistory history;
+        if (restoreHistory(slot.history.data(), slot.history.size(), history)) {
+            fuzzCheck(history.pages.size() <= static_cast<size_t>(historyPagesKept), "a history within its bound");
+            std::vector<uint8_t> bytes;
+            captureHistory(history, bytes);
+            fuzzCheck(bytes == slot.history, "a history read captures the same");
+        }
         if (!restoreReadingState(nullptr, slot.state.data(), slot.state.size())) continue;
         fuzzCheck(scriptPos >= 0 && scriptPos <= scriptSize, "a restored position lies in the script");
         fuzzCheck(pageCount >= 0 && pageCount < maxPages, "a restored history fits its table");

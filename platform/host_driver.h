@@ -22,6 +22,12 @@ struct HostWindowRec {
 };
 
 // One control of an open dialog, in pixels relative to the dialog's client area.
+// A picture beside a list entry: rows top to bottom, 3 bytes red, green, blue a pixel.
+struct ListPicture {
+    int width, height;  // 0 x 0: none
+    std::vector<uint8_t> rgb;
+};
+
 struct DialogControl {
     int id;
     int kind;                          // a DialogControlKind of resources/dialogs.h
@@ -30,6 +36,7 @@ struct DialogControl {
     std::string scenarioText;          // a button caption as the engine gave it, for the text engine
     HostFont font;                     // null: the dialog's own font
     std::vector<std::string> entries;  // list box entries, in shown order
+    std::vector<ListPicture> pictures; // beside the entries of the same index; may be shorter
     int selection;                     // list box selection, -1 none
     int sorted;                        // list box keeps entries sorted
 };

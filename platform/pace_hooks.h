@@ -12,4 +12,6 @@ struct PaceHooks {
     void (*timerFired)();       // the one-shot timer came round
     int (*mode)();              // 0 off, 1 skipping, 2 turning pages: the menu's checks
     void (*settings)(int skipUnread, int autoSpeed);  // View > Skip Unread Text, View > Auto Speed
+    void (*toggleSkipToChoice)();  // View > Skip to Next Choice; mode() then returns 3
+    void (*skipSpeed)(int pagesPerSecond);  // View > Skip Speed: 5 to 60, or 0 as fast as drawing allows
 };

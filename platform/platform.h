@@ -210,6 +210,9 @@ void platListAdd(HostDialog dialog, int id, const char* hostText);
 void platListSetSelection(HostDialog dialog, int id, int index);
 int platListSelection(HostDialog dialog, int id);  // -1: none
 int platListText(HostDialog dialog, int id, int index, char* out, int outSize);
+// A small picture beside entry index (rgb: rows top to bottom, red, green,
+// blue a pixel, copied); a driver with no pictures in its lists leaves it out.
+void platListSetPicture(HostDialog dialog, int id, int index, const uint8_t* rgb, int width, int height);
 // Push buttons and other controls.
 void platSetItemText(HostDialog dialog, int id, const char* scenarioText);
 void platSetItemFont(HostDialog dialog, int id, HostFont font);

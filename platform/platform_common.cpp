@@ -389,6 +389,14 @@ void platListAdd(HostDialog dialog, int id, const char* hostText) {
     c->entries.insert(at, entry);
 }
 
+void platListSetPicture(HostDialog dialog, int id, int index, const uint8_t* rgb, int width, int height) {
+    DialogControl* c = findControl(dialog, id);
+    if (!c || !rgb || index < 0 || index >= static_cast<int>(c->entries.size()) || width <= 0 || height <= 0) return;
+    if (c->pictures.size() <= static_cast<size_t>(index)) c->pictures.resize(static_cast<size_t>(index) + 1);
+    size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
+    c->pictures[static_cast<size_t>(index)] = {width, height, std::vector<uint8_t>(rgb, rgb + bytes)};
+}
+
 void platListSetSelection(HostDialog dialog, int id, int index) {
     DialogControl* c = findControl(dialog, id);
     if (c) c->selection = index >= 0 && index < static_cast<int>(c->entries.size()) ? index : -1;

@@ -44,6 +44,7 @@ enum MenuCommand {
     menuAbout = 40005,
     menuEnd = 40006,
     menuCopyText = 40007,  // Edit > Copy Text: no item in this menu; the front ends take it
+    menuHistory = 40008,   // View > History: no item in this menu; the front ends take it
 };
 
 struct MenuItem {

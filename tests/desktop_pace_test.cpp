@@ -133,6 +133,33 @@ TEST_F(PaceDesktopTest, CtrlSkipsAKeyOrAClickStopsAndTheMenuFollows) {
     EXPECT_EQ(paceMode(), paceOff);
 }
 
+TEST_F(PaceDesktopTest, SkipToNextChoiceRunsFromItsItemWithItsMarkAndItsSpeedIsKept) {
+    QAction* toChoice = viewItem("Skip to Next Choice");
+    ASSERT_NE(toChoice, nullptr);
+    EXPECT_EQ(toChoice->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+N")));
+    QMainWindow* frame = qobject_cast<QMainWindow*>(desktopFrame());
+    QLabel* mark = frame->findChild<QLabel*>(QStringLiteral("paceMark"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->text().isEmpty());
+    QList<QAction*> speeds = viewItem("Skip Speed")->menu()->actions();
+    ASSERT_EQ(speeds.size(), 6);
+    EXPECT_TRUE(speeds[5]->isChecked()) << "as fast as drawing allows, until chosen";
+    speeds[1]->trigger();  // ten pages a second
+    EXPECT_EQ(skipSpeed, 10);
+    EXPECT_EQ(loadPaceSettings().skipSpeed, 10);
+    QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(paceSkipsToChoice(), 1);
+    EXPECT_TRUE(toChoice->isChecked());
+    EXPECT_EQ(armedMs, 100);
+    EXPECT_EQ(mark->text().toStdString(), "\u25B6\u25B6 Skip to Next Choice");
+    toChoice->trigger();
+    EXPECT_EQ(paceMode(), paceOff);
+    EXPECT_TRUE(mark->text().isEmpty());
+    QTest::keyClick(desktopClientArea(), Qt::Key_A);
+    EXPECT_EQ(mark->text().toStdString(), "\u25B6 Auto");
+    QTest::keyClick(desktopClientArea(), Qt::Key_A);
+}
+
 TEST_F(PaceDesktopTest, SettingsAreKeptInDesktopIni) {
     QAction* unread = viewItem("Skip Unread Text");
     ASSERT_NE(unread, nullptr);

@@ -59,6 +59,7 @@ protected:
         paceNextProc = mainWindowProc;
         skipUnread = 0;
         autoSpeed = autoNormal;
+        skipSpeed = fastestSkipSpeed;
     }
     void TearDown() override {
         startPace();
@@ -154,6 +155,40 @@ TEST_F(PaceTest, SkipStopsAtTheEndOfTheScript) {
         EXPECT_EQ(runTimer(), c.restart ? 3 : 1) << c.script;  // from the top to the restart again
         resetEngine();
     }
+}
+
+TEST_F(PaceTest, SkipToNextChoiceReadsNewPagesAndStopsAtTheChoiceOrTheEnd) {
+    // Skip Unread Text is off: new pages do not stop it, only the choice.
+    start(story);
+    headlessQueueKeys("0");
+    skipSpeed = 10;
+    paceToggleSkipToChoice();
+    EXPECT_EQ(armedMs, 100);  // ten pages a second
+    EXPECT_EQ(runTimer(), 5);  // two, three, three more, four, the choice
+    EXPECT_EQ(clockMs, 500);
+    EXPECT_EQ(dialogsEnded, 1);
+    EXPECT_EQ(paceMode(), paceOff);
+    EXPECT_EQ(pageText(), "chose aaa");
+    resetEngine();
+    // With no choice ahead it reads to the last page, as fast as drawing allows.
+    path.clear();
+    skipSpeed = fastestSkipSpeed;
+    start("one\n%n\ntwo\n%n\nthree\n%n\nthe end\n");
+    paceToggleSkipToChoice();
+    EXPECT_EQ(armedMs, 0);
+    EXPECT_EQ(runTimer(), 3);
+    EXPECT_EQ(scriptPos, scriptSize);
+    EXPECT_EQ(paceSkipsToChoice(), 0);
+    // Chosen again while it runs, it stops.
+    resetEngine();
+    path.clear();
+    start("one\n%n\ntwo\n%n\n");
+    paceToggleSkipToChoice();
+    EXPECT_EQ(paceSkipsToChoice(), 1);
+    paceToggleSkipToChoice();
+    EXPECT_EQ(paceMode(), paceOff);
+    EXPECT_EQ(skipToChoicePeriodMs(1), 200);   // below the slowest: the slowest
+    EXPECT_EQ(skipToChoicePeriodMs(99), 16);   // above the fastest: the fastest
 }
 
 TEST_F(PaceTest, CtrlHeldSkipsAndLettingGoStops) {

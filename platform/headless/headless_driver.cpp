@@ -52,6 +52,8 @@ void pressInWindow(char c) {
         platSendMessage(w, msgCommand, k->kind == scriptKeyMenuSave ? menuSave : menuLoad, k->key);
     } else if (k->kind == scriptKeyMenuCopy) {
         platSendMessage(w, msgCommand, menuCopyText, 0);
+    } else if (k->kind == scriptKeyMenuHistory) {
+        platSendMessage(w, msgCommand, menuHistory, 0);
     } else if (k->kind == scriptKeyTick) {
         // A stopped timer sends nothing.
         if (headlessRecord.timerRunning) platSendMessage(w, msgTimer, static_cast<uintptr_t>(headlessRecord.timerId), 0);

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMessageBox>
@@ -318,6 +321,17 @@ void applyModel(ModalDialog& box) {
 QWidget* makeList(ModalDialog& box, const DialogControl& c) {
     QListWidget* list = new QListWidget(&box);
     for (const std::string& e : c.entries) list->addItem(QString::fromUtf8(e.c_str()));
+    // Pictures beside their entries, each pixel a block at the dialog's zoom.
+    QSize iconSize;
+    for (size_t i = 0; i < c.pictures.size() && i < static_cast<size_t>(list->count()); ++i) {
+        const ListPicture& p = c.pictures[i];
+        if (p.width <= 0 || p.height <= 0) continue;
+        QImage image(p.rgb.data(), p.width, p.height, p.width * 3, QImage::Format_RGB888);
+        QImage shown = image.scaled(p.width * box.scale, p.height * box.scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        list->item(static_cast<int>(i))->setIcon(QIcon(QPixmap::fromImage(shown)));
+        iconSize = iconSize.expandedTo(shown.size());
+    }
+    if (iconSize.isValid()) list->setIconSize(iconSize);
     if (c.selection >= 0 && c.selection < list->count()) list->setCurrentRow(c.selection);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QObject::connect(list, &QListWidget::itemSelectionChanged, [&box] { box.writeBackSelections(); });
@@ -366,6 +380,7 @@ void build(ModalDialog& box) {
     font.setPixelSize((baseY > 0 ? baseY : 12) * scale);
     box.setFont(font);
     box.dialogFont = makeDialogFont(t ? t->fontPoints : 0);
+    box.scale = scale > 0 ? scale : 1;  // the lists' pictures are shown at it
     for (const DialogControl& c : m->controls)
         box.controls.push_back(c.kind == controlListBox ? makeList(box, c) : makeButton(box, c));
     if (!captioned) box.thinFrame = new ThinFrame(&box);

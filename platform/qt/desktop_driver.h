@@ -5,6 +5,7 @@
 #include <QRect>
 
 #include <string>
+#include <vector>
 
 #include "platform/host_driver.h"
 #include "platform/pace_hooks.h"
@@ -53,6 +54,15 @@ void desktopStopPaceTimer();
 void desktopPressDown();
 // Modal dialogs and message boxes shown so far in this process.
 extern int desktopDialogsShown;
+
+// View > History (desktop_history.cpp): the pages read, one entry each
+// (UTF-8), oldest first, in a modal window over the main one, the newest
+// shown; note, when not empty, a line above them. A click on an entry calls
+// showPage with its index. Esc closes it.
+void desktopShowHistory(const std::vector<std::string>& pages, const std::string& note, void (*showPage)(int index));
+// Asked before each notch of the wheel turned away from the reader presses
+// Up; 1 when the front end took the notch (the History window opened). Null: none.
+extern int (*desktopWheelUpTaken)();
 
 // The dialogs (desktop_dialogs.cpp).
 void desktopRunDialog(HostDialog dialog);

@@ -5,6 +5,8 @@
 #include <QActionGroup>
 #include <QMainWindow>
 #include <QMenu>
+#include <QLabel>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <iterator>
@@ -19,20 +21,53 @@ namespace {
 
 const int skipModeShown = 1;  // what desktopPaceHooks.mode returns
 const int autoModeShown = 2;
+const int toChoiceModeShown = 3;
 
 const char* const speedNames[] = {"Slow", "Normal", "Fast"};
 static_assert(std::size(speedNames) == autoSpeedChoices, "one item per speed");
 
+// View > Skip Speed: Skip to Next Choice's pages a second.
+struct SkipSpeedItem {
+    const char* text;
+    int pagesPerSecond;
+};
+const SkipSpeedItem skipSpeeds[] = {
+    {"5 Pages a Second", 5},
+    {"10 Pages a Second", 10},
+    {"20 Pages a Second", 20},
+    {"30 Pages a Second", 30},
+    {"60 Pages a Second", 60},
+    {"As Fast as Drawing Allows", 0},
+};
+const int skipSpeedCount = 6;
+static_assert(std::size(skipSpeeds) == skipSpeedCount, "five speeds and the fastest");
+
+// The mark the menu bar shows while each mode runs (none while off).
+const char* const modeMarks[] = {"", "\u25B6\u25B6 Skip", "\u25B6 Auto", "\u25B6\u25B6 Skip to Next Choice"};
+static_assert(std::size(modeMarks) == toChoiceModeShown + 1, "a mark for each mode");
+
 QTimer* paceTimer;  // single-shot; child of the frame
 QAction* skipAction;
+QAction* toChoiceAction;
 QAction* autoAction;
 QAction* unreadAction;
 QAction* speedActions[autoSpeedChoices];
+QAction* skipSpeedActions[skipSpeedCount];
+QLabel* modeMark;  // at the menu bar's right end, child of the frame
+
+// Beside the menus rather than in a status line: a line under the page
+// would take height from the client area, and the page's zoom with it.
+void showMark(int mode) {
+    if (!modeMark || mode < 0 || mode > toChoiceModeShown) return;
+    modeMark->setText(QString::fromUtf8(modeMarks[mode]));
+}
 
 void showMode() {
     int mode = desktopPaceHooks.mode ? desktopPaceHooks.mode() : 0;
     if (skipAction) skipAction->setChecked(mode == skipModeShown);
+    if (toChoiceAction) toChoiceAction->setChecked(mode == toChoiceModeShown);
     if (autoAction) autoAction->setChecked(mode == autoModeShown);
+    showMark(mode);
 }
 
 void call(void (*hook)()) {
@@ -47,13 +82,20 @@ int chosenSpeed() {
     return normalAutoSpeed;
 }
 
-// Either setting changed: the front end takes both, and they are kept.
+int chosenSkipSpeed() {
+    for (int i = 0; i < skipSpeedCount; ++i)
+        if (skipSpeedActions[i] && skipSpeedActions[i]->isChecked()) return skipSpeeds[i].pagesPerSecond;
+    return 0;
+}
+
+// A setting changed: the front end takes them, and they are kept.
 void settingsChosen() {
-    int unread = unreadAction && unreadAction->isChecked() ? 1 : 0, speed = chosenSpeed();
+    int unread = unreadAction && unreadAction->isChecked() ? 1 : 0, speed = chosenSpeed(), pages = chosenSkipSpeed();
     if (desktopPaceHooks.settings) desktopPaceHooks.settings(unread, speed);
+    if (desktopPaceHooks.skipSpeed) desktopPaceHooks.skipSpeed(pages);
     // A speed chosen from the menu is the pace from now on.
     if (desktopAutoPace) desktopAutoPace(0, 0);
-    savePaceSettings({unread, speed, 0, 0});
+    savePaceSettings({unread, speed, 0, 0, pages});
 }
 
 bool isModifier(int qtKey) {
@@ -74,6 +116,11 @@ void paceWindowMade(QMainWindow* w, QMenu* view) {
     skipAction = view->addAction(QStringLiteral("Skip"));
     skipAction->setCheckable(true);
     QObject::connect(skipAction, &QAction::triggered, [] { call(desktopPaceHooks.toggleSkip); });
+    toChoiceAction = view->addAction(QStringLiteral("Skip to Next Choice"));
+    toChoiceAction->setCheckable(true);
+    toChoiceAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+N")));
+    w->addAction(toChoiceAction);
+    QObject::connect(toChoiceAction, &QAction::triggered, [] { call(desktopPaceHooks.toggleSkipToChoice); });
     unreadAction = view->addAction(QStringLiteral("Skip Unread Text"));
     unreadAction->setCheckable(true);
     unreadAction->setChecked(kept.skipUnread != 0);
@@ -92,6 +139,19 @@ void paceWindowMade(QMainWindow* w, QMenu* view) {
         group->addAction(speedActions[i]);
         QObject::connect(speedActions[i], &QAction::triggered, [] { settingsChosen(); });
     }
+    QMenu* skipMenu = view->addMenu(QStringLiteral("Skip Speed"));
+    QActionGroup* skipGroup = new QActionGroup(skipMenu);
+    for (int i = 0; i < skipSpeedCount; ++i) {
+        skipSpeedActions[i] = skipMenu->addAction(QString::fromLatin1(skipSpeeds[i].text));
+        skipSpeedActions[i]->setCheckable(true);
+        skipSpeedActions[i]->setChecked(skipSpeeds[i].pagesPerSecond == kept.skipSpeed);
+        skipGroup->addAction(skipSpeedActions[i]);
+        QObject::connect(skipSpeedActions[i], &QAction::triggered, [] { settingsChosen(); });
+    }
+    modeMark = new QLabel(w->menuBar());
+    modeMark->setObjectName(QStringLiteral("paceMark"));
+    modeMark->setContentsMargins(8, 0, 8, 0);
+    w->menuBar()->setCornerWidget(modeMark, Qt::TopRightCorner);
 }
 
 void (*desktopAutoPace)(int baseMs, int perCharMs);
@@ -102,13 +162,18 @@ void paceChosen(const PaceSettings& chosen) {
         if (speedActions[i]) speedActions[i]->setChecked(i == chosen.autoSpeed);
     if (desktopPaceHooks.settings) desktopPaceHooks.settings(chosen.skipUnread, chosen.autoSpeed);
     if (desktopAutoPace) desktopAutoPace(chosen.autoBaseMs, chosen.autoPerCharMs);
-    savePaceSettings(chosen);
+    // The Preferences do not set the skip speed: the menu's stays.
+    PaceSettings kept = chosen;
+    kept.skipSpeed = chosenSkipSpeed();
+    savePaceSettings(kept);
 }
 
 void paceWindowGone() {
     paceTimer = nullptr;
-    skipAction = autoAction = unreadAction = nullptr;
+    skipAction = toChoiceAction = autoAction = unreadAction = nullptr;
     for (QAction*& a : speedActions) a = nullptr;
+    for (QAction*& a : skipSpeedActions) a = nullptr;
+    modeMark = nullptr;
 }
 
 void paceKeyPressed(int qtKey, int autoRepeat) {

@@ -197,6 +197,8 @@ PaceSettings loadPaceSettings() {
         p.autoBaseMs = base;
         p.autoPerCharMs = perChar;
     }
+    int pages = s.value(QStringLiteral("reading/skipSpeed"), 0).toInt(&ok);
+    p.skipSpeed = ok && pages >= 0 && pages <= 60 ? pages : 0;
     return p;
 }
 
@@ -208,6 +210,9 @@ void savePaceSettings(const PaceSettings& p) {
     s.setValue(QStringLiteral("reading/autoSpeed"), p.autoSpeed);
     s.setValue(QStringLiteral("reading/autoBaseMs"), p.autoBaseMs);
     s.setValue(QStringLiteral("reading/autoPerCharMs"), p.autoPerCharMs);
+    // Written only once chosen: a desktop.ini of a reader who never chose stays as it was.
+    if (p.skipSpeed || s.contains(QStringLiteral("reading/skipSpeed")))
+        s.setValue(QStringLiteral("reading/skipSpeed"), p.skipSpeed);
     s.sync();
     keepSettingsCopy(copy);
 }
@@ -391,6 +396,8 @@ void buildViewMenu(QMainWindow* w) {
             if (QWidget* frame = desktopFrame()) viewCommand(static_cast<QMainWindow*>(frame), command);
         });
     }
+    view->addSeparator();
+    historyWindowMade(w, view);
     paceWindowMade(w, view);
 }
 

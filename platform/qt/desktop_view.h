@@ -48,6 +48,7 @@ struct PaceSettings {
     int autoSpeed;   // View > Auto Speed, 0 to autoSpeedChoices - 1
     int autoBaseMs;     // Preferences: Auto's own pause, in place of the speed's where both
     int autoPerCharMs;  // are in their ranges; 0 otherwise
+    int skipSpeed;   // View > Skip Speed, Skip to Next Choice's pages a second; 0 as fast as drawing allows
 };
 PaceSettings loadPaceSettings();
 void savePaceSettings(const PaceSettings& settings);

@@ -106,6 +106,11 @@ void viewChooseZoom(QMainWindow* w, int choice);
 // A file dropped on the window: a story is opened in place of this one (1), anything else left (0).
 int desktopStoryDropped(const QString& path);
 
+// ---------------------------------------------------------------- History (desktop_history.cpp)
+
+// View > History at the top of the View menu's reading items, on a new frame.
+void historyWindowMade(QMainWindow* w, QMenu* view);
+
 // ---------------------------------------------------------------- Skip and Auto (desktop_pace.cpp)
 
 // Their items at the end of the View menu, the settings checked as kept,

@@ -215,7 +215,10 @@ protected:
         paceClicked();
         if (!viewOn() || !windowLive()) return QWidget::wheelEvent(event);
         int notches = viewWheelNotches(event->angleDelta().y());
-        for (; notches > 0 && windowLive(); --notches) pressKey(keyUp);
+        for (; notches > 0 && windowLive(); --notches) {
+            if (desktopWheelUpTaken && desktopWheelUpTaken()) break;
+            pressKey(keyUp);
+        }
         for (; notches < 0 && windowLive(); ++notches) pressKey(keyDown);
     }
 

@@ -133,6 +133,9 @@ void platListAdd(HostDialog dialog, int id, const char* hostText) {
     if (HWND list = item(dialog, id)) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(hostText));
 }
 
+// The system's list box shows text alone.
+void platListSetPicture(HostDialog, int, int, const uint8_t*, int, int) {}
+
 void platListSetSelection(HostDialog dialog, int id, int index) {
     if (HWND list = item(dialog, id)) SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }

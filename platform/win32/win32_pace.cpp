@@ -18,6 +18,7 @@ namespace {
 const UINT_PTR paceTimerId = 1001;  // beside the engine's blink timer (1000), never handed to the engine
 const int skipModeShown = 1;        // what win32PaceHooks.mode returns
 const int autoModeShown = 2;
+const int toChoiceModeShown = 3;
 const LPARAM repeatBit = 1 << 30;   // a key-down of a key already down
 const LPARAM keyDownFlags = 1;
 const LPARAM keyUpFlags = static_cast<LPARAM>(0xC0000001u);
@@ -28,9 +29,11 @@ enum ViewCommand {
     viewSkipUnread,
     viewAuto,
     viewSpeedFirst,  // Slow, Normal, Fast in turn
+    viewSkipToChoice = viewSpeedFirst + 3,  // after the three speeds
 };
 const char viewMenuText[] = "View";
 const char skipItem[] = "Skip\tCtrl (held)";
+const char skipToChoiceItem[] = "Skip to Next Choice";
 const char skipUnreadItem[] = "Skip Unread Text";
 const char autoItem[] = "Auto\tA";
 const char speedMenuText[] = "Auto Speed";
@@ -101,6 +104,7 @@ void showMode() {
     if (!viewMenu) return;
     CheckMenuItem(viewMenu, viewSkip, MF_BYCOMMAND | (mode == skipModeShown ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(viewMenu, viewAuto, MF_BYCOMMAND | (mode == autoModeShown ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(viewMenu, viewSkipToChoice, MF_BYCOMMAND | (mode == toChoiceModeShown ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void showSettings() {
@@ -144,6 +148,7 @@ int command(WPARAM wParam) {
     switch (id) {
     case viewSkip: call(win32PaceHooks.toggleSkip); return 1;
     case viewAuto: call(win32PaceHooks.toggleAuto); return 1;
+    case viewSkipToChoice: call(win32PaceHooks.toggleSkipToChoice); return 1;
     }
     if (id != viewSkipUnread && (speed < 0 || speed >= win32AutoSpeeds)) {
         // A shortcut (Ctrl+C) is a key the reader pressed; its command goes on.
@@ -200,6 +205,7 @@ void win32AddViewMenu(HWND window) {
         return;
     }
     AppendMenuA(view, MF_STRING, viewSkip, skipItem);
+    AppendMenuA(view, MF_STRING, viewSkipToChoice, skipToChoiceItem);
     AppendMenuA(view, MF_STRING, viewSkipUnread, skipUnreadItem);
     AppendMenuA(view, MF_STRING, viewAuto, autoItem);
     for (int i = 0; i < win32AutoSpeeds; ++i) AppendMenuA(speeds, MF_STRING, viewSpeedFirst + i, speedNames[i]);

@@ -132,7 +132,7 @@ bad flipped "is damaged. It was left as it is."
 python3 - "$work/good.tvbm" "$file" <<'PY'
 import sys, zlib, struct
 d = bytearray(open(sys.argv[1], 'rb').read())
-d[8:12] = struct.pack('<I', 2); d[16:20] = struct.pack('<I', zlib.crc32(bytes(d[:16])))
+d[8:12] = struct.pack('<I', 3); d[16:20] = struct.pack('<I', zlib.crc32(bytes(d[:16])))
 open(sys.argv[2], 'wb').write(d)
 PY
 bad version "is from another version of tvaro. It was left as it is."

@@ -2,7 +2,8 @@
 # The real window under a virtual X display: it opens with its class, title
 # and the scenario's outer size; at a branch its choice dialog shows painted
 # buttons with their captions over the text; pressing the first button goes
-# on at that choice's label; the sanitizers report nothing.
+# on at that choice's label; Ctrl+H opens the History window and Esc closes
+# it; the sanitizers report nothing.
 # Skips (exit 77; a failure under CI=true) where xvfb-run or xdotool is
 # missing or Xvfb cannot start.
 #
@@ -160,6 +161,26 @@ sleep 0.5
 shown | grep -vqx "$main" && note "a dialog opened on the question's page in the backlog"
 xdotool key --window "$main" Space Space
 sleep 0.3
+step "Ctrl+H opens the History window over it; Esc closes it"
+xdotool windowfocus --sync "$main" 2>/dev/null
+xdotool key ctrl+h
+history=""
+for _ in $(seq 1 50); do
+  history=$(xdotool search --onlyvisible --name "^History$" 2>/dev/null | head -n 1)
+  [ -n "$history" ] && break
+  sleep 0.1
+done
+if [ -z "$history" ]; then
+  note "no History window opened at Ctrl+H"
+else
+  sleep 0.3
+  xdotool key --window "$history" Escape
+  for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name "^History$" >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  xdotool search --onlyvisible --name "^History$" >/dev/null 2>&1 && note "the History window stayed open after Esc"
+fi
 finish
 INSIDE
 

@@ -50,6 +50,7 @@ cat > "$work/want.txt" <<'EOF2'
 空行の後
 == page 3
 選んで
+→ はい
 == page 4
 選んだ後
 == page 5
@@ -105,7 +106,7 @@ open(sys.argv[3], 'w').write(keys)
 open(sys.argv[4], 'w', encoding='utf-8').write('\n'.join(want) + '\n')
 PY
   run "$(cat "$work/keys")" "$root/demo/demo.qxt"
-  grep -v '^== page ' "$work/t.txt" | grep -v '^$' > "$work/got.txt" || true
+  grep -v '^== page ' "$work/t.txt" | grep -v '^→ ' | grep -v '^$' > "$work/got.txt" || true
   [ -s "$work/want.txt" ] && diff "$work/want.txt" "$work/got.txt" || fail "demo transcript, choice $choice (keys $(cat "$work/keys"))"
 done
 step "done"

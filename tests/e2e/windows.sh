@@ -78,7 +78,7 @@ mkdir -p "$TMPDIR"
 
 # ---- Scenarios: the repository's, and small ones made here.
 cp -r "$root/tests/data/backlog" "$root/tests/data/gfx" "$root/tests/data/bookmarks" "$root/tests/data/page_text" \
-  "$work/"
+  "$root/tests/data/history" "$work/"
 python3 "$here/comparison_scenarios.py" "$work" || exit 1
 python3 - "$work" <<'PY' || exit 1
 import os, sys
@@ -234,6 +234,12 @@ for keys in C DC DDC DDUC DDUSC DDD0C DDD0DC CDC DDUUDSDD0D CDDUCUDSDD0DC; do
   pair "text-$keys" "$t" "$keys" && step "text-$keys: state and transcript equal"
 done
 pair "text-odd" "$work/odd/odd.qxt" "CDC" && step "text-odd: bytes of no character, state and transcript equal"
+
+# The history (H) with the choices taken, and its transcript's choice marks.
+step "the history (H)"
+for keys in DDDDDD0DDDDDD1DDDH DDUDSDDDD0DDUUDDSDDDD1DDDH DDDDDD1DDUUH; do
+  pair "history-$keys" "$work/history/story.qxt" "$keys" && step "history-$keys: state with its history and transcript equal"
+done
 
 # Bookmarks: saved after KEYS (V) into each player's own folder, loaded in
 # a new run (L) and read on by MORE: tvaro.exe comes back to its own state
@@ -495,6 +501,7 @@ if command -v xdotool >/dev/null 2>&1; then
   used=$(python3 - "$appdata"/tvaro/bookmarks/*.tvbm <<'PY'
 import struct, sys
 d = open(sys.argv[1], 'rb').read()
+version = struct.unpack_from('<I', d, 8)[0]
 at = 28  # the header, the story's key
 count = struct.unpack_from('<I', d, at)[0]; at += 4
 used = ''
@@ -504,6 +511,10 @@ for _ in range(count):
         at += 8
         at += 2 + struct.unpack_from('<H', d, at)[0]
         at += 4 + struct.unpack_from('<I', d, at)[0]
+        if version >= 2:  # the picture's size and bytes, the history's bytes
+            at += 4
+            at += 4 + struct.unpack_from('<I', d, at)[0]
+            at += 4 + struct.unpack_from('<I', d, at)[0]
 print(used)
 PY
 )
