@@ -142,7 +142,7 @@ int makeBookmarkFolder() {
 int haveAutomaticBookmark() {
     std::string path = bookmarkPath();
     std::vector<uint8_t> bytes;
-    if (path.empty() || hostReadWholeFile(path, bytes) <= 0) return 0;
+    if (path.empty() || hostReadWholeFile(path, maxBookmarkFileBytes, bytes) != keptFileRead) return 0;
     BookmarkFile file;
     return readBookmarkFile(bytes.data(), bytes.size(), storyKey(), file) == bookmarkFine && file.slots[0].used;
 }

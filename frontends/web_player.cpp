@@ -130,7 +130,7 @@ void resumePlace(HostWindow window) {
     std::vector<uint8_t> bytes;
     BookmarkFile file;
     std::string path = bookmarkPath();
-    if (path.empty() || hostReadWholeFile(path, bytes) != 1) return;
+    if (path.empty() || hostReadWholeFile(path, maxBookmarkFileBytes, bytes) != keptFileRead) return;
     if (readBookmarkFile(bytes.data(), bytes.size(), storyKey(), file) != bookmarkFine || !file.slots[0].used) return;
     if (!loadBookmark(window, 0)) return;
     pageTextAfterRestore();
@@ -184,7 +184,7 @@ void startReader() {
 // -1 with no story or no file.
 extern "C" EMSCRIPTEN_KEEPALIVE int tvaroCheckBookmarks() {
     std::vector<uint8_t> bytes;
-    if (!engineReady || hostReadWholeFile("/import.tvbm", bytes) != 1) return -1;
+    if (!engineReady || hostReadWholeFile("/import.tvbm", maxBookmarkFileBytes, bytes) != keptFileRead) return -1;
     BookmarkFile file;
     return static_cast<int>(readBookmarkFile(bytes.data(), bytes.size(), storyKey(), file));
 }

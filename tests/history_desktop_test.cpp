@@ -112,7 +112,7 @@ protected:
     void copyBitmap() {
         std::vector<uint8_t> bytes;
         std::string from = std::string(TVARO_TESTS) + "/data/history/sky.bmp", reason;
-        ASSERT_EQ(hostReadWholeFile(from, bytes), 1) << "missing " << from;
+        ASSERT_EQ(hostReadWholeFile(from, maxBookmarkFileBytes, bytes), keptFileRead) << "missing " << from;
         std::string to = story.substr(0, story.rfind('/')) + "/sky.bmp";
         ASSERT_TRUE(hostReplaceFile(to, bytes, reason)) << reason;
     }
@@ -297,7 +297,7 @@ TEST_F(HistoryDesktopTest, ABookmarkFileOfTheFirstVersionStillLoads) {
     const QImage savedDisplay = displayImage();
     const int savedPos = scriptPos;
     std::vector<uint8_t> bytes;
-    ASSERT_EQ(hostReadWholeFile(bookmarkPath(), bytes), 1);
+    ASSERT_EQ(hostReadWholeFile(bookmarkPath(), maxBookmarkFileBytes, bytes), keptFileRead);
     BookmarkFile file;
     ASSERT_EQ(readBookmarkFile(bytes.data(), bytes.size(), storyKey(), file), bookmarkFine);
     std::string reason;

@@ -50,24 +50,33 @@ int hostMakeDirectories(const std::string& path) {
     return 0;
 }
 
-int hostReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
+int hostReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& data) {
     data.clear();
     if (const char* name = storeName(path)) {
         int size = webStoreRead(name);
-        if (size == -1) return 0;
-        if (size < 0) return -1;
+        if (size == -1) return keptFileMissing;
+        if (size < 0) return keptFileUnreadable;
+        // The browser's store is the reader's own, but a record is still held to its kind's limit.
+        if (static_cast<uint64_t>(size) > maxBytes) return keptFileTooLarge;
         data.resize(static_cast<size_t>(size));
         if (size > 0) webStoreTake(data.data());
-        return 1;
+        return keptFileRead;
     }
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return 0;
+    if (!f) return keptFileMissing;
     uint8_t buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        if (data.size() + n > maxBytes) {
+            std::fclose(f);
+            data.clear();
+            return keptFileTooLarge;
+        }
+        data.insert(data.end(), buffer, buffer + n);
+    }
     int failed = std::ferror(f);
     std::fclose(f);
-    return failed ? -1 : 1;
+    return failed ? keptFileUnreadable : keptFileRead;
 }
 
 std::string hostReplacementName(const std::string& path) { return path + ".new"; }
