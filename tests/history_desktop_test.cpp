@@ -91,7 +91,7 @@ protected:
         oldDataHome = old ? old : "";
         setenv("XDG_DATA_HOME", makeTempDirectory("tvaro-history-data").c_str(), 1);
         platUseDriver(&desktopDriver);
-        ViewSettings kept = {1, 0, 0, 0, 0};
+        ViewSettings kept = {1, 0, 0, 0, 0, 1, 0};
         desktopUseReaderView(1, 0, kept);
         bookmarkFolder.clear();
         bookmarkAskSlot = askBookmarkSlot;
@@ -135,9 +135,9 @@ protected:
     QAction* menuItem(const char* menu, const char* text) {
         QMainWindow* frame = qobject_cast<QMainWindow*>(desktopFrame());
         for (QAction* m : frame->menuBar()->actions())
-            if (m->text() == QString::fromLatin1(menu))
+            if (m->text().remove(QLatin1Char('&')) == QString::fromLatin1(menu))
                 for (QAction* a : m->menu()->actions())
-                    if (a->text() == QString::fromUtf8(text)) return a;
+                    if (a->text().remove(QLatin1Char('&')).remove(QChar(0x2026)) == QString::fromUtf8(text)) return a;
         return nullptr;
     }
     std::string story, oldDataHome;
