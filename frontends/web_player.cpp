@@ -48,7 +48,8 @@ int paceShown = -1;         // the pace's mode the page's buttons show
 int storyNamed;             // the page was told the story's bookmark file
 
 // The page's own commands (web/page.js sends them as menu commands).
-const int commandKeepPlace = 40101;  // the page is hidden or closed: the automatic bookmark and the pages read
+const int commandKeepPlace = 40101;  // the page is hidden or closed, or another story opened:
+                                     // the automatic bookmark and the pages read
 const int commandResume = 40102;     // a new visit: back to the automatic bookmark, when there is one
 
 static_assert(paceOff == 0 && paceSkip == 1 && paceAuto == 2, "the modes as the page's buttons count them");
@@ -124,7 +125,8 @@ void keepPlace(HostWindow window) {
 }
 
 // Only an automatic bookmark that is there and fits is taken; anything
-// else leaves the story at its start, and Load names what is wrong.
+// else leaves the story at its start, and Load names what is wrong. The
+// pages of the backlog it brings back count as read: they were.
 void resumePlace(HostWindow window) {
     if (!engineReady) return;
     std::vector<uint8_t> bytes;

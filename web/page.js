@@ -295,6 +295,7 @@ const tvaroPage = (() => {
   // the engine's argument, a file or a folder under /story/.
   // resume: go back to the story's automatic bookmark once it has started.
   async function play(files, target, resume = false) {
+    await keepBeforeLeaving(run);
     stopRun(run);
     const r = makeRun();
     run = r;
@@ -427,9 +428,19 @@ const tvaroPage = (() => {
   // call into it (while it waits for the store, its stack is the store's).
   function idle(r) {
     return new Promise((done) => {
-      const poll = () => r.closed || r.stopped || r.waiter !== null ? done() : setTimeout(poll, 5);
+      const poll = () => r.closed || r.stopped || r.messageOpen || (r.waiter !== null && !r.queue.length) ? done()
+                                                                                            : setTimeout(poll, 5);
       poll();
     });
+  }
+
+  // Another story opened: the one being read keeps its place first, as when the page goes.
+  async function keepBeforeLeaving(r) {
+    if (!r || r.closed || r.stopped || !r.module || r.dialog || messageBox.open) return;
+    await idle(r);
+    if (r.closed || r.stopped || r.dialog || messageBox.open) return;
+    r.push(eventMenu, commandKeepPlace);
+    await idle(r);
   }
 
   async function exportBookmarks() {

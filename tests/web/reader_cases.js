@@ -215,6 +215,26 @@ async function refusedStorage(t, browser, address) {
   await context.close();
 }
 
+// Another story opened on the page: the one left keeps its place, and
+// Load's Automatic takes the reader back to it.
+async function leaving(t, browser, address) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.on("pageerror", (e) => t.fail("the page: " + e.message));
+  await page.goto(address + "&nodemo", { waitUntil: "load" });
+  const backlog = t.filesOf(path.join(t.work, "backlog"), "backlog/");
+  await t.open(page, backlog);
+  await keys(t, page, "DDD");
+  await t.open(page, t.filesOf(path.join(t.work, "keys"), "keys/"));
+  await t.open(page, backlog);
+  await loadSlot(t, page, 0);
+  const linux = t.headless(path.join(t.work, "backlog/story.qxt"), "DDD");
+  if (sameAsLinux(t, "another story opened", linux, await state(page), t.work))
+    pass(t, "another story opened: the one left keeps its place (Load, Automatic)");
+  await page.close();
+  await context.close();
+}
+
 // Save and Load in the page (the best of five) beside the native player's.
 async function costs(t, page, dataDir) {
   const timed = async (what) => page.evaluate(async (what) => {
@@ -539,6 +559,7 @@ async function publications(t, browser) {
 async function readerCases(t, browser, address) {
   await bookmarks(t, browser, address);
   await refusedStorage(t, browser, address);
+  await leaving(t, browser, address);
   await pace(t, browser, address);
   await phone(t, browser, address);
   await offline(t, browser, t.webDir);
