@@ -24,6 +24,7 @@
 #include "frontends/model_report.h"
 #include "frontends/page_text.h"
 #include "frontends/read_pages.h"
+#include "frontends/reading_history.h"
 #include "frontends/reading_pace.h"
 #include "frontends/state_report.h"
 #include "platform/host_store.h"
@@ -134,8 +135,9 @@ void resumePlace(HostWindow window) {
     std::string path = bookmarkPath();
     if (path.empty() || hostReadWholeFile(path, maxBookmarkFileBytes, bytes) != keptFileRead) return;
     if (readBookmarkFile(bytes.data(), bytes.size(), storyKey(), file) != bookmarkFine || !file.slots[0].used) return;
+    long replacements = historyReplacements;
     if (!loadBookmark(window, 0)) return;
-    pageTextAfterRestore();
+    pageTextAfterRestore(historyReplacements != replacements);
     webResumed();
 }
 
