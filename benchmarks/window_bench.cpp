@@ -21,6 +21,8 @@
 namespace {
 
 const int windowDowns = 500;
+const intptr_t keyDownFlags = 1;  // a first press, repeat count 1
+const intptr_t keyUpFlags = static_cast<intptr_t>(0xC0000001u);
 HostWindow window;
 
 void closeWindow() {
@@ -46,8 +48,21 @@ void windowDown(benchmark::State& state) {
     }
 }
 
+// The engine's part of the same press: the key reaches the window
+// procedure, the step draws into the surfaces and asks for a repaint, which
+// is left waiting (and done once the repetition is over).
+void engineDown(benchmark::State& state) {
+    for (auto _ : state) {
+        platSendMessage(window, msgKeyDown, keyDown, keyDownFlags);
+        platSendMessage(window, msgKeyUp, keyDown, keyUpFlags);
+    }
+    QApplication::processEvents();
+}
+
 BENCHMARK(windowDown)->Name("window1/Down")->Iterations(windowDowns);
+BENCHMARK(engineDown)->Name("window1/engine")->Iterations(windowDowns);
 BENCHMARK(windowDown)->Name("window4/Down")->Iterations(windowDowns);
+BENCHMARK(engineDown)->Name("window4/engine")->Iterations(windowDowns);
 
 // The reading group's 1,000 pages in a window at zoom, shown and read once
 // through.

@@ -10,12 +10,18 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__ELF__)
+#include <immintrin.h>
+#endif
+
 #include "platform/qt/desktop_view.h"
 #include "platform/qt/desktop_view_internal.h"
 
 namespace {
 
-// Formats whose pixels are the bytes scaleSurface writes: 0xFFRRGGBB words.
+const int maxRowWords = 4096;  // source pixels of a row; the surface has 800
+
+// Formats whose pixels are the words written here: 0xFFRRGGBB.
 bool takesOpaqueWords(QImage::Format format) {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
            format == QImage::Format_ARGB32_Premultiplied;
@@ -29,15 +35,40 @@ inline void fillWords(uint32_t* out, int n, uint32_t v) {
     for (int k = 0; k < n; ++k) out[k] = v;
 }
 
-// count source pixels, each S words wide; S fixed for the zooms a reader
-// uses, so the inner loop is straight stores.
-template <int S>
-void widenBlocks(const uint8_t* in, int count, uint32_t* out) {
-    for (int x = 0; x < count; ++x) {
-        uint32_t v = wordOf(in + 3 * x);
-        for (int k = 0; k < S; ++k) out[k] = v;
-        out += S;
+// count pixels of blue-green-red bytes into words. Where the processor has
+// SSSE3, four pixels a shuffle: the loads read 16 bytes, so the last
+// pixels are left to the plain loop.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("ssse3"))) int wordsSsse3(const uint8_t* in, int count, uint32_t* out) {
+    const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 6 <= count; x += 4) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_shuffle_epi8(bytes, order), opaque));
     }
+    return x;
+}
+
+bool haveSsse3() {
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+#endif
+
+void toWords(const uint8_t* in, int count, uint32_t* out) {
+    int x = 0;
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+    if (haveSsse3()) x = wordsSsse3(in, count, out);
+#endif
+    for (; x < count; ++x) out[x] = wordOf(in + 3 * x);
+}
+
+// count words each made S words wide.
+template <int S>
+void widenWords(const uint32_t* in, int count, uint32_t* out) {
+    for (int x = 0; x < count; ++x)
+        for (int k = 0; k < S; ++k) out[S * x + k] = in[x];
 }
 
 // A widget over the client area would be painted over.
@@ -54,7 +85,8 @@ int scaleIntoDevice(QPainter& painter, const QWidget* client, const QRect& area,
     // The device the engine draws on: the backing store's image in a paint
     // event, a pixmap when the client area is grabbed.
     QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image || hasShownChild(client) || !bits) return 0;
+    if (!device || device->devType() != QInternal::Image || hasShownChild(client) || !bits || width > maxRowWords)
+        return 0;
     QImage* shown = static_cast<QImage*>(device);
     if (!takesOpaqueWords(shown->format())) return 0;
     // Only a whole scale and a move: each source pixel a block of device pixels.
@@ -89,11 +121,13 @@ int scaleIntoDevice(QPainter& painter, const QWidget* client, const QRect& area,
         fillWords(out, n, wordOf(in));
         out += n, left -= n, in += 3;
         const int whole = left / block;
+        // The whole blocks: the source pixels made words once, then widened.
+        uint32_t words[maxRowWords];
         switch (block) {
-        case 1: widenBlocks<1>(in, whole, out); break;
-        case 2: widenBlocks<2>(in, whole, out); break;
-        case 3: widenBlocks<3>(in, whole, out); break;
-        case 4: widenBlocks<4>(in, whole, out); break;
+        case 1: toWords(in, whole, out); break;
+        case 2: toWords(in, whole, words), widenWords<2>(words, whole, out); break;
+        case 3: toWords(in, whole, words), widenWords<3>(words, whole, out); break;
+        case 4: toWords(in, whole, words), widenWords<4>(words, whole, out); break;
         default:
             for (int x = 0; x < whole; ++x) fillWords(out + x * block, block, wordOf(in + 3 * x));
             break;
