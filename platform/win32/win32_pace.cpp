@@ -205,11 +205,12 @@ void win32AddViewMenu(HWND window) {
         return;
     }
     AppendMenuA(view, MF_STRING, viewSkip, skipItem);
-    AppendMenuA(view, MF_STRING, viewSkipToChoice, skipToChoiceItem);
     AppendMenuA(view, MF_STRING, viewSkipUnread, skipUnreadItem);
     AppendMenuA(view, MF_STRING, viewAuto, autoItem);
     for (int i = 0; i < win32AutoSpeeds; ++i) AppendMenuA(speeds, MF_STRING, viewSpeedFirst + i, speedNames[i]);
     AppendMenuA(view, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(speeds), speedMenuText);
+    // Last, so that the items before it keep the places the reader's keys know.
+    AppendMenuA(view, MF_STRING, viewSkipToChoice, skipToChoiceItem);
     AppendMenuA(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(view), viewMenuText);
     DrawMenuBar(window);
     paceWindow = window;
