@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "frontends/bookmark_commands.h"
 #include "frontends/bookmark_list.h"
+#include "frontends/compile_scenario.h"
 #include "frontends/live_reload.h"
 #include "frontends/page_text.h"
 #include "frontends/read_pages.h"
@@ -134,6 +135,7 @@ int playInWindow(int argc, char** argv) {
 }  // namespace
 
 void startDesktopPageText() {
+    compileHost = {desktopAskSavePath, desktopShowReport, desktopRunProgram, packToolBeside};
     pageTextNextProc = bookmarkWindowProc;
     startPageText();
     describedText.clear();
@@ -152,6 +154,10 @@ void startDesktopPace(const PaceSettings& kept) {
 long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
     if (message == msgCommand && static_cast<int>(wParam & 0xFFFF) == menuAbout) {
         desktopAboutBox(aboutCaption, aboutText);
+        return 0;
+    }
+    if (message == msgCommand && static_cast<int>(wParam & 0xFFFF) == menuCompileScenario && engineReady) {
+        compileOpenScenario();
         return 0;
     }
     long result = pageTextWindowProc(window, message, wParam, lParam);
