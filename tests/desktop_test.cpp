@@ -1119,6 +1119,8 @@ TEST_F(PageTextDesktopTest, CompileScenarioPacksTheOpenStoryAsTvaroPackDoes) {
     };
     compileHost.show = [](const char*, const std::string& text) { compileShown = text; };
     compileHost.tool = packTool;
+    // The tool is built with the sanitizers too: its leak report knows the toolkit's caches.
+    setenv("LSAN_OPTIONS", "suppressions=" TVARO_TESTS "/lsan.supp:print_suppressions=0", 1);
     std::string dir = makeDirectory({});
     compileAnswer = dir + "menu.qxn";
     compileShown.clear();
