@@ -82,6 +82,7 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/source_scenario.cpp
   frontends/start_at.cpp
   frontends/dialog_snapshot.cpp
+  frontends/compile_scenario.cpp
 )
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp frontends/win32_reader.cpp)
 set(TVARO_WEB_FRONTEND_SOURCES frontends/state_report.cpp frontends/model_report.cpp frontends/web_player.cpp

@@ -21,13 +21,14 @@
 #include <vector>
 
 #include "frontends/bookmark_picture.h"
+#include "frontends/reading_history.h"
 
 const int bookmarkSlotCount = 11;    // 0 the automatic bookmark, 1-10 the reader's
 const int bookmarkFormatVersion = 2;
 const int bookmarkOldestVersion = 1;  // before pictures and the history
 const int maxFirstLineBytes = 200;   // of a slot's first line, as shown in the list
 const uint32_t maxStateBytes = 64u << 20;  // far above the three raw surfaces and the state
-const uint32_t maxSlotHistoryBytes = 256u << 20;  // 5,000 pages of a megabyte's text each would not fit: a bound, not a size
+const uint32_t maxSlotHistoryBytes = maxCapturedHistoryBytes;  // a slot's history, as the reader captures it at most
 // A slot's picture coded at its longest: never more than 4 bytes a pixel
 // (a code byte before each pixel).
 const uint64_t maxPictureCodeBytes = uint64_t{maxPictureWidth} * maxPictureHeight * 4;

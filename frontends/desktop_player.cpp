@@ -15,6 +15,7 @@
 #include "frontends/bookmark_list.h"
 #include "frontends/desktop_reader.h"
 #include "frontends/history_view.h"
+#include "frontends/compile_scenario.h"
 #include "frontends/live_reload.h"
 #include "frontends/page_text.h"
 #include "frontends/read_pages.h"
@@ -207,6 +208,7 @@ int playInWindow(int argc, char** argv) {
 
 void startDesktopPageText() {
     desktopWheelUpTaken = wheelOpensHistory;
+    compileHost = {desktopAskSavePath, desktopShowReport, desktopRunProgram, packToolBeside};
     pageTextNextProc = bookmarkWindowProc;
     startPageText();
     describedText.clear();
@@ -228,6 +230,10 @@ void startDesktopPace(const PaceSettings& kept) {
 long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
     if (message == msgCommand && static_cast<int>(wParam & 0xFFFF) == menuAbout) {
         desktopAboutBox(aboutCaption, aboutText);
+        return 0;
+    }
+    if (message == msgCommand && static_cast<int>(wParam & 0xFFFF) == menuCompileScenario && engineReady) {
+        compileOpenScenario();
         return 0;
     }
     long result = pageTextWindowProc(window, message, wParam, lParam);

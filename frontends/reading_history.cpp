@@ -132,11 +132,28 @@ std::string historyDroppedLine(const ReadingHistory& history) {
 // and the text, u32 choice bytes and the choice (UTF-8); then u8 1 and the
 // live page the same way, or u8 0.
 void captureHistory(const ReadingHistory& history, std::vector<uint8_t>& out) {
-    putLe(out, static_cast<uint64_t>(history.dropped), 4);
-    putLe(out, history.pages.size(), 4);
-    for (const HistoryPage& p : history.pages) putPage(out, p);
-    putLe(out, history.liveShown ? 1 : 0, 1);
-    if (history.liveShown) putPage(out, history.live);
+    // A slot holds at most maxCapturedHistoryBytes of history, so every
+    // file written can be read back: the oldest pages go first, counted as
+    // dropped, and a live page too long on its own is left out.
+    std::vector<uint8_t> live, one;
+    int liveKept = history.liveShown;
+    if (liveKept) putPage(live, history.live);
+    if (live.size() + 9 > maxCapturedHistoryBytes) liveKept = 0, live.clear();
+    std::vector<size_t> sizes(history.pages.size());
+    uint64_t total = 9 + live.size();
+    for (size_t i = 0; i < history.pages.size(); ++i) {
+        one.clear();
+        putPage(one, history.pages[i]);
+        sizes[i] = one.size();
+        total += one.size();
+    }
+    size_t first = 0;
+    while (total > maxCapturedHistoryBytes && first < sizes.size()) total -= sizes[first++];
+    putLe(out, static_cast<uint64_t>(history.dropped) + first, 4);
+    putLe(out, history.pages.size() - first, 4);
+    for (size_t i = first; i < history.pages.size(); ++i) putPage(out, history.pages[i]);
+    putLe(out, liveKept ? 1 : 0, 1);
+    out.insert(out.end(), live.begin(), live.end());
 }
 
 int restoreHistory(const uint8_t* data, size_t size, ReadingHistory& history) {

@@ -10,6 +10,7 @@
 
 const int historyPagesKept = 5000;       // the newest; older pages are dropped and counted
 const uint32_t maxHistoryTextBytes = 1u << 20;  // of one page's text or choice, far above a text window's
+const uint32_t maxCapturedHistoryBytes = 16u << 20;  // of a bookmark slot's history: 5,000 pages of 3 KB
 
 struct HistoryPage {
     int page;            // its number in the backlog when it was read

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-// Largest picture decoded, each side: far beyond the 800 x 600 the player
-// draws, and small enough that its pixels stay a few hundred megabytes.
-const int maxDecodedSide = 8192;
+// Largest picture decoded, each side: far beyond the 640 x 240 the player
+// draws, and small enough that a hostile file costs at most 64 MiB of pixels.
+const int maxDecodedSide = 4096;
 
 struct DecodedPicture {
     int width, height;

@@ -180,6 +180,25 @@ TEST(ReadingHistory, KeepsTheNewestPagesAndRefusesABadHistory) {
     resetHistory();
 }
 
+// A history longer than a slot may hold loses its oldest pages, counted as
+// dropped, so the file written is one the reader accepts.
+TEST(ReadingHistory, ACapturedHistoryFitsItsSlot) {
+    ReadingHistory big = {};
+    const std::string text(maxHistoryTextBytes, 'a');
+    for (int i = 1; i <= 20; ++i) big.pages.push_back({i, text, ""});
+    big.live = {21, "live", ""};
+    big.liveShown = 1;
+    std::vector<uint8_t> bytes;
+    captureHistory(big, bytes);
+    ASSERT_LE(bytes.size(), size_t{maxSlotHistoryBytes});
+    ReadingHistory back;
+    ASSERT_EQ(restoreHistory(bytes.data(), bytes.size(), back), 1);
+    ASSERT_FALSE(back.pages.empty());
+    EXPECT_EQ(back.pages.back().page, 20);
+    EXPECT_EQ(back.dropped, static_cast<long>(20 - back.pages.size()));
+    EXPECT_EQ(back.live.text, "live");
+}
+
 TEST(BookmarkFile, EveryCutIsTruncated) {
     std::vector<uint8_t> d = smallFile();
     for (size_t n = 0; n < d.size(); ++n) {

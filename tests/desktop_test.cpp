@@ -5,8 +5,10 @@
 // Before Qt's headers: Qt takes the word "slots" for a macro.
 #include "frontends/bookmark_commands.h"
 #include "frontends/bookmark_list.h"
+#include "frontends/compile_scenario.h"
 #include "frontends/desktop_player.h"
 #include "frontends/page_text.h"
+#include "platform/host_files.h"
 #include "platform/host_store.h"
 
 #include <QApplication>
@@ -1140,6 +1142,39 @@ TEST_F(PageTextDesktopTest, CtrlCAndEditCopyTextPutThePageOnTheClipboard) {
     QTest::keyClick(client(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboardText(), pageText());
     EXPECT_EQ(clipboardText(), "「久しぶりだね」と彼は笑った。");
+}
+
+// File > System > Compile Scenario packs the open story with tvaro-pack
+// into the place the save dialog gives, and shows what the tool said.
+std::string compileAnswer;  // the save dialog's answer; empty: cancelled
+std::string compileShown;   // what the report showed
+std::string packTool() { return TVARO_PACK; }
+
+TEST_F(PageTextDesktopTest, CompileScenarioPacksTheOpenStoryAsTvaroPackDoes) {
+    compileHost.askPath = [](const char*, const std::string& suggested, std::string& chosen) {
+        EXPECT_EQ(suggested.substr(suggested.size() - 6), "/x.qxn");
+        chosen = compileAnswer;
+        return compileAnswer.empty() ? 0 : 1;
+    };
+    compileHost.show = [](const char*, const std::string& text) { compileShown = text; };
+    compileHost.tool = packTool;
+    // The tool is built with the sanitizers too: its leak report knows the toolkit's caches.
+    setenv("LSAN_OPTIONS", "suppressions=" TVARO_TESTS "/lsan.supp:print_suppressions=0", 1);
+    std::string dir = makeDirectory({});
+    compileAnswer = dir + "menu.qxn";
+    compileShown.clear();
+    platSendMessage(window, msgCommand, menuCompileScenario, 0);
+    EXPECT_NE(compileShown.find("The package is written: " + compileAnswer), std::string::npos) << compileShown;
+    std::string output, menuBytes, toolBytes, reason;
+    ASSERT_EQ(desktopRunProgram(TVARO_PACK, {storyPath, dir + "tool.qxn"}, output), 0) << output;
+    ASSERT_TRUE(hostReadFile(dir + "menu.qxn", menuBytes, reason)) << reason;
+    ASSERT_TRUE(hostReadFile(dir + "tool.qxn", toolBytes, reason)) << reason;
+    EXPECT_EQ(menuBytes, toolBytes);
+    // Cancelled: nothing is packed, nothing shown.
+    compileAnswer.clear();
+    compileShown.clear();
+    platSendMessage(window, msgCommand, menuCompileScenario, 0);
+    EXPECT_EQ(compileShown, "");
 }
 
 // Qt tells a screen reader of each change of the description itself; the

@@ -8,6 +8,9 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QProcess>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMessageBox>
@@ -484,4 +487,31 @@ void desktopAboutBox(const char* caption, const char* text) {
     QIcon icon = QApplication::windowIcon();
     if (!icon.isNull()) box.setIconPixmap(icon.pixmap(64, 64));
     runMessageBox(box);
+}
+
+int desktopAskSavePath(const char* caption, const std::string& suggested, std::string& chosen) {
+    ++desktopModalDepth;
+    QString path = QFileDialog::getSaveFileName(nullptr, QString::fromUtf8(caption), QString::fromStdString(suggested),
+                                                QStringLiteral("Packages (*.qxn)"));
+    --desktopModalDepth;
+    chosen = path.toStdString();
+    return !path.isEmpty();
+}
+
+void desktopShowReport(const char* caption, const std::string& text) {
+    ++desktopDialogsShown;
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), QString::fromUtf8(text.c_str()), QMessageBox::Ok);
+    box.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    runMessageBox(box);
+}
+
+int desktopRunProgram(const std::string& program, const std::vector<std::string>& args, std::string& output) {
+    QStringList list;
+    for (const std::string& a : args) list << QString::fromStdString(a);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QString::fromStdString(program), list);
+    if (!process.waitForStarted() || !process.waitForFinished(-1)) return -1;
+    output = process.readAll().toStdString();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }

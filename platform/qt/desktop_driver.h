@@ -70,6 +70,13 @@ void desktopMoveDialog(HostDialog dialog);
 void desktopMessageBox(const char* text, const char* caption);
 // File > About: the program's name, version and licence, with its icon.
 void desktopAboutBox(const char* caption, const char* text);
+// File > System > Compile Scenario: a save dialog for a package, starting at
+// suggested; 0 when cancelled. A report of several lines, in a fixed-width
+// face. A program run to its end, its standard output and error gathered
+// (the exit status; -1 when it could not start).
+int desktopAskSavePath(const char* caption, const std::string& suggested, std::string& chosen);
+void desktopShowReport(const char* caption, const std::string& text);
+int desktopRunProgram(const std::string& program, const std::vector<std::string>& args, std::string& output);
 
 // The reader's view: the Edit menu (Copy Text), the View menu (zoom, Fit,
 // fullscreen, Skip and Auto), the picture scaled to the window, the mouse as keys. Off unless the front end turns it

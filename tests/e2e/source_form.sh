@@ -92,6 +92,21 @@ blue, green, red = b[offset + row * (h - 1 - y) + 3 * x: offset + row * (h - 1 -
 assert (red, green, blue) == (35, 30, 15), (red, green, blue)
 PY
 
+step "a PNG that claims 5000 x 5000 pixels is refused from its header, not decoded"
+mkdir -p "$work/huge"
+printf 's.txt\r\ng.txt\r\n640 240\r\n' > "$work/huge/s.qxt"
+printf '%%g01\r\n%%z\r\n' > "$work/huge/s.txt"
+printf '#01 p.png,0,0\r\n%%01 1\r\n*\r\n' > "$work/huge/g.txt"
+python3 - "$work/huge/p.png" <<'PY'
+import struct, sys, zlib
+def chunk(t, d): return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+open(sys.argv[1], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 5000, 5000, 8, 6, 0, 0, 0)) +
+                             chunk(b'IDAT', zlib.compress(b'\0' * 100)) + chunk(b'IEND', b''))
+PY
+"$TVARO_PACK" --check "$work/huge/s.qxt" > "$work/huge.out" 2>&1 && fail "the huge picture checked clean"
+grep -q "g.txt:1:5: error: graphic 1's file 'p.png' is a PNG file that cannot be read as a picture" "$work/huge.out" ||
+  fail "$(cat "$work/huge.out")"
+
 step "the player reads the source as it reads the package"
 "$TVARO" --headless --keys DDD --state "$work/source.json" --snapshot "$work/source.png" "$work/clean/海.qxt" 2> /dev/null
 "$TVARO" --headless --keys DDD --state "$work/package.json" --snapshot "$work/package.png" "$work/clean.qxn" 2> /dev/null
