@@ -34,6 +34,11 @@ headless firstchoice DDDDDDDDD0
 headless backout DDDDDDDUUDDS
 headless five DDDDD
 headless onward DDDDDDDDD1DD
+full="$root/tests/data/desktop/full.qxt"  # a page whose text fills the text window, then a choice
+[ -f "$full" ] || { echo "FAIL: the test scenario is missing: $full"; exit 1; }
+"$TVARO" --headless --keys D --state "$work/full.json" "$full" 2>/dev/null &&
+  "$TVARO" --headless --keys D0 --snapshot "$work/fullfirst.png" --state "$work/fullfirst.json" "$full" 2>/dev/null ||
+  { echo "FAIL: the headless player did not run $full"; exit 1; }
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -u
@@ -48,10 +53,11 @@ openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 sleep 1
 pid=""
-open_window() {  # open_window NAME-PATTERN [OPTIONS...]: sets main, X, Y, W, H
-  local pattern=$1
+open_window() {  # open_window NAME-PATTERN [OPTIONS...] [STORY.qxt]: sets main, X, Y, W, H
+  local pattern=$1 story=$demo
   shift
-  QT_QPA_PLATFORM=xcb "$TVARO" "$@" "$demo" 2>>"$work/stderr" &
+  case "${*: -1}" in *.qxt) story=${*: -1}; set -- "${@:1:$(($# - 1))}" ;; esac
+  QT_QPA_PLATFORM=xcb "$TVARO" "$@" "$story" 2>>"$work/stderr" &
   pid=$!
   main=""
   for _ in $(seq 1 600); do
@@ -159,6 +165,25 @@ else
 fi
 close_window
 
+step "a page full of text: the choice as low as it fits without covering the newest line"
+open_window ' — tvaro' --from-start "$full" || exit 0
+keys Down
+if wait_for '^Choice$'; then
+  dialog=$found
+  top=$((Y + H - 240))
+  geometry "$dialog"
+  read -r lt lb <<< "$(python3 -c "import json; t = json.load(open('$work/full.json'))['textArea']; f = json.load(open('$work/full.json'))['fontHeight']; print(t['top'] + t['lineOffset'] - f, t['top'] + t['lineOffset'] - 4)")"
+  { [ $((Y + H - top)) -le "$lt" ] || [ $((Y - top)) -ge "$lb" ]; } && [ "$Y" -ge "$top" ] && [ $((Y + H)) -le $((top + 240)) ] ||
+    note "on the full page the dialog lies at rows $((Y - top))-$((Y + H - top)), the newest line at $lt-$lb"
+  step "the dialog at rows $((Y - top))-$((Y + H - top)), the newest line at rows $lt-$lb"
+  geometry "$main"
+  keys 1
+  same "1 chose the first" fullfirst 1
+else
+  note "no choice dialog on the full page"
+fi
+close_window
+
 step "Return takes the focused (first) choice"
 open_window ' — tvaro' --from-start || exit 0
 keys Down Down Down Down Down Down Down Down Down
@@ -239,7 +264,7 @@ kill "$wm" 2>/dev/null
 exit 0
 INSIDE
 
-export here
+export here full
 under_xvfb 1920x1080x24 600 "$work" "$demo"
 failed=0
 xvfb_verdict || failed=1
