@@ -212,6 +212,37 @@ same "--from-start: page 1" first 1
 close_window
 grep -q "$demo" "$work/config/tvaro/desktop.ini" || note "Open Recent does not keep $demo: $(grep -i recent "$work/config/tvaro/desktop.ini")"
 
+step "File > Start Over and File > Open Recent by their mnemonics, each in a fresh window"
+open_window ' — tvaro' --from-start || exit 0
+keys Down Down Down Down Down
+sleep 0.5
+keys alt+f v
+# The window goes, and the same process, started afresh, shows a new one.
+reopened() {
+  local gone=0
+  main=""
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --pid "$pid" --name ' — tvaro' >/dev/null 2>&1 || { gone=1; break; }
+    sleep 0.05
+  done
+  [ $gone -eq 1 ] || return 1
+  for _ in $(seq 1 600); do
+    main=$(xdotool search --onlyvisible --pid "$pid" --name ' — tvaro' 2>/dev/null | head -n 1)
+    [ -n "$main" ] && break
+    sleep 0.1
+  done
+  [ -n "$main" ] && sleep 1
+  [ -n "$main" ]
+}
+if reopened; then
+  same "Start Over: page 1" first 1
+  keys alt+f r 1
+  if reopened; then same "Open Recent: the story where it was left (page 1 again)" first 1; else note "Open Recent opened no window"; fi
+else
+  note "Start Over opened no window"
+fi
+close_window
+
 step "keys alone: a branch, a save, a load, About"
 open_window ' — tvaro' --from-start || exit 0
 keys Down Down Down Down Down Down Down Down Down
