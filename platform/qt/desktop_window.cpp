@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindowStateChangeEvent>
 
 #include <cstdio>
 #include <cstdlib>
@@ -239,6 +240,8 @@ protected:
 };
 
 class MainFrame : public QMainWindow {
+    int leftLargeState = 0;  // it was maximized or fullscreen until the last state change
+
 protected:
     // A story dropped on the window opens in its place (the reader's view only accepts drops).
     void dragEnterEvent(QDragEnterEvent* event) override {
@@ -265,6 +268,11 @@ protected:
     // the events by which the window system tells of a framed window.
     bool event(QEvent* event) override {
         bool handled = QMainWindow::event(event);
+        if (event->type() == QEvent::WindowStateChange) {
+            Qt::WindowStates was = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+            if ((was & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !isMaximized() && !isFullScreen())
+                leftLargeState = 1;
+        }
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
@@ -288,10 +296,15 @@ public:
         if (m != appliedMargins) {
             Rect wanted = requestedOuter;
             QRect f = frameGeometry();
-            wanted.right = f.left() + (wanted.right - wanted.left);
-            wanted.bottom = f.top() + (wanted.bottom - wanted.top);
-            wanted.left = f.left();
-            wanted.top = f.top();
+            // Back from maximized or fullscreen the window goes to its last
+            // normal place, not to where the large frame stood.
+            if (!leftLargeState) {
+                wanted.right = f.left() + (wanted.right - wanted.left);
+                wanted.bottom = f.top() + (wanted.bottom - wanted.top);
+                wanted.left = f.left();
+                wanted.top = f.top();
+            }
+            leftLargeState = 0;
             if (!viewOn()) return applyOuter(this, wanted);
             if (viewFrameNormal(this)) {
                 requestedOuter = wanted;

@@ -34,6 +34,11 @@ headless firstchoice DDDDDDDDD0
 headless backout DDDDDDDUUDDS
 headless five DDDDD
 headless onward DDDDDDDDD1DD
+full="$root/tests/data/desktop/full.qxt"  # a page whose text fills the text window, then a choice
+[ -f "$full" ] || { echo "FAIL: the test scenario is missing: $full"; exit 1; }
+"$TVARO" --headless --keys D --state "$work/full.json" "$full" 2>/dev/null &&
+  "$TVARO" --headless --keys D0 --snapshot "$work/fullfirst.png" --state "$work/fullfirst.json" "$full" 2>/dev/null ||
+  { echo "FAIL: the headless player did not run $full"; exit 1; }
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -u
@@ -48,10 +53,11 @@ openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 sleep 1
 pid=""
-open_window() {  # open_window NAME-PATTERN [OPTIONS...]: sets main, X, Y, W, H
-  local pattern=$1
+open_window() {  # open_window NAME-PATTERN [OPTIONS...] [STORY.qxt]: sets main, X, Y, W, H
+  local pattern=$1 story=$demo
   shift
-  QT_QPA_PLATFORM=xcb "$TVARO" "$@" "$demo" 2>>"$work/stderr" &
+  case "${*: -1}" in *.qxt) story=${*: -1}; set -- "${@:1:$(($# - 1))}" ;; esac
+  QT_QPA_PLATFORM=xcb "$TVARO" "$@" "$story" 2>>"$work/stderr" &
   pid=$!
   main=""
   for _ in $(seq 1 600); do
@@ -159,6 +165,25 @@ else
 fi
 close_window
 
+step "a page full of text: the choice as low as it fits without covering the newest line"
+open_window ' — tvaro' --from-start "$full" || exit 0
+keys Down
+if wait_for '^Choice$'; then
+  dialog=$found
+  top=$((Y + H - 240))
+  geometry "$dialog"
+  read -r lt lb <<< "$(python3 -c "import json; t = json.load(open('$work/full.json'))['textArea']; f = json.load(open('$work/full.json'))['fontHeight']; print(t['top'] + t['lineOffset'] - f, t['top'] + t['lineOffset'] - 4)")"
+  { [ $((Y + H - top)) -le "$lt" ] || [ $((Y - top)) -ge "$lb" ]; } && [ "$Y" -ge "$top" ] && [ $((Y + H)) -le $((top + 240)) ] ||
+    note "on the full page the dialog lies at rows $((Y - top))-$((Y + H - top)), the newest line at $lt-$lb"
+  step "the dialog at rows $((Y - top))-$((Y + H - top)), the newest line at rows $lt-$lb"
+  geometry "$main"
+  keys 1
+  same "1 chose the first" fullfirst 1
+else
+  note "no choice dialog on the full page"
+fi
+close_window
+
 step "Return takes the focused (first) choice"
 open_window ' — tvaro' --from-start || exit 0
 keys Down Down Down Down Down Down Down Down Down
@@ -186,6 +211,37 @@ open_window ' — tvaro' --from-start || exit 0
 same "--from-start: page 1" first 1
 close_window
 grep -q "$demo" "$work/config/tvaro/desktop.ini" || note "Open Recent does not keep $demo: $(grep -i recent "$work/config/tvaro/desktop.ini")"
+
+step "File > Start Over and File > Open Recent by their mnemonics, each in a fresh window"
+open_window ' — tvaro' --from-start || exit 0
+keys Down Down Down Down Down
+sleep 0.5
+keys alt+f v
+# The window goes, and the same process, started afresh, shows a new one.
+reopened() {
+  local gone=0
+  main=""
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --pid "$pid" --name ' — tvaro' >/dev/null 2>&1 || { gone=1; break; }
+    sleep 0.05
+  done
+  [ $gone -eq 1 ] || return 1
+  for _ in $(seq 1 600); do
+    main=$(xdotool search --onlyvisible --pid "$pid" --name ' — tvaro' 2>/dev/null | head -n 1)
+    [ -n "$main" ] && break
+    sleep 0.1
+  done
+  [ -n "$main" ] && sleep 1
+  [ -n "$main" ]
+}
+if reopened; then
+  same "Start Over: page 1" first 1
+  keys alt+f r 1
+  if reopened; then same "Open Recent: the story where it was left (page 1 again)" first 1; else note "Open Recent opened no window"; fi
+else
+  note "Start Over opened no window"
+fi
+close_window
 
 step "keys alone: a branch, a save, a load, About"
 open_window ' — tvaro' --from-start || exit 0
@@ -239,7 +295,7 @@ kill "$wm" 2>/dev/null
 exit 0
 INSIDE
 
-export here
+export here full
 under_xvfb 1920x1080x24 600 "$work" "$demo"
 failed=0
 xvfb_verdict || failed=1
