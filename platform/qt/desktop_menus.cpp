@@ -60,8 +60,17 @@ const ItemKeys itemKeys[] = {
     {"Slow", "&Slow", nullptr},
     {"Normal", "&Normal", nullptr},
     {"Fast", "&Fast", nullptr},
+    {"History", "&History", nullptr},
+    {"Skip to Next Choice", "Skip to Ne&xt Choice", nullptr},
+    {"Skip Speed", "Skip Spee&d", nullptr},
+    {"5 Pages a Second", "&5 Pages a Second", nullptr},
+    {"10 Pages a Second", "1&0 Pages a Second", nullptr},
+    {"20 Pages a Second", "&20 Pages a Second", nullptr},
+    {"30 Pages a Second", "&30 Pages a Second", nullptr},
+    {"60 Pages a Second", "&60 Pages a Second", nullptr},
+    {"As Fast as Drawing Allows", "&As Fast as Drawing Allows", nullptr},
 };
-static_assert(std::size(itemKeys) == 26, "one row per menu and item of File, Edit and View");
+static_assert(std::size(itemKeys) == 35, "one row per menu and item of File, Edit and View");
 
 const ItemKeys* keysOf(const QString& text) {
     for (const ItemKeys& k : itemKeys)
