@@ -113,6 +113,10 @@ int win32ClipboardText(std::string& utf8);
 // other keys and clicks, handed to the front end's hooks.
 
 extern PaceHooks win32PaceHooks;  // all null: the menu's items and the keys do nothing
+// The View menu's Skip, Skip Unread Text and Auto, after the story's commands (40001-40007).
+const int win32SkipCommand = 40101;
+const int win32SkipUnreadCommand = 40102;
+const int win32AutoCommand = 40103;
 // Modal dialogs and message boxes shown so far (the About box is none).
 extern int win32DialogsShown;
 

@@ -23,11 +23,12 @@ const LPARAM keyUpFlags = static_cast<LPARAM>(0xC0000001u);
 
 // The View menu's commands, after the story's (40001-40007).
 enum ViewCommand {
-    viewSkip = 40101,
+    viewSkip = win32SkipCommand,
     viewSkipUnread,
     viewAuto,
     viewSpeedFirst,  // Slow, Normal, Fast in turn
 };
+static_assert(viewSkipUnread == win32SkipUnreadCommand && viewAuto == win32AutoCommand, "the commands others name");
 const char viewMenuText[] = "View";
 const char skipItem[] = "Skip\tCtrl (held)";
 const char skipUnreadItem[] = "Skip Unread Text";
