@@ -51,6 +51,10 @@ void paceSettings(int unread, int speed) {
     skipUnread = unread;
     autoSpeed = speed;
 }
+void ownPace(int baseMs, int perCharMs) {
+    autoBaseMs = baseMs;
+    autoPerCharMs = perCharMs;
+}
 // File > About.
 const char aboutCaption[] = "About tvaro";
 const char aboutText[] =
@@ -89,7 +93,7 @@ const char firstNoBookmarks[] = "There are no bookmarks for this story yet.";
 struct Reopen {
     int asked;
     std::string path;
-    int fromStart;
+    int how;            // a DesktopOpen
     int classicForced;  // --classic-window held for this run: it holds for the next
 };
 Reopen reopen;
@@ -152,7 +156,7 @@ int playInWindow(int argc, char** argv) {
     startDesktopReader({classicWindow, kept.resume, fromStart}, watching ? liveReloadWindowProc : desktopPageTextProc);
     int status = runPlayer(desktopReaderProc);
     reopen.classicForced = classicForced;
-    reopen.asked = takeReopen(reopen.path, reopen.fromStart);
+    reopen.asked = takeReopen(reopen.path, reopen.how);
     if (watching) stopLiveReload();
     stopPageText();
     saveViewSettings(desktopRememberedView());
@@ -172,6 +176,8 @@ void startDesktopPace(const PaceSettings& kept) {
     desktopPaceHooks = {paceCtrl, paceReaderInput, paceToggleSkip, paceToggleAuto, paceTimerFired, modeShown,
                         paceSettings};
     paceSettings(kept.skipUnread, kept.autoSpeed);
+    ownPace(kept.autoBaseMs, kept.autoPerCharMs);
+    desktopAutoPace = ownPace;
     startPace();
     paceNextProc = pageTextNextProc;
     pageTextNextProc = paceWindowProc;
@@ -204,11 +210,13 @@ int runDesktopPlayer(int argc, char** argv) {
     if (!desktopHaveDisplay()) return usage("no display to open a window on (DISPLAY is not set)");
     int status = desktopRunApplication(argc, argv, playInWindow);
     if (!reopen.asked) return status;
+    // The reader chose the window's form: the kept setting holds from now on.
+    if (reopen.how == desktopOpenWindowChanged) reopen.classicForced = 0;
     char self[maxPathBytes];
     if (!platExecutablePath(self, sizeof self)) return status;
     std::vector<std::string> args = {self};
     if (reopen.classicForced) args.push_back("--classic-window");
-    if (reopen.fromStart) args.push_back("--from-start");
+    if (reopen.how == desktopOpenFromStart) args.push_back("--from-start");
     args.push_back(reopen.path);
     std::vector<char*> list;
     for (std::string& a : args) list.push_back(&a[0]);

@@ -5,6 +5,7 @@
 
 #include "app/startup.h"
 #include "frontends/bookmark_commands.h"
+#include "platform/host_files.h"
 #include "platform/qt/desktop_driver.h"
 #include "platform/reader_view.h"
 #include "render/composition.h"
@@ -22,7 +23,7 @@ WindowProc nextProc;
 std::string storyName;   // host text, for the title
 std::string titleShown;  // the title the window holds
 std::string reopenPath;  // the story to open once this one has ended
-int reopenFromStart;
+int reopenHow;            // a DesktopOpen
 int reopenAsked;
 
 BacklogSpot backlogNow() { return {backlogActive, currentPage, pageCount}; }
@@ -51,6 +52,13 @@ void showTitle() {
     desktopSetTitle(title);
 }
 
+// File > Open and the others: this story's full path where none is named.
+void openStory(const std::string& path, int how) {
+    std::string target = path;
+    if (target.empty() && !hostFullPath(std::string(programDirectory) + scenarioFileName, 1, target)) return;
+    desktopAskReopen(target, how);
+}
+
 }  // namespace
 
 void startDesktopReader(const DesktopReaderOptions& o, WindowProc next) {
@@ -60,6 +68,7 @@ void startDesktopReader(const DesktopReaderOptions& o, WindowProc next) {
     storyName.clear();
     reopenAsked = 0;
     desktopChoiceTop = o.classicWindow ? nullptr : choiceTop;
+    desktopOpenStory = openStory;
 }
 
 long desktopReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
@@ -79,19 +88,19 @@ long desktopReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_
     return result;
 }
 
-void desktopAskReopen(const std::string& path, int fromStart) {
+void desktopAskReopen(const std::string& path, int how) {
     HostWindow main = desktopWindow();
     if (!main || main->destroyed || reopenAsked) return;
     reopenAsked = 1;
     reopenPath = path;
-    reopenFromStart = fromStart;
+    reopenHow = how;
     platSendMessage(main, msgCommand, menuEnd, 0);
 }
 
-int takeReopen(std::string& path, int& fromStart) {
+int takeReopen(std::string& path, int& how) {
     if (!reopenAsked) return 0;
     reopenAsked = 0;
     path = reopenPath;
-    fromStart = reopenFromStart;
+    how = reopenHow;
     return 1;
 }

@@ -20,8 +20,8 @@ struct DesktopReaderOptions {
 void startDesktopReader(const DesktopReaderOptions& options, WindowProc next);
 long desktopReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);
 
-// Another story was asked for (fromStart: Start Over): this one ends as End
+// Another story was asked for (how: a DesktopOpen): this one ends as End
 // does, automatic bookmark first; takeReopen hands the request to the
 // program once the window is gone. 0 when none was asked for.
-void desktopAskReopen(const std::string& path, int fromStart);
-int takeReopen(std::string& path, int& fromStart);
+void desktopAskReopen(const std::string& path, int how);
+int takeReopen(std::string& path, int& how);

@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "frontends/page_text.h"
 #include "frontends/read_pages.h"
+#include "platform/reader_view.h"
 #include "render/composition.h"
 #include "resources/dialogs.h"
 #include "scenario/text_scenario.h"
@@ -18,6 +19,7 @@
 PaceHost paceHost;
 int skipUnread;
 int autoSpeed = autoNormal;
+int autoBaseMs, autoPerCharMs;
 WindowProc paceNextProc = mainWindowProc;
 
 namespace {
@@ -28,10 +30,11 @@ struct SpeedRow {
     int perCharMs;
 };
 const SpeedRow speedTable[] = {
-    {1500, 150},  // autoSlow: a learner's pace
-    {1000, 90},   // autoNormal
-    {500, 45},    // autoFast
+    {autoPresetBaseMs[0], autoPresetPerCharMs[0]},  // autoSlow: a learner's pace
+    {autoPresetBaseMs[1], autoPresetPerCharMs[1]},  // autoNormal
+    {autoPresetBaseMs[2], autoPresetPerCharMs[2]},  // autoFast
 };
+static_assert(autoPresetCount == autoSpeedCount, "the reader's view names the same speeds");
 static_assert(std::size(speedTable) == autoSpeedCount, "one row per speed");
 
 // The page being read: its number in the backlog and where it starts.
@@ -130,7 +133,8 @@ void noteReading(int downPressed, int reseat) {
 
 int autoPauseMs(int chars, int speed) {
     if (speed < 0 || speed >= autoSpeedCount) speed = autoNormal;
-    const SpeedRow& row = speedTable[speed];
+    const SpeedRow own = {autoBaseMs, autoPerCharMs};
+    const SpeedRow& row = autoBaseMs > 0 && autoPerCharMs > 0 ? own : speedTable[speed];
     if (chars < 0) chars = 0;
     // Checked before multiplying: a page of any length waits at most the cap.
     if (chars > (maxAutoPauseMs - row.baseMs) / row.perCharMs) return maxAutoPauseMs;

@@ -27,6 +27,9 @@ extern PaceHost paceHost;
 
 extern int skipUnread;  // 1: Skip goes on past pages not read before
 extern int autoSpeed;   // an AutoSpeed
+// Auto's own pause (the desktop's Preferences) in place of the speed's:
+// used where both are above 0; 0 and 0 at start.
+extern int autoBaseMs, autoPerCharMs;
 
 // Off, nothing seen of reading yet; the record of pages read is forgotten
 // (it is loaded again at the first page).

@@ -173,8 +173,8 @@ void keepExistingStories(RecentStories& list, int (*exists)(const std::string& p
 
 namespace {
 
-const int normalAutoBaseMs = 1000;
-const int normalAutoPerCharMs = 90;
+const int normalAutoBaseMs = autoPresetBaseMs[1];
+const int normalAutoPerCharMs = autoPresetPerCharMs[1];
 const int maxPauseMs = 60000;
 
 int within(int value, int low, int high, int otherwise) { return value >= low && value <= high ? value : otherwise; }

@@ -130,6 +130,11 @@ void keepExistingStories(RecentStories& list, int (*exists)(const std::string& p
 
 // ---------------------------------------------------------------- PREFERENCES
 
+// Auto's three speeds (View > Auto Speed: slow, normal, fast), each a
+// pause before the characters count and a pause per character shown.
+const int autoPresetCount = 3;
+const int autoPresetBaseMs[autoPresetCount] = {1500, 1000, 500};   // slow: a learner's pace
+const int autoPresetPerCharMs[autoPresetCount] = {150, 90, 45};
 const int minAutoBaseMs = 500;  // Auto's pause before the characters count: 0.5 to 3 s
 const int maxAutoBaseMs = 3000;
 const int minAutoPerCharMs = 20;  // and for each character shown: 20 to 200 ms

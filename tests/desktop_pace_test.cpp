@@ -10,11 +10,20 @@
 #include "frontends/reading_pace.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 
+#include <functional>
 #include <string>
 
 #include "engine_fixture.h"
@@ -36,7 +45,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         platUseDriver(&desktopDriver);
-        savePaceSettings({0, normalAutoSpeed});
+        savePaceSettings({0, normalAutoSpeed, 0, 0});
         ViewSettings kept = {1, 0, 0, 0, 0, 1, 0};
         desktopUseReaderView(1, 0, kept);
         bookmarkFolder = makeTempDirectory("tvaro-desktop-pace");
@@ -67,9 +76,9 @@ protected:
     QAction* viewItem(const char* text) {
         QMainWindow* frame = qobject_cast<QMainWindow*>(desktopFrame());
         for (QAction* menu : frame->menuBar()->actions())
-            if (menu->text() == QStringLiteral("View"))
+            if (menu->text().remove(QLatin1Char('&')) == QStringLiteral("View"))
                 for (QAction* a : menu->menu()->actions())
-                    if (a->text() == QString::fromUtf8(text)) return a;
+                    if (a->text().remove(QLatin1Char('&')) == QString::fromUtf8(text)) return a;
         return nullptr;
     }
     HostWindow window = nullptr;
@@ -140,7 +149,77 @@ TEST_F(PaceDesktopTest, SettingsAreKeptInDesktopIni) {
     window = platCreateMainWindow(desktopPageTextProc);
     EXPECT_TRUE(viewItem("Skip Unread Text")->isChecked());
     EXPECT_TRUE(viewItem("Auto Speed")->menu()->actions()[2]->isChecked());
-    savePaceSettings({0, normalAutoSpeed});
+    savePaceSettings({0, normalAutoSpeed, 0, 0});
+}
+
+// Auto stops at any key but the modifiers: a letter the engine has no use for too.
+TEST_F(PaceDesktopTest, AutoStopsAtALetterKeyButNotAtShift) {
+    QAction* autoItem = viewItem("Auto");
+    ASSERT_NE(autoItem, nullptr);
+    autoItem->trigger();
+    ASSERT_EQ(paceMode(), paceAuto);
+    QTest::keyClick(client(), Qt::Key_Shift);
+    EXPECT_EQ(paceMode(), paceAuto);
+    QTest::keyClick(client(), Qt::Key_J);
+    EXPECT_EQ(paceMode(), paceOff);
+    EXPECT_FALSE(autoItem->isChecked());
+}
+
+// Runs act on the Preferences dialog once it shows, then presses the button named button.
+void onPreferences(std::function<void(QDialog*)> act, const char* button) {
+    QTimer* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, act, button] {
+        QDialog* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        act(box);
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            if (b->text().remove(QLatin1Char('&')) == QString::fromLatin1(button)) return b->click();
+        ADD_FAILURE() << "no " << button << " button";
+        box->reject();
+    });
+    poll->start();
+}
+
+TEST_F(PaceDesktopTest, PreferencesSetAutosOwnPauseAndSkipAndResetToDefaults) {
+    QMainWindow* frame = qobject_cast<QMainWindow*>(desktopFrame());
+    QAction* preferences = nullptr;
+    for (QAction* a : frame->menuBar()->actions()[1]->menu()->actions())
+        if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+,"))) preferences = a;
+    ASSERT_NE(preferences, nullptr);
+    std::string preview;
+    onPreferences(
+        [&preview](QDialog* box) {
+            QList<QSlider*> sliders = box->findChildren<QSlider*>();
+            ASSERT_EQ(sliders.size(), 2);
+            sliders[0]->setValue(2000);
+            sliders[1]->setValue(50);
+            for (QCheckBox* c : box->findChildren<QCheckBox*>())
+                if (c->text().contains(QStringLiteral("unread"))) c->setChecked(true);
+            for (QLabel* l : box->findChildren<QLabel*>())
+                if (l->text().startsWith(QStringLiteral("Auto turns"))) preview = l->text().toStdString();
+        },
+        "OK");
+    preferences->trigger();
+    EXPECT_EQ(preview, "Auto turns a page of 40 characters after 4.0 s.");
+    EXPECT_EQ(skipUnread, 1);
+    EXPECT_TRUE(viewItem("Skip Unread Text")->isChecked());
+    EXPECT_EQ(autoPauseMs(10, autoSpeed), 2000 + 10 * 50);
+    PaceSettings kept = loadPaceSettings();
+    EXPECT_EQ(kept.autoBaseMs, 2000);
+    EXPECT_EQ(kept.autoPerCharMs, 50);
+    // Reset to Defaults: the normal speed's own pause, so none of the reader's is kept.
+    onPreferences([](QDialog* box) {
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            if (b->text().remove(QLatin1Char('&')) == QStringLiteral("Reset to Defaults")) b->click();
+    }, "OK");
+    preferences->trigger();
+    EXPECT_EQ(skipUnread, 0);
+    EXPECT_EQ(autoPauseMs(10, autoSpeed), 1000 + 10 * 90);
+    EXPECT_EQ(loadPaceSettings().autoBaseMs, 0);
+    savePaceSettings({0, normalAutoSpeed, 0, 0});
 }
 
 }  // namespace

@@ -51,6 +51,11 @@ namespace {
 const std::string storyPath = std::string(TVARO_TESTS) + "/data/desktop/x.qxt";
 const int hangSeconds = 60;  // a modal loop nobody ends would otherwise hang the run
 
+// A menu item's name without its mnemonic and the dots of an item that opens a dialog.
+std::string plainText(const QAction* a) {
+    return a->text().remove(QLatin1Char('&')).remove(QChar(0x2026)).toStdString();
+}
+
 // What the window procedures of these tests saw.
 int paintsSeen;
 std::vector<int> timerIdsSeen;
@@ -718,7 +723,7 @@ protected:
         QMainWindow* frame = qobject_cast<QMainWindow*>(desktopFrame());
         ASSERT_NE(frame, nullptr);
         for (QAction* a : frame->menuBar()->actions()[0]->menu()->actions())
-            if (a->text() == QString::fromLatin1(item)) return a->trigger();
+            if (plainText(a) == item) return a->trigger();
         FAIL() << "no " << item << " in the File menu";
     }
     std::string bookmarkFile() { return dataHome + "tvaro/bookmarks/" + bookmarkPath().substr(bookmarkPath().rfind('/') + 1); }
@@ -943,8 +948,8 @@ TEST_F(DesktopTest, ReaderViewZoomsPaintsBlocksAndReadsTheMouse) {
     ASSERT_NE(frame, nullptr);
     QList<QAction*> bar = frame->menuBar()->actions();
     ASSERT_EQ(bar.size(), 3);
-    EXPECT_EQ(bar[1]->text().toStdString(), "Edit");
-    EXPECT_EQ(bar[2]->text().toStdString(), "View");
+    EXPECT_EQ(plainText(bar[1]), "Edit");
+    EXPECT_EQ(plainText(bar[2]), "View");
     // The client area of zoom 1: the outer 640 x 240 less frame and menu.
     QSize margins = frame->frameGeometry().size() - frame->geometry().size();
     int unitWidth = 640 - margins.width(), unitHeight = 240 - margins.height() - frame->menuBar()->height();
@@ -1085,8 +1090,9 @@ TEST_F(PageTextDesktopTest, CtrlCAndEditCopyTextPutThePageOnTheClipboard) {
     QMainWindow* frame = qobject_cast<QMainWindow*>(desktopFrame());
     ASSERT_NE(frame, nullptr);
     QList<QAction*> edit = frame->menuBar()->actions()[1]->menu()->actions();
-    ASSERT_EQ(edit.size(), 1);
-    EXPECT_EQ(edit[0]->text().toStdString(), "Copy Text");
+    ASSERT_EQ(edit.size(), 2);
+    EXPECT_EQ(plainText(edit[0]), "Copy Text");
+    EXPECT_EQ(plainText(edit[1]), "Preferences");
     EXPECT_EQ(edit[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
 
     QTest::keyClick(frame, Qt::Key_C, Qt::ControlModifier);
@@ -1123,12 +1129,14 @@ TEST_F(PageTextDesktopTest, AccessibleDescriptionFollowsThePage) {
 TEST_F(PageTextDesktopTest, AboutShowsTheNameVersionAndLicence) {
     QMainWindow* frame = qobject_cast<QMainWindow*>(desktopFrame());
     ASSERT_NE(frame, nullptr);
-    QList<QAction*> file = frame->menuBar()->actions()[0]->menu()->actions();
-    ASSERT_EQ(file[5]->text().toStdString(), "About");
+    QAction* about = nullptr;
+    for (QAction* a : frame->menuBar()->actions()[0]->menu()->actions())
+        if (plainText(a) == "About") about = a;
+    ASSERT_NE(about, nullptr);
     int position = scriptPos;
     SeenBox seen;
     dismissNextBox(seen);
-    file[5]->trigger();
+    about->trigger();
     EXPECT_EQ(seen.caption, "About tvaro");
     EXPECT_EQ(seen.text.rfind(std::string("tvaro ") + TVARO_VERSION + "\n", 0), 0u) << seen.text;
     EXPECT_NE(seen.text.find("MIT License"), std::string::npos) << seen.text;

@@ -413,6 +413,14 @@ void runMessageBox(QMessageBox& box) {
         else font.setPointSizeF(font.pointSizeF() * scale);
         box.setFont(font);
     }
+    // In the reader's view it is centred on the window, not the screen:
+    // shown first (so that it has its size), then moved, then run.
+    QWidget* frame = desktopFrame();
+    if (desktopReaderChoices() && frame && frame->isVisible()) {
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        box.move(frame->frameGeometry().center() - QPoint(box.frameGeometry().width() / 2, box.frameGeometry().height() / 2));
+    }
     ++desktopModalDepth;
     box.exec();
     --desktopModalDepth;

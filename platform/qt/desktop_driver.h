@@ -44,6 +44,8 @@ void desktopDescribePage(const std::string& utf8);
 
 // Skip and Auto, which the front end runs through these hooks.
 extern PaceHooks desktopPaceHooks;
+// Auto's own pause from Preferences (0, 0: the speed's again); set by the front end.
+extern void (*desktopAutoPace)(int baseMs, int perCharMs);
 // The one-shot timer: timerFired once, ms from now (again: the wait starts over).
 void desktopArmPaceTimer(int ms);
 void desktopStopPaceTimer();
@@ -78,6 +80,12 @@ extern int (*desktopChoiceTop)(int dialogHeight);
 // 1 where choice dialogs take the reader's keys (1-4, Up, Down, Return,
 // Space): the reader's view is on.
 int desktopReaderChoices();
+// Another story in place of this one, set by the front end: File > Open,
+// Open Recent and a story dropped on the window (desktopOpenOther, path
+// host text), Start Over (desktopOpenFromStart) and the window's form
+// changed (desktopOpenWindowChanged), both with an empty path: this story.
+enum DesktopOpen { desktopOpenOther, desktopOpenFromStart, desktopOpenWindowChanged };
+extern void (*desktopOpenStory)(const std::string& path, int how);
 // The main window's title (host text), where there is a main window.
 void desktopSetTitle(const std::string& utf8);
 // The reader's view off again for the windows made from now on (tests).

@@ -51,7 +51,9 @@ int chosenSpeed() {
 void settingsChosen() {
     int unread = unreadAction && unreadAction->isChecked() ? 1 : 0, speed = chosenSpeed();
     if (desktopPaceHooks.settings) desktopPaceHooks.settings(unread, speed);
-    savePaceSettings({unread, speed});
+    // A speed chosen from the menu is the pace from now on.
+    if (desktopAutoPace) desktopAutoPace(0, 0);
+    savePaceSettings({unread, speed, 0, 0});
 }
 
 bool isModifier(int qtKey) {
@@ -92,6 +94,17 @@ void paceWindowMade(QMainWindow* w, QMenu* view) {
     }
 }
 
+void (*desktopAutoPace)(int baseMs, int perCharMs);
+
+void paceChosen(const PaceSettings& chosen) {
+    if (unreadAction) unreadAction->setChecked(chosen.skipUnread != 0);
+    for (int i = 0; i < autoSpeedChoices; ++i)
+        if (speedActions[i]) speedActions[i]->setChecked(i == chosen.autoSpeed);
+    if (desktopPaceHooks.settings) desktopPaceHooks.settings(chosen.skipUnread, chosen.autoSpeed);
+    if (desktopAutoPace) desktopAutoPace(chosen.autoBaseMs, chosen.autoPerCharMs);
+    savePaceSettings(chosen);
+}
+
 void paceWindowGone() {
     paceTimer = nullptr;
     skipAction = autoAction = unreadAction = nullptr;
@@ -100,6 +113,8 @@ void paceWindowGone() {
 
 void paceKeyPressed(int qtKey, int autoRepeat) {
     if (!viewOn()) return;
+    // Shift, Alt and the others alone are half of a chord, not the reader's input.
+    if (qtKey != Qt::Key_Control && isModifier(qtKey)) return;
     if (qtKey != Qt::Key_Control) return call(desktopPaceHooks.readerInput);
     if (autoRepeat || !desktopPaceHooks.ctrl) return;
     desktopPaceHooks.ctrl(1);

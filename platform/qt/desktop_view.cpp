@@ -184,11 +184,17 @@ void saveRecentStories(const RecentStories& list) {
 
 PaceSettings loadPaceSettings() {
     QSettings s(storePath(), QSettings::IniFormat);
-    PaceSettings p = {0, normalAutoSpeed};
+    PaceSettings p = {0, normalAutoSpeed, 0, 0};
     p.skipUnread = s.value(QStringLiteral("reading/skipUnread"), false).toBool() ? 1 : 0;
     bool ok = false;
     int speed = s.value(QStringLiteral("reading/autoSpeed"), normalAutoSpeed).toInt(&ok);
     if (ok && speed >= 0 && speed < autoSpeedChoices) p.autoSpeed = speed;
+    int base = s.value(QStringLiteral("reading/autoBaseMs"), 0).toInt();
+    int perChar = s.value(QStringLiteral("reading/autoPerCharMs"), 0).toInt();
+    if (base >= minAutoBaseMs && base <= maxAutoBaseMs && perChar >= minAutoPerCharMs && perChar <= maxAutoPerCharMs) {
+        p.autoBaseMs = base;
+        p.autoPerCharMs = perChar;
+    }
     return p;
 }
 
@@ -196,6 +202,8 @@ void savePaceSettings(const PaceSettings& p) {
     QSettings s(storePath(), QSettings::IniFormat);
     s.setValue(QStringLiteral("reading/skipUnread"), p.skipUnread != 0);
     s.setValue(QStringLiteral("reading/autoSpeed"), p.autoSpeed);
+    s.setValue(QStringLiteral("reading/autoBaseMs"), p.autoBaseMs);
+    s.setValue(QStringLiteral("reading/autoPerCharMs"), p.autoPerCharMs);
     s.sync();
 }
 
@@ -266,8 +274,6 @@ void updatePlacement() {
 }
 
 // ---------------------------------------------------------------- FULLSCREEN
-
-bool menuShown(QMainWindow* w) { return !w->menuBar()->isHidden(); }
 
 void setFullscreen(QMainWindow* w, int on) {
     QWidget* client = desktopClientArea();
@@ -450,6 +456,8 @@ void viewWindowMade(QMainWindow* w) {
     if (!readerView) return;
     buildEditMenu(w);
     buildViewMenu(w);
+    menusWindowMade(w);
+    w->setAcceptDrops(true);
     pointerTimer = new QTimer(w);
     pointerTimer->setSingleShot(true);
     pointerTimer->setInterval(pointerHideMs);
@@ -529,10 +537,14 @@ void viewClientResized() {
     if (readerView) updatePlacement();
 }
 
-// Esc in fullscreen shows the hidden menu, and hides it again; a dialog
-// open over the window takes its Esc itself.
+// Esc in fullscreen leaves it (F10 shows the menu there); a dialog open
+// over the window takes its Esc itself.
 void viewKeyPressed(QMainWindow* w, int key, int autoRepeat) {
-    if (readerView && fullscreenOn && key == keyEscape && w && !autoRepeat) w->menuBar()->setVisible(!menuShown(w));
+    if (readerView && fullscreenOn && key == keyEscape && w && !autoRepeat) {
+        setFullscreen(w, 0);
+        remembered.fullscreen = 0;
+        saveViewSettings(remembered);
+    }
 }
 
 int viewMouseKey(int button) { return readerView ? mouseButtonKey(button) : 0; }
@@ -586,6 +598,14 @@ void desktopPlainWindow() {
 }
 
 ViewSettings desktopRememberedView() { return remembered; }
+
+ViewSettings& viewRemembered() { return remembered; }
+
+int desktopZoomChoice() { return zoomChoice; }
+
+void viewChooseZoom(QMainWindow* w, int choice) {
+    if (w && desktopClientArea()) chooseZoom(w, choice);
+}
 
 void desktopSetClipboardText(const std::string& utf8) {
     if (QClipboard* board = QGuiApplication::clipboard()) board->setText(QString::fromStdString(utf8));

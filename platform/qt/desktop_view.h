@@ -46,6 +46,8 @@ void saveRecentStories(const RecentStories& list);
 struct PaceSettings {
     int skipUnread;  // View > Skip Unread Text: 0 or 1
     int autoSpeed;   // View > Auto Speed, 0 to autoSpeedChoices - 1
+    int autoBaseMs;     // Preferences: Auto's own pause, in place of the speed's where both
+    int autoPerCharMs;  // are in their ranges; 0 otherwise
 };
 PaceSettings loadPaceSettings();
 void savePaceSettings(const PaceSettings& settings);

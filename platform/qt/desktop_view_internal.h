@@ -13,6 +13,8 @@
 class QMainWindow;
 class QMenu;
 class QWidget;
+class QString;
+struct PaceSettings;
 
 // ---------------------------------------------------------------- the window's side
 
@@ -72,6 +74,24 @@ void viewInvalidate(QWidget* client, const Rect& rect);
 // Paints the part of the display under area, scaled and placed, inside
 // the client area's paint event; 0 where the plain copy is to paint it.
 int viewPaint(QWidget* client, const QRect& area, const uint8_t* bits, int width, int height);
+// What the reader chose, kept for the next run; the menus change it.
+struct ViewSettings;
+ViewSettings& viewRemembered();
+
+// ---------------------------------------------------------------- the menus (desktop_menus.cpp)
+
+// A mnemonic and a key for every item, File's Open, Open Recent, Start
+// Over and quick slots, View's window and resume settings, F10; on a new
+// frame whose menus are made.
+void menusWindowMade(QMainWindow* w);
+// Edit > Preferences: the dialog, run modally over the frame.
+void desktopPreferences(QMainWindow* w);
+// The zoom chosen now (1 to maxMenuZoom, or fitZoomChoice), and a new choice, as the View menu makes it.
+int desktopZoomChoice();
+void viewChooseZoom(QMainWindow* w, int choice);
+// A file dropped on the window: a story is opened in place of this one (1), anything else left (0).
+int desktopStoryDropped(const QString& path);
+
 // ---------------------------------------------------------------- Skip and Auto (desktop_pace.cpp)
 
 // Their items at the end of the View menu, the settings checked as kept,
@@ -79,6 +99,8 @@ int viewPaint(QWidget* client, const QRect& area, const uint8_t* bits, int width
 void paceWindowMade(QMainWindow* w, QMenu* view);
 // The frame is going: nothing of theirs points into it any more.
 void paceWindowGone();
+// Preferences chose these: the menu's checks, the front end and the file follow.
+void paceChosen(const PaceSettings& chosen);
 // The client area's keys (Qt keys and modifiers), before the engine sees
 // them: Ctrl held skips, any other key stops. A shortcut override comes
 // first for every key, shortcuts included (Ctrl+C ends a held Ctrl).

@@ -5,6 +5,10 @@
 // Sections: STATE, KEYS, FRAME, WIDGETS, MENU, DRIVER.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -18,6 +22,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindowStateChangeEvent>
 
 #include <cstdio>
 #include <cstdlib>
@@ -226,7 +231,23 @@ protected:
 };
 
 class MainFrame : public QMainWindow {
+    int leftLargeState = 0;  // it was maximized or fullscreen until the last state change
+
 protected:
+    // A story dropped on the window opens in its place (the reader's view only accepts drops).
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (event->mimeData()->hasUrls() && !event->mimeData()->urls().isEmpty() &&
+            event->mimeData()->urls().first().isLocalFile())
+            event->acceptProposedAction();
+    }
+
+    void dropEvent(QDropEvent* event) override {
+        FrameEvent inside;
+        const QList<QUrl> urls = event->mimeData()->urls();
+        if (!urls.isEmpty() && desktopModalDepth == 0 && desktopStoryDropped(urls.first().toLocalFile()))
+            event->acceptProposedAction();
+    }
+
     void closeEvent(QCloseEvent* event) override {
         FrameEvent inside;
         // The window goes only when the engine's default handling destroys it.
@@ -238,6 +259,11 @@ protected:
     // the events by which the window system tells of a framed window.
     bool event(QEvent* event) override {
         bool handled = QMainWindow::event(event);
+        if (event->type() == QEvent::WindowStateChange) {
+            Qt::WindowStates was = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+            if ((was & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !isMaximized() && !isFullScreen())
+                leftLargeState = 1;
+        }
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
@@ -261,10 +287,15 @@ public:
         if (m != appliedMargins) {
             Rect wanted = requestedOuter;
             QRect f = frameGeometry();
-            wanted.right = f.left() + (wanted.right - wanted.left);
-            wanted.bottom = f.top() + (wanted.bottom - wanted.top);
-            wanted.left = f.left();
-            wanted.top = f.top();
+            // Back from maximized or fullscreen the window goes to its last
+            // normal place, not to where the large frame stood.
+            if (!leftLargeState) {
+                wanted.right = f.left() + (wanted.right - wanted.left);
+                wanted.bottom = f.top() + (wanted.bottom - wanted.top);
+                wanted.left = f.left();
+                wanted.top = f.top();
+            }
+            leftLargeState = 0;
             if (!viewOn()) return applyOuter(this, wanted);
             if (viewFrameNormal(this)) {
                 requestedOuter = wanted;
