@@ -202,8 +202,9 @@ void win32ShowRecentStories(const RecentStories& list);
 void win32ReaderMenuMade(HWND hwnd);
 // The window's messages for them, before the engine's: 1 when one was theirs.
 int win32ReaderMenuMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// A message box is about to show: it goes over the window.
+// A message box is about to show: it goes over the window; and it has gone.
 void win32ViewMessageComing();
+void win32ViewMessageGone();
 // settings.ini's full path, the system's separators; empty when the system names no data folder.
 std::string win32SettingsPath();
 

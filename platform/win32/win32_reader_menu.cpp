@@ -260,3 +260,9 @@ void win32ViewMessageComing() {
     if (!menuWindow || messageHook) return;
     messageHook = SetWindowsHookExA(WH_CBT, centreMessageBox, nullptr, GetCurrentThreadId());
 }
+
+void win32ViewMessageGone() {
+    // A box that never activated leaves the hook behind: it must not move the next dialog.
+    if (messageHook) UnhookWindowsHookEx(messageHook);
+    messageHook = nullptr;
+}
