@@ -113,6 +113,10 @@ int win32ClipboardText(std::string& utf8);
 // other keys and clicks, handed to the front end's hooks.
 
 extern PaceHooks win32PaceHooks;  // all null: the menu's items and the keys do nothing
+// The View menu's Skip, Skip Unread Text and Auto, after the story's commands (40001-40007).
+const int win32SkipCommand = 40101;
+const int win32SkipUnreadCommand = 40102;
+const int win32AutoCommand = 40103;
 // Modal dialogs and message boxes shown so far (the About box is none).
 extern int win32DialogsShown;
 
@@ -198,8 +202,9 @@ void win32ShowRecentStories(const RecentStories& list);
 void win32ReaderMenuMade(HWND hwnd);
 // The window's messages for them, before the engine's: 1 when one was theirs.
 int win32ReaderMenuMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// A message box is about to show: it goes over the window.
+// A message box is about to show: it goes over the window; and it has gone.
 void win32ViewMessageComing();
+void win32ViewMessageGone();
 // settings.ini's full path, the system's separators; empty when the system names no data folder.
 std::string win32SettingsPath();
 

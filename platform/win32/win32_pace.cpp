@@ -25,12 +25,13 @@ const LPARAM keyUpFlags = static_cast<LPARAM>(0xC0000001u);
 
 // The View menu's commands, after the story's (40001-40007).
 enum ViewCommand {
-    viewSkip = 40101,
+    viewSkip = win32SkipCommand,
     viewSkipUnread,
     viewAuto,
     viewSpeedFirst,  // Slow, Normal, Fast in turn
     viewSkipToChoice = viewSpeedFirst + 3,  // after the three speeds
 };
+static_assert(viewSkipUnread == win32SkipUnreadCommand && viewAuto == win32AutoCommand, "the commands others name");
 const char viewMenuText[] = "View";
 const char skipItem[] = "Skip\tCtrl (held)";
 const char skipToChoiceItem[] = "Skip to Next Choice";

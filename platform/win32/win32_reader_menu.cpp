@@ -54,8 +54,11 @@ const MenuName menuNames[] = {
     {menuAbout, 0, L"&About"},
     {menuEnd, 0, L"E&nd"},
     {menuCopyText, 0, L"&Copy Text\tCtrl+C"},
+    {win32SkipCommand, 0, L"&Skip\tCtrl (held), Ctrl+Shift+S"},
+    {win32SkipUnreadCommand, 0, L"Skip &Unread Text"},
+    {win32AutoCommand, 0, L"&Auto\tA"},
 };
-static_assert(std::size(menuNames) == 9, "three menus and six items");
+static_assert(std::size(menuNames) == 12, "three menus and nine items");
 
 void nameMenus(HWND hwnd) {
     HMENU bar = GetMenu(hwnd);
@@ -86,23 +89,26 @@ void nameMenus(HWND hwnd) {
 struct CommandKey {
     WPARAM key;
     int control;  // 1: with Ctrl
+    int shift;    // 1: with Shift
     int command;  // sent as the menu sends it
     LPARAM slot;  // 0: the list asks; else the bookmark slot
 };
 // Save and Load with their list; F5 and F9 save into and load from slot 1 at once.
 const CommandKey commandKeys[] = {
-    {'S', 1, menuSave, 0},
-    {'L', 1, menuLoad, 0},
-    {VK_F5, 0, menuSave, 1},
-    {VK_F9, 0, menuLoad, 1},
-    {'O', 1, openStory, 0},
+    {'S', 1, 0, menuSave, 0},
+    {'L', 1, 0, menuLoad, 0},
+    {VK_F5, 0, 0, menuSave, 1},
+    {VK_F9, 0, 0, menuLoad, 1},
+    {'O', 1, 0, openStory, 0},
+    {'S', 1, 1, win32SkipCommand, 0},
 };
-static_assert(std::size(commandKeys) == 5, "Ctrl+S, Ctrl+L, F5, F9, Ctrl+O");
+static_assert(std::size(commandKeys) == 6, "Ctrl+S, Ctrl+L, F5, F9, Ctrl+O, Ctrl+Shift+S");
 
 int commandKey(HWND hwnd, WPARAM key) {
     int control = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
+    int shift = GetKeyState(VK_SHIFT) < 0;
     for (const CommandKey& k : commandKeys) {
-        if (k.key != key || k.control != control) continue;
+        if (k.key != key || k.control != control || k.shift != shift) continue;
         PostMessageA(hwnd, WM_COMMAND, static_cast<WPARAM>(k.command), k.slot);
         return 1;
     }
@@ -253,4 +259,10 @@ int win32ReaderMenuMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 void win32ViewMessageComing() {
     if (!menuWindow || messageHook) return;
     messageHook = SetWindowsHookExA(WH_CBT, centreMessageBox, nullptr, GetCurrentThreadId());
+}
+
+void win32ViewMessageGone() {
+    // A box that never activated leaves the hook behind: it must not move the next dialog.
+    if (messageHook) UnhookWindowsHookEx(messageHook);
+    messageHook = nullptr;
 }

@@ -404,6 +404,7 @@ void platMessageBox(const char* text, const char* caption) {
     }
     win32ViewMessageComing();
     MessageBoxA(nullptr, text, caption, MB_OK);
+    win32ViewMessageGone();
     messageShowing = 0;
 }
 

@@ -160,9 +160,11 @@ BAT
 # the system keeps every user's programs and uninstall entries in.
 cat > "$work/inventory.sh" <<'INV'
 # Wine writes its own precompiled driver lists (windows/inf/*.pnf) when a
-# device first shows up, at any time; they are no installer's.
+# device first shows up, at any time; they are no installer's. Nor is the
+# reader's own folder (%APPDATA%\tvaro: the settings, the recent stories, the
+# bookmarks), which the program writes as it plays and an uninstall keeps.
 (cd "$WINEPREFIX/drive_c" && find . | grep -v -e '^\./users/[^/]*/Temp' -e '^\./users/[^/]*/AppData/Local/Programs$' \
-  -e '^\./windows/inf/[^/]*\.pnf$' | sort)
+  -e '^\./windows/inf/[^/]*\.pnf$' -e '^\./users/[^/]*/AppData/Roaming/tvaro' | sort)
 grep '^\[' "$WINEPREFIX/user.reg" | sed 's/\] [0-9]*$/]/' |
   grep -v -x -e '\[Software\\\\Classes\]' -e '\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\]' | sort
 INV
@@ -242,7 +244,9 @@ step "opening the package by the .qxn open command alone, the window's icon"
 timeout 60 wine "${args[@]}" > "$work/open.log" 2>&1 &
 seen=0
 for _ in $(seq 1 150); do
-  if id=$(xwininfo -root -tree 2>/dev/null | awk '/"TVARO Novel":/ {print $1; exit}') && [ -n "$id" ]; then
+  # The reader's window: "STORY — tvaro — page N" once the story shows (the
+  # X name holds the dashes as the Latin-1 it is written in allows).
+  if id=$(xwininfo -root -tree 2>/dev/null | awk '/"TVARO Novel":|tvaro.*page [0-9]+":/ {print $1; exit}') && [ -n "$id" ]; then
     xprop -id "$id" -notype 32c _NET_WM_ICON > "$work/icon.txt" 2>&1 && grep -q '=' "$work/icon.txt" && { seen=1; break; }
   fi
   sleep 0.2

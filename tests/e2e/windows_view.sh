@@ -10,7 +10,9 @@
 # just below its question and 2 takes the second button; after U U three
 # Downs read on as the scripted D...DUUDDS; a story closed opens again where
 # it was (not with --from-start), and File > Open Recent opens the one
-# before there; with Wine's LogPixels at 192 zoom 1 is the display scaled by 2.
+# before there; ten sequences of keys and clicks in the window show what
+# the scripted keys show; with Wine's LogPixels at 192 zoom 1 is the
+# display scaled by 2.
 # Skips (exit 77; a failure under CI=true) where MinGW-w64, Wine, Xvfb or
 # xdotool is missing.
 set -u
@@ -272,6 +274,34 @@ xdotool key --window "$main" --delay 300 Down Down Down Up Up Down Down Down
 sleep 1
 same "DDD UU DDD in the window as the scripted DDDUUDDS" 2 left
 close_window
+
+# The reader's view agrees with the scripted run: what the window is given
+# (D, U, S keys; c a left click, r a right click, w the wheel away, t
+# towards) shows what the scripted keys show. On the newest backlog page a
+# forward move leaves the backlog, as S does.
+step "the window's keys and mouse against the scripted keys, a table of ten"
+printf '[view]\r\nzoom=2\r\n' > "$appdata/tvaro/settings.ini"
+for row in c:D cc:DD ccw:DDU ccwt:DDUD ccwtt:DDUDS cr:DS crr:DSS DDUUr:DDUUS DDDwwttt:DDDUUDDS Dcwr:DDUS; do
+  given=${row%%:*} keys=${row#*:}
+  timeout 60 wine "$win/tvaro.exe" --keys "$keys" --snapshot "Z:$work/table-$given.png" \
+    --state "Z:$work/table-$given.json" "Z:$b" > /dev/null 2>&1 || note "the scripted run of '$keys' failed"
+  open_window "$b" --from-start || break
+  xdotool mousemove $((X + 640)) $((Y + H - 200))
+  for ((i = 0; i < ${#given}; i++)); do
+    case ${given:i:1} in
+      D) xdotool key --window "$main" Down ;;
+      U) xdotool key --window "$main" Up ;;
+      S) xdotool key --window "$main" space ;;
+      c) xdotool click 1 ;;
+      r) xdotool click 3 ;;
+      w) xdotool click 4 ;;
+      t) xdotool click 5 ;;
+    esac
+    sleep 0.3
+  done
+  same "the window's $given as the scripted $keys" 2 "table-$given"
+  close_window
+done
 
 step "resumed where the window was closed; --from-start; Open Recent"
 printf '[view]\r\nzoom=2\r\n' > "$appdata/tvaro/settings.ini"
