@@ -207,6 +207,13 @@ void win32ViewMessageComing();
 void win32ViewMessageGone();
 // settings.ini's full path, the system's separators; empty when the system names no data folder.
 std::string win32SettingsPath();
+// The profile functions read and write a private copy of settings.ini,
+// never the file itself, which is read and replaced through the kept
+// files' calls. 1 with copy named when it was made; replaceable: the file
+// may be replaced with it afterwards. The caller deletes the copy.
+int win32OpenSettingsCopy(std::string& copy, int& replaceable);
+// The copy, as the profile functions left it, replaces settings.ini.
+void win32KeepSettingsCopy(const std::string& copy);
 
 // ---------------------------------------------------------------- PRINTED TEXT
 // text (ASCII, '\n' lines) where the reader sees it: standard output when it

@@ -54,52 +54,6 @@ HMENU viewMenu, speedMenu;
 int pressing;     // our own Down is on its way: not the reader's key
 Win32PaceSettings chosen = {0, win32NormalAutoSpeed};
 
-// The folder is the user's; the system takes '\' in a full path of an
-// .ini file, and '/' is never a byte inside a double-byte character.
-std::string settingsPath() {
-    std::string folder = win32DataFolder();
-    if (folder.empty()) return std::string();
-    std::string path = folder + settingsFile;
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
-
-// The profile functions read and write a private copy in the temporary
-// folder, never settings.ini itself: the file is read and replaced through
-// the kept files' calls, so a link, a device or a huge file there is no
-// settings file (the defaults hold, and it is left as it is). 1 with copy
-// named when the copy was made; replaceable: the file may be replaced
-// with the copy afterwards (it was read, or it is missing).
-int openSettingsCopy(std::string& copy, int& replaceable) {
-    std::vector<uint8_t> bytes;
-    std::string path = settingsPath();
-    if (path.empty()) return 0;
-    int got = hostReadWholeFile(path, maxSettingsFileBytes, bytes);
-    replaceable = got == keptFileRead || got == keptFileMissing;
-    char folder[MAX_PATH + 1], name[MAX_PATH + 1];
-    DWORD n = GetTempPathA(sizeof folder, folder);
-    if (n == 0 || n >= sizeof folder || !GetTempFileNameA(folder, "tvs", 0, name)) return 0;
-    copy = name;
-    HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
-    DWORD written = 0;
-    int ok = file != INVALID_HANDLE_VALUE &&
-             (bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                                written == bytes.size()));
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    if (!ok) DeleteFileA(name);
-    return ok;
-}
-
-// The copy, as the profile functions left it, replaces settings.ini.
-void keepSettingsCopy(const std::string& copy) {
-    std::vector<uint8_t> bytes;
-    std::string reason;
-    if (hostReadWholeFile(copy, maxSettingsFileBytes, bytes) == keptFileRead &&
-        hostMakeDirectories(win32DataFolder()))
-        hostReplaceFile(settingsPath(), bytes, reason);
-}
-
 void showMode() {
     int mode = win32PaceHooks.mode ? win32PaceHooks.mode() : 0;
     if (!viewMenu) return;
@@ -133,11 +87,11 @@ void settingsChosen() {
     win32PaceHooks.settings(chosen.skipUnread, chosen.autoSpeed);
     std::string copy;
     int replaceable = 0;
-    if (!openSettingsCopy(copy, replaceable)) return;
+    if (!win32OpenSettingsCopy(copy, replaceable)) return;
     WritePrivateProfileStringA(readingSection, skipUnreadKey, chosen.skipUnread ? "1" : "0", copy.c_str());
     char speed[2] = {static_cast<char>('0' + chosen.autoSpeed), '\0'};
     WritePrivateProfileStringA(readingSection, autoSpeedKey, speed, copy.c_str());
-    if (replaceable) keepSettingsCopy(copy);
+    if (replaceable) win32KeepSettingsCopy(copy);
     DeleteFileA(copy.c_str());
 }
 
@@ -177,11 +131,46 @@ std::string win32SettingsPath() {
     return path;
 }
 
+// The profile functions read and write a private copy in the temporary
+// folder, never settings.ini itself: the file is read and replaced through
+// the kept files' calls, so a link, a device or a huge file there is no
+// settings file (the defaults hold, and it is left as it is). 1 with copy
+// named when the copy was made; replaceable: the file may be replaced
+// with the copy afterwards (it was read, or it is missing).
+int win32OpenSettingsCopy(std::string& copy, int& replaceable) {
+    std::vector<uint8_t> bytes;
+    std::string path = win32SettingsPath();
+    if (path.empty()) return 0;
+    int got = hostReadWholeFile(path, maxSettingsFileBytes, bytes);
+    replaceable = got == keptFileRead || got == keptFileMissing;
+    char folder[MAX_PATH + 1], name[MAX_PATH + 1];
+    DWORD n = GetTempPathA(sizeof folder, folder);
+    if (n == 0 || n >= sizeof folder || !GetTempFileNameA(folder, "tvs", 0, name)) return 0;
+    copy = name;
+    HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    DWORD written = 0;
+    int ok = file != INVALID_HANDLE_VALUE &&
+             (bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                                written == bytes.size()));
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (!ok) DeleteFileA(name);
+    return ok;
+}
+
+// The copy, as the profile functions left it, replaces settings.ini.
+void win32KeepSettingsCopy(const std::string& copy) {
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (hostReadWholeFile(copy, maxSettingsFileBytes, bytes) == keptFileRead &&
+        hostMakeDirectories(win32DataFolder()))
+        hostReplaceFile(win32SettingsPath(), bytes, reason);
+}
+
 Win32PaceSettings win32LoadPaceSettings() {
     Win32PaceSettings s = {0, win32NormalAutoSpeed};
     std::string copy;
     int replaceable = 0;
-    if (!openSettingsCopy(copy, replaceable)) return s;
+    if (!win32OpenSettingsCopy(copy, replaceable)) return s;
     // Written by hand too: only the values the menu writes count.
     char value[8] = "";
     GetPrivateProfileStringA(readingSection, skipUnreadKey, "", value, sizeof value, copy.c_str());

@@ -198,26 +198,31 @@ LRESULT CALLBACK centreMessageBox(int code, WPARAM wParam, LPARAM lParam) {
 
 RecentStories win32LoadRecentStories() {
     RecentStories list = {};
-    std::string path = win32SettingsPath();
-    if (path.empty()) return list;
+    std::string copy;
+    int replaceable = 0;
+    if (!win32OpenSettingsCopy(copy, replaceable)) return list;
     for (int i = 0; i < maxRecentStories; ++i) {
         char value[MAX_PATH] = "";
         char key[4] = {static_cast<char>('0' + i), '\0'};
-        GetPrivateProfileStringA(recentSection, key, "", value, sizeof value, path.c_str());
+        GetPrivateProfileStringA(recentSection, key, "", value, sizeof value, copy.c_str());
         if (value[0] && list.count < maxRecentStories) list.paths[list.count++] = value;
     }
+    DeleteFileA(copy.c_str());
     // Stories moved or deleted since are no longer offered.
     keepExistingStories(list, exists);
     return list;
 }
 
 void win32SaveRecentStories(const RecentStories& list) {
-    std::string path = win32SettingsPath();
-    if (path.empty() || !hostMakeDirectories(win32DataFolder())) return;
+    std::string copy;
+    int replaceable = 0;
+    if (!win32OpenSettingsCopy(copy, replaceable)) return;
     for (int i = 0; i < maxRecentStories; ++i) {
         char key[4] = {static_cast<char>('0' + i), '\0'};
-        WritePrivateProfileStringA(recentSection, key, i < list.count ? list.paths[i].c_str() : nullptr, path.c_str());
+        WritePrivateProfileStringA(recentSection, key, i < list.count ? list.paths[i].c_str() : nullptr, copy.c_str());
     }
+    if (replaceable) win32KeepSettingsCopy(copy);
+    DeleteFileA(copy.c_str());
 }
 
 void win32ShowRecentStories(const RecentStories& list) {

@@ -57,10 +57,12 @@ const char viewSection[] = "view";
 const char windowSection[] = "window";
 
 int readInt(const char* section, const char* key, int fallback, int low, int high) {
-    std::string path = win32SettingsPath();
-    if (path.empty()) return fallback;
+    std::string copy;
+    int replaceable = 0;
+    if (!win32OpenSettingsCopy(copy, replaceable)) return fallback;
     char value[16] = "";
-    GetPrivateProfileStringA(section, key, "", value, sizeof value, path.c_str());
+    GetPrivateProfileStringA(section, key, "", value, sizeof value, copy.c_str());
+    DeleteFileA(copy.c_str());
     // The file is the user's to edit: anything but a number in range is left out.
     char* end = nullptr;
     long v = std::strtol(value, &end, 10);
@@ -69,9 +71,12 @@ int readInt(const char* section, const char* key, int fallback, int low, int hig
 }
 
 void writeInt(const char* section, const char* key, int value) {
-    std::string path = win32SettingsPath();
-    if (path.empty() || !hostMakeDirectories(win32DataFolder())) return;
-    WritePrivateProfileStringA(section, key, std::to_string(value).c_str(), path.c_str());
+    std::string copy;
+    int replaceable = 0;
+    if (!win32OpenSettingsCopy(copy, replaceable)) return;
+    WritePrivateProfileStringA(section, key, std::to_string(value).c_str(), copy.c_str());
+    if (replaceable) win32KeepSettingsCopy(copy);
+    DeleteFileA(copy.c_str());
 }
 
 void saveSettings() {

@@ -341,7 +341,10 @@ async function hostile(page) {
 // the page of a story whose name holds "<!--<script>", which would swallow
 // the rest of the page were it not escaped.
 async function oneFile(browser, file, scenario, what) {
-  const page = await browser.newPage();
+  // A context of its own: a story of the same bytes keeps its place under
+  // the same key, and this page must open at the story's start.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   page.on("request", (r) => { if (!/^(file|data|blob):/.test(r.url())) errors.push("fetched " + r.url()); });
@@ -359,6 +362,7 @@ async function oneFile(browser, file, scenario, what) {
   }
   if (errors.length) fail(`${what}: ` + errors.join("; "));
   await page.close();
+  await context.close();
 }
 
 // ---------------------------------------------------------------- START
