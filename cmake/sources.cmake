@@ -51,7 +51,7 @@ set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win3
 set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dialogs.cpp
   platform/win32/win32_host_files.cpp platform/win32/win32_host_store.cpp platform/win32/win32_edit.cpp
   platform/win32/win32_about.cpp platform/win32/win32_pace.cpp platform/win32/win32_console.cpp
-  platform/win32/win32_view.cpp platform/win32/win32_reader_menu.cpp ${TVARO_READER_VIEW_SOURCES})
+  platform/win32/win32_view.cpp platform/win32/win32_reader_menu.cpp platform/win32/win32_compile.cpp ${TVARO_READER_VIEW_SOURCES})
 # The browser driver with its own text engine and letter case over the shared
 # files, surfaces, names, text measures and line breaking (web/CMakeLists.txt builds it).
 set(TVARO_WEB_SOURCES platform/platform_common.cpp platform/text_layout.cpp platform/text_metrics.cpp
@@ -84,7 +84,8 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/dialog_snapshot.cpp
   frontends/compile_scenario.cpp
 )
-set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp frontends/win32_reader.cpp)
+set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp frontends/win32_reader.cpp
+  frontends/compile_scenario.cpp)
 set(TVARO_WEB_FRONTEND_SOURCES frontends/state_report.cpp frontends/model_report.cpp frontends/web_player.cpp
   frontends/bookmark_file.cpp frontends/bookmark_picture.cpp frontends/bookmark_commands.cpp frontends/bookmark_list.cpp
   frontends/page_text.cpp frontends/reading_history.cpp frontends/read_pages.cpp frontends/reading_pace.cpp)

@@ -1,8 +1,6 @@
 // compile_scenario.cpp -- File > System > Compile Scenario: tvaro-pack run on the open text scenario.
 #include "frontends/compile_scenario.h"
 
-#include <filesystem>
-
 #include "platform/platform.h"
 #include "scenario/discovery.h"
 
@@ -12,15 +10,30 @@ namespace {
 
 const char compileCaption[] = "Compile Scenario";
 
+// Paths are host text with '/' between directories; neither '/' nor '.'
+// occurs inside a double-byte character, so plain byte searches are safe.
+std::string withPackageExtension(const std::string& config) {
+    size_t slash = config.rfind('/');
+    size_t dot = config.rfind('.');
+    size_t stem = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? config.size() : dot;
+    return config.substr(0, stem) + ".qxn";
+}
+
 }  // namespace
 
-std::string packToolBeside() {
+std::string programBeside(const char* name) {
     char exe[maxPathBytes];
     if (!platExecutablePath(exe, sizeof exe)) return std::string();
-    std::filesystem::path tool = std::filesystem::path(exe).parent_path() / "tvaro-pack";
-    std::error_code error;
-    return std::filesystem::is_regular_file(tool, error) ? tool.string() : std::string();
+    std::string tool = exe;
+    size_t slash = tool.rfind('/');
+    tool = (slash == std::string::npos ? std::string() : tool.substr(0, slash + 1)) + name;
+    HostFile file = platOpenFile(tool.c_str());  // a regular file, or nothing to run
+    if (!file) return std::string();
+    platCloseFile(file);
+    return tool;
 }
+
+std::string packToolBeside() { return programBeside("tvaro-pack"); }
 
 void compileOpenScenario() {
     if (!compileHost.askPath || !compileHost.show || !compileHost.run || !compileHost.tool) return;
@@ -29,7 +42,7 @@ void compileOpenScenario() {
         compileHost.show(compileCaption, config + " is a package already: there is nothing to compile.");
         return;
     }
-    std::string suggested = std::filesystem::path(config).replace_extension(".qxn").string(), chosen;
+    std::string suggested = withPackageExtension(config), chosen;
     if (!compileHost.askPath(compileCaption, suggested, chosen) || chosen.empty()) return;
     std::string tool = compileHost.tool();
     if (tool.empty()) {

@@ -19,7 +19,9 @@ struct CompileHost {
 };
 extern CompileHost compileHost;
 
-// The packing tool beside the running player: empty when there is none.
+// The program of that file name beside the running player: empty when
+// there is none. packToolBeside: tvaro-pack beside tvaro.
+std::string programBeside(const char* name);
 std::string packToolBeside();
 
 // Asks where the package goes (the scenario's name with .qxn beside it

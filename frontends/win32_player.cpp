@@ -22,6 +22,7 @@
 #include "app/startup.h"
 #include "frontends/bookmark_commands.h"
 #include "frontends/bookmark_list.h"
+#include "frontends/compile_scenario.h"
 #include "frontends/page_text.h"
 #include "frontends/reading_pace.h"
 #include "frontends/scenario_argument.h"
@@ -137,11 +138,18 @@ void copyToClipboard() {
     std::fprintf(stderr, "tvaro: the clipboard could not be had; pageText is the text copied\n");
 }
 
-// The page's text, the pace, then the bookmarks, in front of the main
-// window's procedure, as the desktop player has them.
+std::string packToolBesideExe() { return programBeside("tvaro-pack.exe"); }
+
+// Compile Scenario (a reader's only: a scripted run leaves compileHost
+// empty), then the page's text, the pace and the bookmarks, in front of the
+// main window's procedure, as the desktop player has them.
 long readerWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
-    long result = pageTextWindowProc(window, message, wParam, lParam);
     int command = message == msgCommand ? static_cast<int>(wParam & 0xFFFF) : 0;
+    if (command == menuCompileScenario && engineReady && compileHost.run) {
+        compileOpenScenario();
+        return 0;
+    }
+    long result = pageTextWindowProc(window, message, wParam, lParam);
     if (command == menuCopyText && engineReady) copyToClipboard();  // as pageTextWindowProc copied it
     return result;
 }
@@ -321,6 +329,7 @@ int runReader() {
     bookmarkFolder.clear();
     bookmarkAskSlot = askBookmarkSlot;
     automaticBookmark = 1;
+    compileHost = {win32AskSavePath, win32ShowReport, win32RunProgram, packToolBesideExe};
     startReader(0);
     if (classicWindow) return runPlayer(readerWindowProc);
     bookmarkNoneText = firstNoBookmarks;

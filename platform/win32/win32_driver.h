@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/pace_hooks.h"
 #include "platform/platform.h"
@@ -221,3 +222,16 @@ void win32KeepSettingsCopy(const std::string& copy);
 // started the program, else a message box with caption. 0, or 1 when it
 // could not be written.
 int win32PrintText(const std::string& text, const char* caption);
+
+// ---------------------------------------------------------------- COMPILE SCENARIO
+// File > System > Compile Scenario's hooks (win32_compile.cpp), host text throughout.
+
+// The system's save dialog over the main window, at suggested's folder and
+// name; the path chosen with '/' separators, or 0 when cancelled.
+int win32AskSavePath(const char* caption, const std::string& suggested, std::string& chosen);
+// A message box with caption, as the engine's messages are shown.
+void win32ShowReport(const char* caption, const std::string& text);
+// Runs program with args (each quoted as the C runtime splits them), its
+// standard output and error through one pipe into output, and waits for it
+// a minute at most before stopping it. The exit status; -1 when it could not start.
+int win32RunProgram(const std::string& program, const std::vector<std::string>& args, std::string& output);

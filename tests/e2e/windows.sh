@@ -10,7 +10,8 @@
 # transcripts are the same bytes, and Copy Text's pageText the same text.
 # The pages read that End writes (KEY.tvread) are the same bytes; in the
 # window, View > Skip Unread Text is kept and Auto (A) turns the pages.
-# --help and --version print what the Linux program does.
+# --help and --version print what the Linux program does. File > System >
+# Compile Scenario in the window packs the story as tvaro-pack does.
 # Skips, saying why, where MinGW-w64 is missing or Wine cannot start (exit
 # 77; a failure under CI=true).
 set -u
@@ -52,6 +53,14 @@ for exe in tvaro.exe tvaro-pack.exe; do
     esac
   done
 done
+# The test's own hand on the window: menu commands, the save dialog, message boxes.
+if ! x86_64-w64-mingw32-g++ -std=c++17 -O2 -static -o "$work/window_probe.exe" "$here/window_probe.cpp" \
+    > "$work/probe.log" 2>&1; then
+  cat "$work/probe.log"
+  echo "FAIL: building window_probe.exe"
+  exit 1
+fi
+compile_command=$(sed -n 's/^ *menuCompileScenario = \([0-9]*\),.*/\1/p' "$root/resources/dialogs.h")
 step "ok: tvaro.exe and tvaro-pack.exe cross-built, needing only $(x86_64-w64-mingw32-objdump -p "$win/tvaro.exe" | awk '/DLL Name:/ {printf "%s ", $3}')"
 
 for tool in wine wineserver xvfb-run python3; do
@@ -404,6 +413,50 @@ wine_run "$win/tvaro-pack.exe" "Z:$work/broken/s.qxt" "Z:$work/broken/s.qxn" > "
 wine_run "$win/tvaro-pack.exe" --no-check "Z:$work/broken/s.qxt" "Z:$work/broken/s.qxn" > "$work/pack.out" 2>&1 &&
   cmp -s "$work/broken/linux.qxn" "$work/broken/s.qxn" || fail "tvaro-pack.exe --no-check: $(cat "$work/pack.out")"
 
+# File > System > Compile Scenario in the window: the save dialog answered
+# with a path with blanks, tvaro-pack.exe run beside tvaro.exe, what it said
+# in a message box. The package is tvaro-pack's own bytes; a checker error
+# makes none and is shown; a package has nothing to compile.
+step "File > System > Compile Scenario in the window"
+probe=$work/window_probe.exe
+mkdir -p "$work/compile/out dir" "$work/compile/my story"
+cp "$work/gfx/"* "$work/compile/my story/"
+cp -r "$work/broken" "$work/compile/"
+printf 'abc\r\n%%n\r\n%%jtxyz\r\n%%z\r\n' > "$work/compile/broken/s.txt"
+compile_in_window() {  # compile_in_window NAME STORY [SAVE]: the box's text in NAME.shown; 1 when a step failed
+  local name=$1 story=$2 pid ok=0
+  local answer="Z:$(printf '%s' "$work/compile/out dir/$name.qxn" | tr / '\\')"
+  timeout 60 wine "$win/tvaro.exe" "Z:$story" > /dev/null 2>&1 &
+  pid=$!
+  wine_run "$probe" command "TVARO Novel" "$COMPILE_COMMAND" &&
+    { [ -z "${3:-}" ] || wine_run "$probe" save "Compile Scenario" "$answer"; } &&
+    wine_run "$probe" message "Compile Scenario" > "$work/$name.shown" && ok=1
+  wine_run "$probe" close "TVARO Novel" > /dev/null 2>&1
+  wait "$pid" || ok=0
+  [ $ok = 1 ] || { fail "compile $name: the window, its save dialog or its message did not come"; return 1; }
+}
+"$pack" "$work/compile/my story/gfx.qxt" "$work/compile/linux.qxn" > /dev/null 2>&1 ||
+  fail "tvaro-pack (Linux) could not pack gfx.qxt"
+if compile_in_window menu "$work/compile/my story/gfx.qxt" save; then
+  cmp -s "$work/compile/linux.qxn" "$work/compile/out dir/menu.qxn" ||
+    fail "Compile Scenario made another package than tvaro-pack"
+  grep -q "^The package is written: Z:$work/compile/out dir/menu.qxn" "$work/menu.shown" ||
+    fail "Compile Scenario said: $(cat "$work/menu.shown")"
+  cases=$((cases + 1))
+fi
+if compile_in_window broken "$work/compile/broken/s.qxt" save; then
+  [ ! -e "$work/compile/out dir/broken.qxn" ] || fail "Compile Scenario packed a scenario with an error"
+  grep -q "s.txt:3:4: error: label 'xyz' is not defined" "$work/broken.shown" &&
+    grep -q "^Nothing was packed: the errors above stop it." "$work/broken.shown" ||
+    fail "Compile Scenario on an error said: $(cat "$work/broken.shown")"
+  cases=$((cases + 1))
+fi
+if compile_in_window package "$work/pkg/gfx.qxn"; then
+  grep -q "gfx.qxn is a package already: there is nothing to compile." "$work/package.shown" ||
+    fail "Compile Scenario on a package said: $(cat "$work/package.shown")"
+  cases=$((cases + 1))
+fi
+
 # Usage errors: status 2 with a reason; the state on standard output.
 step "usage errors and the state on standard output"
 for args in "--keys Z Z:$work/one" "--bogus" "Z:$work/one/story.txt" "--keys"; do
@@ -563,8 +616,8 @@ exit $failed
 INSIDE
 
 step "starting Xvfb for Wine"
-timeout 900 xvfb-run -a -s "-screen 0 1024x768x24" env TVARO="$TVARO" bash "$work/inside.sh" "$work" "$win" "$pack" \
-  3>&1 > "$work/inside.log" 2>&1
+timeout 900 xvfb-run -a -s "-screen 0 1024x768x24" env TVARO="$TVARO" COMPILE_COMMAND="$compile_command" \
+  bash "$work/inside.sh" "$work" "$win" "$pack" 3>&1 > "$work/inside.log" 2>&1
 status=$?
 if [ ! -e "$work/started" ]; then
   skip "Xvfb could not start, so Wine has no display: $(tail -n 1 "$work/inside.log")"
