@@ -426,7 +426,7 @@ printf 'abc\r\n%%n\r\n%%jtxyz\r\n%%z\r\n' > "$work/compile/broken/s.txt"
 compile_in_window() {  # compile_in_window NAME STORY [SAVE]: the box's text in NAME.shown; 1 when a step failed
   local name=$1 story=$2 pid ok=0
   local answer="Z:$(printf '%s' "$work/compile/out dir/$name.qxn" | tr / '\\')"
-  timeout 60 wine "$win/tvaro.exe" "Z:$story" > /dev/null 2>&1 &
+  timeout 60 wine "$win/tvaro.exe" --classic-window "Z:$story" > /dev/null 2>&1 &
   pid=$!
   wine_run "$probe" command "TVARO Novel" "$COMPILE_COMMAND" &&
     { [ -z "${3:-}" ] || wine_run "$probe" save "Compile Scenario" "$answer"; } &&
