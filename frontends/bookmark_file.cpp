@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "frontends/byte_cursor.h"
+
 namespace {
 
 const char magic[] = "TVBKMARK";
@@ -17,29 +19,8 @@ static_assert(maxBookmarkFileBytes ==
               "the longest file");
 
 void putU8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
-void putLe(std::vector<uint8_t>& out, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 void setLe32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// Reads within [at, end); a read past end fails and returns 0.
-struct Cursor {
-    const uint8_t* data;
-    size_t at, end;
-    int failed;
-};
-
-uint64_t takeLe(Cursor& c, int bytes) {
-    if (c.end - c.at < static_cast<size_t>(bytes)) {
-        c.failed = 1;
-        return 0;
-    }
-    uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(c.data[c.at + i]) << (8 * i);
-    c.at += static_cast<size_t>(bytes);
-    return v;
 }
 
 uint32_t le32(const uint8_t* p) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frontends/byte_cursor.h"
 #include "frontends/bookmark_commands.h"
 #include "frontends/bookmark_file.h"
 #include "platform/host_store.h"
@@ -39,10 +40,6 @@ std::vector<uint32_t> readOffsets;  // sorted, no repeats
 int recordLoaded;                   // loadReadPages ran for this story
 int recordChanged;                  // pages were read since it was loaded
 int fileUnusable;                   // the story's file is kept as it is: never written over
-
-void putLe(std::vector<uint8_t>& out, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 uint64_t le(const uint8_t* p, int bytes) {
     uint64_t v = 0;

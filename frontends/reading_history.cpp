@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "frontends/byte_cursor.h"
 #include "frontends/state_report.h"
 
 ReadingHistory readingHistory;
@@ -13,32 +14,10 @@ namespace {
 
 const char choiceMark[] = "\xE2\x86\x92 ";  // U+2192 RIGHTWARDS ARROW and a blank
 
-void putLe(std::vector<uint8_t>& out, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 void putText(std::vector<uint8_t>& out, const std::string& text) {
     size_t n = text.size() < maxHistoryTextBytes ? text.size() : maxHistoryTextBytes;
     putLe(out, n, 4);
     out.insert(out.end(), text.begin(), text.begin() + static_cast<long>(n));
-}
-
-// Reads within [at, end); a read past end fails and returns 0.
-struct Cursor {
-    const uint8_t* data;
-    size_t at, end;
-    int failed;
-};
-
-uint64_t takeLe(Cursor& c, int bytes) {
-    if (c.end - c.at < static_cast<size_t>(bytes)) {
-        c.failed = 1;
-        return 0;
-    }
-    uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(c.data[c.at + i]) << (8 * i);
-    c.at += static_cast<size_t>(bytes);
-    return v;
 }
 
 // A length is checked against what is left before anything is copied.
