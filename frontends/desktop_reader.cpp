@@ -5,6 +5,7 @@
 
 #include "app/startup.h"
 #include "frontends/bookmark_commands.h"
+#include "frontends/page_text.h"
 #include "platform/host_files.h"
 #include "platform/qt/desktop_driver.h"
 #include "platform/reader_view.h"
@@ -81,8 +82,7 @@ long desktopReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_
     long result = nextProc(window, message, wParam, lParam);
     if (message == msgCreate) {
         storyName = nameOfStory();
-        if (engineReady && resumesOnOpen(options.resume, options.fromStart, haveAutomaticBookmark()))
-            loadBookmark(window, 0);
+        if (resumesOnOpen(options.resume, options.fromStart, 1)) resumeAutomaticBookmark(window);
     }
     if (message != msgDestroy) showTitle();
     return result;

@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "frontends/bookmark_commands.h"
 #include "frontends/reading_history.h"
 #include "platform/cp932_text.h"
 #include "platform/text_watch.h"
@@ -214,6 +215,14 @@ void pageTextAfterRestore(int historyReplaced) {
             for (const std::string& block : liveBlocks)
                 historyAddBlock(pageCount, decodeCp932(block.data(), static_cast<int>(block.size())));
     }
+}
+
+int resumeAutomaticBookmark(HostWindow window) {
+    if (!engineReady || !haveAutomaticBookmark()) return 0;
+    long replacements = historyReplacements;
+    if (!loadBookmark(window, 0)) return 0;
+    pageTextAfterRestore(historyReplacements != replacements);
+    return 1;
 }
 
 long pageTextWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {

@@ -45,6 +45,10 @@ const std::string& takenHistoryReport();
 // no block of it was drawn in this run. historyReplaced: the bookmark put
 // its own history in place, which the page left belongs to no more.
 void pageTextAfterRestore(int historyReplaced);
+// Opening a story where the reader left it: the automatic bookmark, when
+// there is one that fits, loaded as a Load of it is, the page's text and
+// the history following it. 1 when the reading was put back.
+int resumeAutomaticBookmark(HostWindow window);
 
 // Takes menuCopyText (the key C) and menuHistory (the key H) before next; every other message goes to
 // next unchanged. Messages that arrive while the backlog is shown leave

@@ -24,7 +24,6 @@
 #include "frontends/model_report.h"
 #include "frontends/page_text.h"
 #include "frontends/read_pages.h"
-#include "frontends/reading_history.h"
 #include "frontends/reading_pace.h"
 #include "frontends/state_report.h"
 #include "platform/host_store.h"
@@ -129,15 +128,7 @@ void keepPlace(HostWindow window) {
 // else leaves the story at its start, and Load names what is wrong. The
 // pages of the backlog it brings back count as read: they were.
 void resumePlace(HostWindow window) {
-    if (!engineReady) return;
-    std::vector<uint8_t> bytes;
-    BookmarkFile file;
-    std::string path = bookmarkPath();
-    if (path.empty() || hostReadWholeFile(path, maxBookmarkFileBytes, bytes) != keptFileRead) return;
-    if (readBookmarkFile(bytes.data(), bytes.size(), storyKey(), file) != bookmarkFine || !file.slots[0].used) return;
-    long replacements = historyReplacements;
-    if (!loadBookmark(window, 0)) return;
-    pageTextAfterRestore(historyReplacements != replacements);
+    if (!resumeAutomaticBookmark(window)) return;
     webResumed();
 }
 

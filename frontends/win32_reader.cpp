@@ -8,6 +8,7 @@
 
 #include "app/startup.h"
 #include "frontends/bookmark_commands.h"
+#include "frontends/page_text.h"
 #include "platform/host_files.h"
 #include "platform/reader_view.h"
 #include "platform/win32/win32_driver.h"
@@ -110,7 +111,7 @@ long win32ReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t 
     long result = nextProc(window, message, wParam, lParam);
     if (message == msgCreate && engineReady) {
         noteRecent();
-        if (resumesOnOpen(options.resume, options.fromStart, haveAutomaticBookmark())) loadBookmark(window, 0);
+        if (resumesOnOpen(options.resume, options.fromStart, 1)) resumeAutomaticBookmark(window);
     }
     if (message != msgDestroy) showTitle();
     return result;

@@ -187,7 +187,6 @@ void resetInterpreter() {
     startScriptOver();
 }
 
-
 void clearInterpreterState() {
     scriptPos = 0;
     replaying = 0;

@@ -98,9 +98,8 @@ void makeIndex() {
         if (!next) break;
         i = static_cast<int>(static_cast<const uint8_t*>(next) - scriptData);
         if (scriptData[i + 1] == 't' && !addDefinition(scriptData + i + 2, i)) {
-            forgetLabelIndex();
-            labelIndex.script = scriptData;
-            labelIndex.size = scriptSize;
+            std::free(labelIndex.entries);
+            labelIndex.entries = nullptr;
             labelIndex.failed = 1;
             return;
         }
