@@ -4,6 +4,7 @@
 
 // Before Qt's headers: Qt takes the word "slots" for a macro.
 #include "frontends/bookmark_commands.h"
+#include "frontends/desktop_reader.h"
 #include "frontends/bookmark_list.h"
 #include "frontends/compile_scenario.h"
 #include "frontends/desktop_player.h"
@@ -1149,6 +1150,29 @@ TEST_F(PageTextDesktopTest, CtrlCAndEditCopyTextPutThePageOnTheClipboard) {
 std::string compileAnswer;  // the save dialog's answer; empty: cancelled
 std::string compileShown;   // what the report showed
 std::string packTool() { return TVARO_PACK; }
+
+// A story opened where it was left: the page's text follows the automatic
+// bookmark as it follows a Load.
+TEST_F(PageTextDesktopTest, ResumingWhereTheReaderLeftTakesThePagesTextWithIt) {
+    bookmarkFolder = makeTempDirectory("tvaro-desktop-resume");
+    QTest::keyClick(client(), Qt::Key_Down);
+    platSendMessage(window, msgCommand, menuCopyText, 0);
+    const std::string before = copiedPageText();
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(saveBookmark(window, 0), 1);
+    finishWindow();
+    // The next run loads the story again, as a new start of the program does.
+    std::free(scriptData);
+    scriptData = nullptr;
+    startDesktopPageText();
+    startDesktopReader({0, 1, 0}, desktopPageTextProc);
+    start(storyPath, desktopReaderProc);
+    show();
+    platSendMessage(window, msgCommand, menuCopyText, 0);
+    EXPECT_EQ(copiedPageText(), before);
+    finishWindow();
+    bookmarkFolder.clear();
+}
 
 TEST_F(PageTextDesktopTest, CompileScenarioPacksTheOpenStoryAsTvaroPackDoes) {
     compileHost.askPath = [](const char*, const std::string& suggested, std::string& chosen) {
