@@ -216,28 +216,35 @@ step "File > Start Over and File > Open Recent by their mnemonics, each in a fre
 open_window ' — tvaro' --from-start || exit 0
 keys Down Down Down Down Down
 sleep 0.5
-keys alt+f v
 # The window goes, and the same process, started afresh, shows a new one.
-reopened() {
-  local gone=0
-  main=""
-  for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --pid "$pid" --name ' — tvaro' >/dev/null 2>&1 || { gone=1; break; }
-    sleep 0.05
+# The window that goes is told by its id, so a new one shown at once is not
+# taken for the old; a mnemonic pressed before a loaded machine has opened
+# the menu is pressed again.
+reopened() {  # reopened KEYS...
+  local old=$main attempt gone
+  for attempt in 1 2 3; do
+    keys "$@"
+    gone=0
+    for _ in $(seq 1 100); do
+      xdotool search --onlyvisible --pid "$pid" --name ' — tvaro' 2>/dev/null | grep -qx "$old" || { gone=1; break; }
+      sleep 0.05
+    done
+    [ $gone -eq 1 ] && break
+    keys Escape Escape
   done
   [ $gone -eq 1 ] || return 1
+  main=""
   for _ in $(seq 1 600); do
-    main=$(xdotool search --onlyvisible --pid "$pid" --name ' — tvaro' 2>/dev/null | head -n 1)
+    main=$(xdotool search --onlyvisible --pid "$pid" --name ' — tvaro' 2>/dev/null | grep -vx "$old" | head -n 1)
     [ -n "$main" ] && break
     sleep 0.1
   done
   [ -n "$main" ] && sleep 1
   [ -n "$main" ]
 }
-if reopened; then
+if reopened alt+f v; then
   same "Start Over: page 1" first 1
-  keys alt+f r 1
-  if reopened; then same "Open Recent: the story where it was left (page 1 again)" first 1; else note "Open Recent opened no window"; fi
+  if reopened alt+f r 1; then same "Open Recent: the story where it was left (page 1 again)" first 1; else note "Open Recent opened no window"; fi
 else
   note "Start Over opened no window"
 fi
