@@ -217,12 +217,14 @@ open_window ' — tvaro' --from-start || exit 0
 keys Down Down Down Down Down
 sleep 0.5
 # The window goes, and the same process, started afresh, shows a new one.
-# The window that goes is told by its id, so a new one shown at once is not
-# taken for the old; a mnemonic pressed before a loaded machine has opened
-# the menu is pressed again.
+# A mnemonic pressed before a loaded machine has opened the menu is pressed
+# again. The new window may get the old one's id (the X server hands the new
+# connection the old one's id range), so any window shown after it went is
+# the new one.
 reopened() {  # reopened KEYS...
   local old=$main attempt gone
   for attempt in 1 2 3; do
+    xdotool windowactivate --sync "$old" 2>/dev/null
     keys "$@"
     gone=0
     for _ in $(seq 1 100); do
@@ -232,10 +234,10 @@ reopened() {  # reopened KEYS...
     [ $gone -eq 1 ] && break
     keys Escape Escape
   done
-  [ $gone -eq 1 ] || return 1
+  [ $gone -eq 1 ] || { note "after $* three times the window $old is still there"; return 1; }
   main=""
   for _ in $(seq 1 600); do
-    main=$(xdotool search --onlyvisible --pid "$pid" --name ' — tvaro' 2>/dev/null | grep -vx "$old" | head -n 1)
+    main=$(xdotool search --onlyvisible --pid "$pid" --name ' — tvaro' 2>/dev/null | head -n 1)
     [ -n "$main" ] && break
     sleep 0.1
   done
