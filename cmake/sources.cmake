@@ -44,7 +44,7 @@ set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp)
 set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp platform/qt/desktop_view.cpp
   platform/qt/desktop_paint.cpp platform/qt/desktop_pace.cpp platform/qt/desktop_menus.cpp platform/qt/desktop_preferences.cpp
   platform/qt/desktop_watch.cpp platform/qt/desktop_settings.cpp platform/qt/desktop_settings_file.cpp
-  platform/qt/desktop_history.cpp)
+  platform/qt/desktop_history.cpp platform/qt/desktop_share.cpp)
 # The Win32 driver; its files and names alone serve the packing tool too,
 # with the new files it writes (win32_new_file.cpp; the player has no use for it).
 set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win32_new_file.cpp)
@@ -67,6 +67,8 @@ set(TVARO_SHARED_FRONTEND_SOURCES
   frontends/bookmark_picture.cpp
   frontends/bookmark_commands.cpp
   frontends/page_text.cpp
+  frontends/block_shown.cpp
+  frontends/text_share.cpp
   frontends/reading_history.cpp
   frontends/history_view.cpp
   frontends/bookmark_list.cpp
@@ -88,7 +90,7 @@ set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win3
   frontends/compile_scenario.cpp)
 set(TVARO_WEB_FRONTEND_SOURCES frontends/state_report.cpp frontends/model_report.cpp frontends/web_player.cpp
   frontends/bookmark_file.cpp frontends/bookmark_picture.cpp frontends/bookmark_commands.cpp frontends/bookmark_list.cpp
-  frontends/page_text.cpp frontends/reading_history.cpp frontends/read_pages.cpp frontends/reading_pace.cpp)
+  frontends/page_text.cpp frontends/block_shown.cpp frontends/reading_history.cpp frontends/read_pages.cpp frontends/reading_pace.cpp)
 set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp tools/pack_check.cpp
   tools/pack_html.cpp tools/from_utf8.cpp tools/pack_new.cpp tools/pack_stats.cpp tools/pack_bundle.cpp)
 # tvaro-pack --lsp, the language server (nlohmann-json, threads); the

@@ -1,5 +1,5 @@
 // desktop_player.cpp -- the desktop front end: `tvaro [--zoom N] [--fullscreen] [--classic-window]
-// [--from-start] [--watch] [PATH]`
+// [--from-start] [--watch] [--text-socket [PORT]] [PATH]`
 // in a real window, with the reader's view and bookmarks kept between runs.
 #include "frontends/desktop_player.h"
 
@@ -23,6 +23,7 @@
 #include "frontends/scenario_argument.h"
 #include "frontends/source_scenario.h"
 #include "frontends/start_at.h"
+#include "frontends/text_share.h"
 #include "platform/host_files.h"
 #include "platform/qt/desktop_driver.h"
 #include "resources/dialogs.h"
@@ -36,13 +37,15 @@ const int usageStatus = 2;
 std::string describedText;  // the page's text the window's description holds
 
 const char usageText[] =
-    "usage: tvaro [--zoom N] [--fullscreen] [--classic-window] [--from-start] [--watch] [PATH]\n"
+    "usage: tvaro [--zoom N] [--fullscreen] [--classic-window] [--from-start] [--watch] [--text-socket [PORT]]\n"
+    "             [PATH]\n"
     "  PATH: a .qxt or .qxn scenario to play, or a directory to look for scenarios in\n"
     "  --zoom N: 1 to 4, or fit, for this run; --fullscreen: start fullscreen\n"
     "  --classic-window: the window as the story sets it, for this run\n"
     "  (without them the window opens as the reader left it last time)\n"
     "  --from-start: page 1, not the page the story was left at\n"
     "  --watch: PATH a .qxt scenario, loaded again whenever one of its files changes\n"
+    "  --text-socket [PORT]: each new line of text to WebSocket clients on 127.0.0.1:PORT (6677), this run\n"
     "  --start LABEL or --page N: open at a label or page, read to it from the start, each choice on\n"
     "  the way answered by --choices 0,1,... (the first button when none is given); --headless too\n"
     "  tvaro --headless ... plays without a window (--snapshot-dialogs: an open dialog in its snapshots)\n";
@@ -124,6 +127,7 @@ struct Reopen {
     std::string path;
     int how;            // a DesktopOpen
     int classicForced;  // --classic-window held for this run: it holds for the next
+    int socketPort;     // the text's WebSocket was on, at this port: it stays on; 0 off
 };
 Reopen reopen;
 
@@ -133,6 +137,7 @@ int playInWindow(int argc, char** argv) {
     int zoom = kept.zoom, fullscreen = kept.fullscreen, watching = 0;
     if (const char* reason = takeStartOptions(argc, argv)) return usage(reason);
     int classicWindow = kept.classicWindow, classicForced = 0, fromStart = 0;
+    int textSocket = 0, socketPort = defaultTextSocketPort;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--fullscreen") {
@@ -149,6 +154,15 @@ int playInWindow(int argc, char** argv) {
         }
         if (a == "--watch") {
             watching = 1;
+            continue;
+        }
+        if (a == "--text-socket") {
+            textSocket = 1;
+            // The port is optional: a following argument of digits only is it.
+            if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9') {
+                socketPort = textSocketPort(argv[++i]);
+                if (!socketPort) return usage("--text-socket takes a port from 1 to 65535");
+            }
             continue;
         }
         if (a == "--zoom") {
@@ -186,6 +200,7 @@ int playInWindow(int argc, char** argv) {
     automaticBookmark = 1;
     startDesktopPageText();
     startDesktopPace(loadPaceSettings());
+    startDesktopTextShare(textSocket, socketPort);
     liveReloadNextProc = desktopPageTextProc;
     WindowProc top = watching ? liveReloadWindowProc : desktopPageTextProc;
     // An author's --start or --page reads from page 1, never from where a reader left off.
@@ -199,6 +214,8 @@ int playInWindow(int argc, char** argv) {
     reopen.classicForced = classicForced;
     reopen.asked = takeReopen(reopen.path, reopen.how);
     if (watching) stopLiveReload();
+    reopen.socketPort = textShare.socketOn ? textShare.port : 0;
+    stopTextShare();
     stopPageText();
     saveViewSettings(desktopRememberedView());
     return status;
@@ -225,6 +242,15 @@ void startDesktopPace(const PaceSettings& kept) {
     startPace();
     paceNextProc = pageTextNextProc;
     pageTextNextProc = paceWindowProc;
+}
+
+void startDesktopTextShare(int socketForced, int port) {
+    textShareHost = {desktopOpenTextSocket, desktopCloseTextSocket, desktopSendText, desktopSetClipboardText,
+                     desktopTellSharing};
+    desktopShareHooks = {shareTextBySocket, shareTextByClipboard, [] { return textShare.socketOn; },
+                         [] { return textShare.clipboardOn; }};
+    ShareSettings kept = loadShareSettings();
+    startTextShare(socketForced || kept.socket, kept.clipboard, port);
 }
 
 long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
@@ -266,6 +292,10 @@ int runDesktopPlayer(int argc, char** argv) {
     std::vector<std::string> args = {self};
     if (reopen.classicForced) args.push_back("--classic-window");
     if (reopen.how == desktopOpenFromStart) args.push_back("--from-start");
+    if (reopen.socketPort) {
+        args.push_back("--text-socket");
+        args.push_back(std::to_string(reopen.socketPort));
+    }
     args.push_back(reopen.path);
     std::vector<char*> list;
     for (std::string& a : args) list.push_back(&a[0]);

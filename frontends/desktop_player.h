@@ -21,3 +21,7 @@ long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intpt
 // dialog count are the window's, its hooks the pace's; the pages read are
 // followed in front of bookmarkWindowProc. After startDesktopPageText.
 void startDesktopPace(const PaceSettings& kept);
+// View > Share Text in the window: the WebSocket on where socketForced
+// (--text-socket) or the reader left it on, at port; the clipboard as left.
+// The window's server, clipboard and menu are the front end's text sharing.
+void startDesktopTextShare(int socketForced, int port);

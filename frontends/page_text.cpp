@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "frontends/block_shown.h"
 #include "frontends/bookmark_commands.h"
 #include "frontends/reading_history.h"
 #include "platform/cp932_text.h"
@@ -79,7 +80,9 @@ void keepBlock(const char* text) {
     if (replaying || !keepingLive) return;
     if (liveBlocks.empty()) livePageNumber = pageCount;
     liveBlocks.push_back(text);
-    historyAddBlock(pageCount, decodeCp932(text, static_cast<int>(std::strlen(text))));
+    std::string utf8 = decodeCp932(text, static_cast<int>(std::strlen(text)));
+    historyAddBlock(pageCount, utf8);
+    blockShown(utf8);
 }
 
 void textDrawn(HostContext context, const char* text) {
@@ -211,9 +214,12 @@ void pageTextAfterRestore(int historyReplaced) {
     if (!backlogActive) {
         liveBlocks = shownBlocks;
         livePageNumber = pageCount;
-        if (!historyReplaced)
-            for (const std::string& block : liveBlocks)
-                historyAddBlock(pageCount, decodeCp932(block.data(), static_cast<int>(block.size())));
+        // The page put back is new to the reader's tools, as if read anew.
+        for (const std::string& block : liveBlocks) {
+            std::string utf8 = decodeCp932(block.data(), static_cast<int>(block.size()));
+            if (!historyReplaced) historyAddBlock(pageCount, utf8);
+            blockShown(utf8);
+        }
     }
 }
 

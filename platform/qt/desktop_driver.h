@@ -9,6 +9,7 @@
 
 #include "platform/host_driver.h"
 #include "platform/pace_hooks.h"
+#include "platform/share_hooks.h"
 #include "platform/qt/desktop_view.h"
 
 class QWidget;
@@ -54,6 +55,18 @@ void desktopStopPaceTimer();
 void desktopPressDown();
 // Modal dialogs and message boxes shown so far in this process.
 extern int desktopDialogsShown;
+
+// View > Share Text (desktop_share.cpp): the menu's items call these hooks,
+// which the front end sets.
+extern ShareHooks desktopShareHooks;
+// The WebSocket server on 127.0.0.1:port only; 0 with the reason when it
+// cannot listen (the port in use). Closing drops every client.
+int desktopOpenTextSocket(int port, std::string& reason);
+void desktopCloseTextSocket();
+// One text message to every client connected now.
+void desktopSendText(const std::string& utf8);
+// A problem of sharing, on standard error and in a box that does not stop reading.
+void desktopTellSharing(const std::string& message);
 
 // View > History (desktop_history.cpp): the pages read, one entry each
 // (UTF-8), oldest first, in a modal window over the main one, the newest

@@ -114,3 +114,23 @@ void savePaceSettings(const PaceSettings& p) {
     s.sync();
     keepSettingsCopy(copy);
 }
+
+ShareSettings loadShareSettings() {
+    QTemporaryFile copy;
+    openSettingsCopy(copy);
+    QSettings s(copy.fileName(), QSettings::IniFormat);
+    ShareSettings v = {0, 0};
+    v.socket = s.value(QStringLiteral("view/shareSocket"), false).toBool() ? 1 : 0;
+    v.clipboard = s.value(QStringLiteral("view/shareClipboard"), false).toBool() ? 1 : 0;
+    return v;
+}
+
+void saveShareSettings(const ShareSettings& v) {
+    QTemporaryFile copy;
+    if (!openSettingsCopy(copy)) return;
+    QSettings s(copy.fileName(), QSettings::IniFormat);
+    s.setValue(QStringLiteral("view/shareSocket"), v.socket != 0);
+    s.setValue(QStringLiteral("view/shareClipboard"), v.clipboard != 0);
+    s.sync();
+    keepSettingsCopy(copy);
+}

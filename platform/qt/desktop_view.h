@@ -52,3 +52,12 @@ struct PaceSettings {
 };
 PaceSettings loadPaceSettings();
 void savePaceSettings(const PaceSettings& settings);
+
+// View > Share Text as the reader chose it from the menu, kept in the same
+// file; written only once chosen.
+struct ShareSettings {
+    int socket;     // WebSocket: 0 or 1
+    int clipboard;  // Clipboard: 0 or 1
+};
+ShareSettings loadShareSettings();
+void saveShareSettings(const ShareSettings& settings);

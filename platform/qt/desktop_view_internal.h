@@ -111,6 +111,13 @@ int desktopStoryDropped(const QString& path);
 // View > History at the top of the View menu's reading items, on a new frame.
 void historyWindowMade(QMainWindow* w, QMenu* view);
 
+// ---------------------------------------------------------------- Share Text (desktop_share.cpp)
+
+// View > Share Text at the end of the View menu's reading items, on a new
+// frame; the frame is going.
+void shareWindowMade(QMainWindow* w, QMenu* view);
+void shareWindowGone();
+
 // ---------------------------------------------------------------- Skip and Auto (desktop_pace.cpp)
 
 // Their items at the end of the View menu, the settings checked as kept,
