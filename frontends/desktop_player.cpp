@@ -61,7 +61,11 @@ int dialogsShown() { return desktopDialogsShown; }
 ReadingHistory shownHistory;
 HostWindow historyOwner;
 
-void showHistoryEntry(int index) { showHistoryPage(historyOwner, historyEntryPage(shownHistory, index)); }
+// Past a full backlog the page may be older than it holds: the nearest is shown, and said.
+const char* showHistoryEntry(int index) {
+    int shown = showHistoryEntryPage(historyOwner, shownHistory, index);
+    return shown == historyNearestShown ? historyNearestNote : nullptr;
+}
 
 void openHistory(HostWindow window) {
     shownHistory = readingHistory;

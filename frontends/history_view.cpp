@@ -3,8 +3,12 @@
 #include "frontends/history_view.h"
 
 #include "app/main_window.h"
+#include "frontends/page_text.h"
 #include "render/composition.h"
 #include "script/backlog.h"
+
+const char historyNearestNote[] =
+    "That page is older than the backlog still holds: its oldest page is shown.";
 
 namespace {
 
@@ -49,6 +53,40 @@ int showHistoryPage(HostWindow window, int page) {
         if (currentPage == before && backlogActive == wasBacklog) return 0;  // it goes no further
     }
     return 0;
+}
+
+// The text of entry index as it was read (its choice aside); the live page's
+// for the index after the kept pages.
+const std::string& entryPageText(const ReadingHistory& history, int index) {
+    int kept = static_cast<int>(history.pages.size());
+    return index < kept ? history.pages[static_cast<size_t>(index)].text : history.live.text;
+}
+
+int showHistoryEntryPage(HostWindow window, const ReadingHistory& history, int index) {
+    if (!window || historyEntryPage(history, index) < 1) return historyNotShown;
+    // Below a full backlog no page was dropped: the numbers still hold.
+    if (pageCount < maxPages - 1)
+        return showHistoryPage(window, historyEntryPage(history, index)) ? historyPageShown : historyNotShown;
+    // From the live page back, each backlog page is matched with the newest
+    // entry not met yet. A page the history does not have (it showed
+    // nothing) matches none and is passed; so is one whose text reads
+    // otherwise in the backlog. The walk is the reader's Up presses, as
+    // far as the entry's page: no more than the backlog holds.
+    if (backlogActive) press(window, keySpace);
+    if (backlogActive) return historyNotShown;
+    int next = static_cast<int>(history.pages.size()) + (history.liveShown ? 1 : 0) - 1;
+    for (int presses = 0; presses < maxPages; ++presses) {
+        if (next >= index && pageText() == entryPageText(history, next)) {
+            if (next == index) return historyPageShown;
+            --next;
+        }
+        if (backlogActive && currentPage <= 1) break;
+        int before = currentPage, wasBacklog = backlogActive;
+        press(window, keyUp);
+        if (currentPage == before && backlogActive == wasBacklog) break;
+    }
+    // Page 1 is shown, the oldest the backlog holds: nearest to the entry's.
+    return backlogActive ? historyNearestShown : historyNotShown;
 }
 
 int backlogAtFirstPage() { return backlogActive && currentPage == 1; }

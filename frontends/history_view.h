@@ -20,5 +20,19 @@ int historyEntryPage(const ReadingHistory& history, int index);
 // it shows it (the live page, out of the backlog, counts), 0 when the
 // backlog no longer holds it.
 int showHistoryPage(HostWindow window, int page);
+
+// What showing an entry came to.
+enum HistoryShown {
+    historyNotShown = 0,      // no such entry, or no backlog to show it in
+    historyPageShown = 1,     // the entry's own page
+    historyNearestShown = 2,  // the page is older than the backlog holds: its oldest page
+};
+// What a view says when it showed the nearest page in place of the entry's.
+extern const char historyNearestNote[];
+// Shows entry index of history through the backlog. Once the backlog is
+// full it drops its oldest page at each new one, so an entry's number no
+// longer names its page there: the pages are then met by their text,
+// newest first, in the order the history has them.
+int showHistoryEntryPage(HostWindow window, const ReadingHistory& history, int index);
 // 1 when the backlog shows its first page: the wheel turned further opens the history.
 int backlogAtFirstPage();

@@ -11,6 +11,10 @@
 // and the page's live region), Skip and Auto with the pages read, and the
 // bookmarks in the page's store, with two commands of the page's own: keep
 // the place (the page is hidden or closed) and resume it (a new visit).
+// The history (View > History, the wheel past the backlog's first page) as
+// the page's own panel, a click paging the backlog to its page; the lines
+// drawn, for the page's selectable text layer over the canvas; each new
+// block of text, for the page to share on the clipboard.
 #include <emscripten.h>
 
 #include <cstring>
@@ -21,22 +25,33 @@
 #include "app/startup.h"
 #include "frontends/bookmark_commands.h"
 #include "frontends/bookmark_list.h"
+#include "frontends/history_view.h"
 #include "frontends/model_report.h"
 #include "frontends/page_text.h"
 #include "frontends/read_pages.h"
+#include "frontends/reading_history.h"
 #include "frontends/reading_pace.h"
 #include "frontends/state_report.h"
+#include "platform/cp932_text.h"
 #include "platform/host_store.h"
 #include "platform/text_engine.h"
+#include "platform/text_watch.h"
 #include "platform/web/web_driver.h"
+#include "platform/web/web_text.h"
+#include "render/surfaces.h"
 #include "resources/dialogs.h"
 #include "scenario/discovery.h"
+#include "script/interpreter.h"
 
 EM_JS(void, webCopyText, (const char* text), { Module.page.copyText(UTF8ToString(text)); });
 EM_JS(void, webDescribePage, (const char* text), { Module.page.describePage(UTF8ToString(text)); });
 EM_JS(void, webPaceShown, (int mode), { Module.page.paceShown(mode); });
 EM_JS(void, webResumed, (), { Module.page.resumed(); });
 EM_JS(void, webStoryNamed, (const char* name), { Module.page.storyNamed(UTF8ToString(name)); });
+EM_JS(void, webShowHistory, (const char* json), { Module.page.showHistory(JSON.parse(UTF8ToString(json))); });
+EM_JS(void, webHistoryShown, (int index, int shown), { Module.page.historyShown(index, shown); });
+EM_JS(void, webTextLayer, (const char* json), { Module.page.textLayer(JSON.parse(UTF8ToString(json))); });
+EM_JS(void, webNewBlock, (const char* text), { Module.page.newBlock(UTF8ToString(text)); });
 
 namespace {
 
@@ -51,6 +66,8 @@ int storyNamed;             // the page was told the story's bookmark file
 const int commandKeepPlace = 40101;  // the page is hidden or closed, or another story opened:
                                      // the automatic bookmark and the pages read
 const int commandResume = 40102;     // a new visit: back to the automatic bookmark, when there is one
+const int commandHistoryEntry = 40103;  // lParam: an entry of the history panel, shown through the backlog
+const int commandWheelBack = 40104;     // the wheel turned up: Up, or past the backlog's first page the history
 
 static_assert(paceOff == 0 && paceSkip == 1 && paceAuto == 2, "the modes as the page's buttons count them");
 
@@ -79,20 +96,24 @@ void describeHost(ReportedHost& host, ReportedDialog& dialog) {
     for (const WebMessage& m : r.messages) host.messages.push_back({m.caption, m.text});
     host.messagesDropped = r.messagesDropped;
     if (pageTextCopied()) host.pageText = &copiedPageText();
+    // The History opened as the key H takes it: in the report from then on.
+    if (historyReportTaken()) host.history = &takenHistoryReport();
     describeModelHost(host, dialog, r.openDialog);
 }
 
 // ---- The reader around the engine
 
+int dialogsShown() { return webRecord.dialogsShown; }
+// 3 while Skip to Next Choice runs, as the page's buttons count it.
+int modeShown() { return paceSkipsToChoice() ? 3 : static_cast<int>(paceMode()); }
+
 void showPace() {
-    int mode = static_cast<int>(paceMode());
+    int mode = modeShown();
     if (mode == paceShown) return;
     paceShown = mode;
     webPaceShown(mode);
 }
 
-int dialogsShown() { return webRecord.dialogsShown; }
-int modeShown() { return static_cast<int>(paceMode()); }
 void paceSettings(int unread, int speed) {
     skipUnread = unread ? 1 : 0;
     autoSpeed = speed >= 0 && speed < autoSpeedCount ? speed : autoNormal;
@@ -117,6 +138,91 @@ void timerShown() {
     paceTimerFired();
     showPace();
 }
+void toggleSkipToChoiceShown() {
+    paceToggleSkipToChoice();
+    showPace();
+}
+void skipSpeedChosen(int pagesPerSecond) {
+    skipSpeed = pagesPerSecond == fastestSkipSpeed || (pagesPerSecond >= minSkipSpeed && pagesPerSecond <= maxSkipSpeed)
+                    ? pagesPerSecond
+                    : skipSpeed;
+}
+
+// ---- The history
+
+// The history as the panel opened with it: paging the backlog from it reads nothing new.
+ReadingHistory shownHistory;
+
+void openHistory() {
+    shownHistory = readingHistory;
+    std::string json = "{\"note\": " + jsonString(historyDroppedLine(shownHistory)) +
+                       ", \"nearest\": " + jsonString(historyNearestNote) + ", \"entries\": [";
+    std::vector<std::string> entries = historyEntries(shownHistory);
+    for (size_t i = 0; i < entries.size(); ++i) json += (i ? ", " : "") + jsonString(entries[i]);
+    webShowHistory((json + "]}").c_str());
+}
+
+void showHistoryEntry(HostWindow window, int index) {
+    webHistoryShown(index, showHistoryEntryPage(window, shownHistory, index));
+}
+
+// The wheel reads as Up, as a press of it; at the backlog's first page it opens the history.
+void wheelBack(HostWindow window) {
+    if (engineReady && backlogAtFirstPage()) return openHistory();
+    readerInputShown();
+    platSendMessage(window, msgKeyDown, keyUp, 1);
+    platSendMessage(window, msgKeyUp, keyUp, static_cast<intptr_t>(0xC0000001u));
+}
+
+// ---- The text layer and the blocks shared
+
+TextWatch pageTextWatch;   // page_text's, which this one goes before
+std::string layerShown;    // the lines the page's text layer holds, as sent
+
+// A block drawn at the text window's top starts a page: the lines drawn
+// before it are no longer shown. A block the history takes is new to the
+// reader (the backlog's, and the live page drawn again, are not).
+void layerTextDrawn(HostContext context, const char* text) {
+    if (context == textDC && textDC && textArea.lineOffset == 0) webForgetDrawnLines();
+    const ReadingHistory& h = readingHistory;
+    size_t pages = h.pages.size(), liveBytes = h.live.text.size();
+    long dropped = h.dropped;
+    int shown = h.liveShown;
+    if (pageTextWatch.textDrawn) pageTextWatch.textDrawn(context, text);
+    bool taken = h.liveShown && (!shown || h.pages.size() != pages || h.dropped != dropped || h.live.text.size() != liveBytes);
+    if (taken && paceMode() != paceSkip) webNewBlock(decodeCp932(text, static_cast<int>(std::strlen(text))).c_str());
+}
+
+void timerKilledBeforePageText(int id) {
+    if (pageTextWatch.timerKilled) pageTextWatch.timerKilled(id);
+}
+void dialogEndedBeforePageText(int templateId) {
+    if (pageTextWatch.dialogEnded) pageTextWatch.dialogEnded(templateId);
+}
+
+// The lines shown in the text window, in display pixels; none while the
+// plain picture is shown or the window holds no text.
+std::string layerJson() {
+    std::string json = "[";
+    if (!pictureView && textBits && textArea.lineOffset != 0) {
+        int n = 0;
+        for (const WebDrawnLine& line : webDrawnLines) {
+            const Rect& r = line.ink;
+            if (line.bits != textBits || r.right <= r.left || line.text.empty()) continue;
+            json += (n++ ? ", " : "") + std::string("{\"text\": ") + jsonString(line.text) +
+                    ", \"x\": " + std::to_string(r.left) + ", \"y\": " + std::to_string(r.top) +
+                    ", \"w\": " + std::to_string(r.right - r.left) + ", \"h\": " + std::to_string(r.bottom - r.top) + "}";
+        }
+    }
+    return json + "]";
+}
+
+void showLayer() {
+    std::string json = layerJson();
+    if (json == layerShown) return;
+    layerShown = json;
+    webTextLayer(json.c_str());
+}
 
 void keepPlace(HostWindow window) {
     if (!engineReady) return;
@@ -139,8 +245,11 @@ long webReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t lP
     long result = 0;
     if (command == commandKeepPlace) keepPlace(window);
     else if (command == commandResume) resumePlace(window);
+    else if (command == commandHistoryEntry) showHistoryEntry(window, static_cast<int>(lParam));
+    else if (command == commandWheelBack) wheelBack(window);
     else result = pageTextWindowProc(window, message, wParam, lParam);
     if (command == menuCopyText && engineReady) webCopyText(copiedPageText().c_str());
+    if (command == menuHistory && engineReady) openHistory();
     // The page reads the story's bookmarks while it is open, to keep the place as it goes.
     if (engineReady && !storyNamed) {
         storyNamed = 1;
@@ -154,6 +263,7 @@ long webReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t lP
             describedText = text;
             webDescribePage(text.c_str());
         }
+        showLayer();
     }
     showPace();
     return result;
@@ -165,8 +275,11 @@ void startReader() {
     automaticBookmark = 1;
     pageTextNextProc = bookmarkWindowProc;
     startPageText();
+    pageTextWatch = textWatch;
+    textWatch = {layerTextDrawn, timerKilledBeforePageText, dialogEndedBeforePageText};
     paceHost = {webArmPaceTimer, webStopPaceTimer, webPressDown, dialogsShown};
-    webPaceHooks = {ctrlShown, readerInputShown, toggleSkipShown, toggleAutoShown, timerShown, modeShown, paceSettings};
+    webPaceHooks = {ctrlShown,    readerInputShown, toggleSkipShown,         toggleAutoShown, timerShown,
+                    modeShown,    paceSettings,     toggleSkipToChoiceShown, skipSpeedChosen};
     startPace();
     paceNextProc = pageTextNextProc;
     pageTextNextProc = paceWindowProc;

@@ -3,8 +3,11 @@
 // driver's other half (platform/web/web_driver.cpp calls it as Module.page):
 // the canvas, the page's keys, mouse and touch, the blink timer, the dialogs
 // and message boxes as HTML elements; and the reader's tools around it:
-// Save and Load, the place kept when the page is hidden, Skip and Auto,
-// Copy Text, bookmarks exported and imported, fullscreen, the menu.
+// Save and Load (the slots with their pictures), the place kept when the
+// page is hidden, Skip, Next Choice and Auto with their mark, Copy Text and
+// the copy of a selection, the history panel, the text layer over the
+// canvas and the text shared on the clipboard, bookmarks exported and
+// imported, fullscreen, the menu.
 //
 // Sections: KEYS, ONE RUN, THE PAGE'S STORY, READER, FILES, START. The
 // gestures and the lists' layout are view.js's.
@@ -16,11 +19,16 @@ const tvaroPage = (() => {
   // The driver's events (WebEvent in web_driver.cpp).
   const eventKeyDown = 1, eventKeyUp = 2, eventPress = 3, eventTimer = 4, eventCommand = 5, eventSelect = 6,
         eventStop = 7, eventMenu = 8, eventPace = 9;
-  const menuSave = 40001, menuLoad = 40002, menuEnd = 40006, menuCopyText = 40007;  // resources/dialogs.h
-  const commandKeepPlace = 40101, commandResume = 40102;  // the page's own (frontends/web_player.cpp)
+  const menuSave = 40001, menuLoad = 40002, menuEnd = 40006, menuCopyText = 40007, menuHistory = 40008;  // resources/dialogs.h
+  // The page's own (frontends/web_player.cpp).
+  const commandKeepPlace = 40101, commandResume = 40102, commandHistoryEntry = 40103, commandWheelBack = 40104;
   // PaceEvent in web_driver.cpp.
   const paceCtrlDown = 1, paceCtrlUp = 2, paceSkipButton = 3, paceAutoButton = 4, paceTimerCame = 5, paceChoices = 6,
-        paceOtherKey = 7;
+        paceOtherKey = 7, paceNextChoice = 8, paceSkipSpeed = 9;
+  // What the pace's modes show beside the status (the engine's modeShown).
+  const paceMarks = ["", "Skipping ▸▸", "Auto ▸", "To the next choice ▸▸"];
+  // HistoryShown in frontends/history_view.h.
+  const historyPageShown = 1, historyNearestShown = 2;
   const bookmarkListTemplates = ["106", "107"];  // the Save and Load lists: rows, not a plain select
   const commandOk = 1, commandCancel = 2, listDoubleClick = 2;
   const keyDown = 0x28, keyUp = 0x26, keySpace = 0x20;
@@ -49,6 +57,10 @@ const tvaroPage = (() => {
   const status = document.getElementById("status");
   const zoomChoice = document.getElementById("zoom");
   const pageText = document.getElementById("page-text");
+  const textLayer = document.getElementById("text-layer");
+  const historyPanel = document.getElementById("history");
+  const historyList = document.getElementById("history-list");
+  const historySearch = document.getElementById("history-search");
   const $ = (id) => document.getElementById(id);
 
   let options = {};        // what start() was given
@@ -59,6 +71,8 @@ const tvaroPage = (() => {
   let firstPaint = null;   // ms from the page's opening to the first picture on the canvas
   let ownStory = null;     // {files, target}: the story the page opens by itself (the demo, the one-file story)
   let fakeNow = 0;         // the page's clock under test (manualTimer), ms
+  let layerLines = [];     // the text layer's lines, as the engine last gave them
+  let historyData = null;  // the open history panel's {entries, note, nearest}; null when closed
   let playerLoaded;        // settles playerReady
   const playerReady = new Promise((done) => { playerLoaded = done; });  // the engine's code and faces are here
 
@@ -70,7 +84,7 @@ const tvaroPage = (() => {
     const r = {
       queue: [], waiter: null, timers: new Map(), stopped: false, closed: false, exitCode: null,
       paints: 0, dialog: null, messages: [], module: null, aborted: null, messageOpen: null,
-      pace: null, paceDue: null, storeBytes: null, resumed: false, storyName: null,
+      pace: null, paceDue: null, storeBytes: null, resumed: false, storyName: null, shared: [],
     };
     r.push = (kind, a = 0, b = 0) => {
       if (r.stopped && kind !== eventStop) return;
@@ -100,6 +114,11 @@ const tvaroPage = (() => {
       paceShown: (mode) => { if (!r.stopped) paceShown(mode); },
       copyText: (text) => { if (!r.stopped) copyText(text); },
       describePage: (text) => { if (!r.stopped) pageText.textContent = text; },
+      dialogPicture: (id, row, rgb, width, height) => { if (!r.stopped) dialogPicture(r, id, row, rgb, width, height); },
+      showHistory: (d) => { if (!r.stopped) showHistory(d); },
+      historyShown: (index, shown) => { if (!r.stopped) historyShown(index, shown); },
+      textLayer: (lines) => { if (!r.stopped) { layerLines = lines; layText(); } },
+      newBlock: (text) => { if (!r.stopped) shareBlock(r, text); },
       // The story's bookmark file, read now: the place is kept as the page
       // goes, when there is no time left to read it first.
       storyNamed: (name) => {
@@ -135,6 +154,9 @@ const tvaroPage = (() => {
     r.timers.clear();
     setPaceTimer(r, 0);
     closeDialog(r);
+    closeHistory();
+    layerLines = [];
+    layText();
     if (r.messageOpen) r.messageOpen();
   }
 
@@ -188,6 +210,7 @@ const tvaroPage = (() => {
     canvas.style.height = canvas.height * zoom + "px";
     const fit = zoomChoice.querySelector('option[value="fit"]');
     fit.textContent = zoomChoice.value === "fit" ? (zoom < 1 ? `Fit (${zoom}×, smaller than 1×)` : `Fit (${zoom}×)`) : "Fit";
+    layText();
     if (run && run.dialog) showDialog(run, run.dialog.description);
   }
 
@@ -199,7 +222,9 @@ const tvaroPage = (() => {
   }
 
   // A dialog where its procedure laid it out, over the window, at the zoom.
+  // Skip and Auto end at any dialog (the reader answers it): their marks go.
   function showDialog(r, d) {
+    paceShown(0);
     const focused = document.activeElement;
     const keepFocus = r.dialog && r.dialog.element.contains(focused) ? focused.dataset.id : null;
     closeDialog(r);
@@ -262,6 +287,14 @@ const tvaroPage = (() => {
     stage.appendChild(box);
     r.dialog = { element: box, description: d };
     (focus || box).focus({ preventScroll: true });
+  }
+
+  // A bookmark slot's picture beside its row in the open Save or Load list.
+  function dialogPicture(r, id, row, rgb, width, height) {
+    if (!r.dialog) return;
+    const list = r.dialog.element.querySelector(`[data-id="${id}"]`);
+    const item = list && list.querySelector(`.tv-row[data-row="${row}"]`);
+    if (item) tvaroView.rowPicture(item, rgb, width, height, zoom);
   }
 
   function closeDialog(r) {
@@ -333,6 +366,7 @@ const tvaroPage = (() => {
       say(tvaroView.touchScreen() ? "A tap reads on, a swipe down pages back, a long press shows the picture."
                         : "Down or a click reads on, Up pages back, Space or a right click shows the picture.");
       r.push(eventPace, paceChoices, paceSettings());
+      r.push(eventPace, paceSkipSpeed, Number($("skip-speed").value));
       if (resume) r.push(eventMenu, commandResume);
     }
   }
@@ -376,6 +410,8 @@ const tvaroPage = (() => {
   function paceShown(mode) {
     $("skip").setAttribute("aria-pressed", String(mode === 1));
     $("auto").setAttribute("aria-pressed", String(mode === 2));
+    $("next-choice").setAttribute("aria-pressed", String(mode === 3));
+    $("pace-mark").textContent = paceMarks[mode] || "";
   }
 
   // Skip Unread Text and the Auto speed, kept for the next visit.
@@ -388,19 +424,113 @@ const tvaroPage = (() => {
       const kept = JSON.parse(localStorage.getItem(paceKey) || "{}");
       if (typeof kept.unread === "boolean") $("unread").checked = kept.unread;
       if ([0, 1, 2].includes(kept.speed)) $("speed").value = String(kept.speed);
+      if ([0, 5, 10, 20, 30, 60].includes(kept.skipSpeed)) $("skip-speed").value = String(kept.skipSpeed);
     } catch (e) { /* nothing kept, or no storage: the defaults */ }
   }
   function paceSettingsChanged() {
     try {
-      localStorage.setItem(paceKey, JSON.stringify({ unread: $("unread").checked, speed: Number($("speed").value) }));
+      localStorage.setItem(paceKey, JSON.stringify({ unread: $("unread").checked, speed: Number($("speed").value),
+                                                     skipSpeed: Number($("skip-speed").value) }));
     } catch (e) { /* kept for this visit only */ }
     if (run) run.push(eventPace, paceChoices, paceSettings());
+    if (run) run.push(eventPace, paceSkipSpeed, Number($("skip-speed").value));
   }
 
   function copyText(text) {
     if (!navigator.clipboard || !navigator.clipboard.writeText) return say("This browser gives the page no clipboard.");
     navigator.clipboard.writeText(text).then(() => say("The page's text is on the clipboard."),
                                              (e) => say("The clipboard refused the text: " + e.message));
+  }
+
+  // The text layer over the canvas, at the zoom.
+  function layText() { tvaroView.layText(textLayer, canvas, layerLines, zoom); }
+
+  // The selection's text when it lies in the text layer or the history; "" for none.
+  function selectedText() {
+    const selection = window.getSelection();
+    if (!selection || selection.isCollapsed || !selection.anchorNode) return "";
+    const inside = (node) => textLayer.contains(node) || historyList.contains(node);
+    return inside(selection.anchorNode) || inside(selection.focusNode) ? selection.toString() : "";
+  }
+
+  // Each new block on the clipboard while sharing is on. Browsers let a page
+  // write the clipboard only while it has the focus (some only just after a
+  // gesture): a refusal is said once and sharing goes on.
+  function shareBlock(r, text) {
+    if (!$("share-clipboard").checked || !text) return;
+    r.shared.push(text);
+    if (!navigator.clipboard || !navigator.clipboard.writeText) return;
+    navigator.clipboard.writeText(text).then(() => { r.shareRefused = false; }, (e) => {
+      if (!r.shareRefused) say("The browser kept the text off the clipboard: " + e.message);
+      r.shareRefused = true;
+    });
+  }
+
+  // ---- The history panel: the engine's entries; a click pages the backlog to one.
+
+  function showHistory(d) {
+    historyData = d;
+    $("history-note").textContent = d.note || "";
+    $("history-said").textContent = "";
+    tvaroView.historyItems(historyList, d.entries, (i) => {
+      if (run) run.push(eventMenu, commandHistoryEntry, i);
+    });
+    historySearch.hidden = true;
+    historySearch.value = "";
+    historyPanel.hidden = false;
+    // The newest page is at the bottom, and shown first.
+    const newest = historyList.lastElementChild;
+    if (newest) {
+      newest.setAttribute("aria-current", "true");
+      newest.scrollIntoView({ block: "end" });
+    }
+    (newest || historyList).focus({ preventScroll: true });
+  }
+
+  function historyShown(index, shown) {
+    historyList.querySelectorAll("li[aria-current]").forEach((li) => li.removeAttribute("aria-current"));
+    const item = historyList.children[index];
+    if (item && shown) item.setAttribute("aria-current", "true");
+    $("history-said").textContent = shown === historyNearestShown && historyData ? historyData.nearest : "";
+  }
+
+  function closeHistory() {
+    if (historyPanel.hidden) return;
+    historyPanel.hidden = true;
+    historyData = null;
+    historyList.textContent = "";
+    stage.focus({ preventScroll: true });
+  }
+
+  // Enter and typing find the next older entry holding the search's text.
+  function findInHistory(older) {
+    const items = historyList.children;
+    const current = Array.from(items).findIndex((li) => li.classList.contains("found"));
+    const from = current >= 0 ? current - (older ? 1 : 0) : items.length - 1;
+    const i = tvaroView.findEntry(historyList, historySearch.value, from);
+    for (const li of items) li.classList.remove("found");
+    if (i < 0) return;
+    items[i].classList.add("found");
+    items[i].scrollIntoView({ block: "nearest" });
+  }
+
+  // The panel's keys: Esc closes, Ctrl+F finds, Ctrl+C copies the selection.
+  function historyKey(e) {
+    if (e.key === "Escape") {
+      e.preventDefault();
+      closeHistory();
+    } else if ((e.ctrlKey || e.metaKey) && e.code === "KeyF") {
+      e.preventDefault();
+      historySearch.hidden = false;
+      historySearch.focus();
+      historySearch.select();
+    } else if ((e.ctrlKey || e.metaKey) && e.code === "KeyC") {
+      const text = selectedText();
+      if (text) {
+        e.preventDefault();
+        copyText(text);
+      }
+    }
   }
 
   function showResumed() {
@@ -548,15 +678,30 @@ const tvaroPage = (() => {
       if (!run) return;
       // Ctrl held skips; Ctrl+C copies the page's text; A starts and stops Auto.
       if (e.key === "Control") {
-        if (!e.repeat) run.push(eventPace, paceCtrlDown);
+        if (!e.repeat && historyPanel.hidden) run.push(eventPace, paceCtrlDown);
         return;
       }
       if (messageBox.open || run.dialog) return;
+      if (!historyPanel.hidden) return historyKey(e);
       if (e.target instanceof HTMLSelectElement || e.target instanceof HTMLInputElement) return;
+      // Ctrl+C copies a selection of the text layer, else the page's text.
       if ((e.ctrlKey || e.metaKey) && !e.altKey && e.code === "KeyC") {
         e.preventDefault();
         run.push(eventPace, paceOtherKey);
-        command(menuCopyText);
+        const text = selectedText();
+        if (text) copyText(text);
+        else command(menuCopyText);
+        return;
+      }
+      if ((e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey && e.code === "KeyH") {
+        e.preventDefault();
+        run.push(eventPace, paceOtherKey);
+        command(menuHistory);
+        return;
+      }
+      if ((e.ctrlKey || e.metaKey) && !e.altKey && e.shiftKey && e.code === "KeyN") {
+        e.preventDefault();
+        if (!e.repeat) run.push(eventPace, paceNextChoice);
         return;
       }
       if (e.code === "KeyA" && !e.ctrlKey && !e.metaKey && !e.altKey) {
@@ -572,22 +717,33 @@ const tvaroPage = (() => {
     document.addEventListener("keyup", (e) => {
       if (!run) return;
       if (e.key === "Control") return run.push(eventPace, paceCtrlUp);
-      if (messageBox.open || run.dialog || e.code === "KeyA") return;
+      if (messageBox.open || run.dialog || !historyPanel.hidden || e.code === "KeyA") return;
       const key = virtualKey(e);
       if (key && !e.ctrlKey && !e.metaKey) run.push(eventKeyUp, key);
     });
     window.addEventListener("blur", () => { if (run) run.push(eventPace, paceCtrlUp); });
     // The mouse reads as the keys do: a click is Down, a right click Space,
     // the wheel away from the reader Up and towards Down.
-    canvas.addEventListener("click", () => { if (run && !run.dialog) run.push(eventPress, keyDown); });
-    canvas.addEventListener("contextmenu", (e) => {
-      e.preventDefault();
-      if (run && !run.dialog) run.push(eventPress, keySpace);
-    });
-    canvas.addEventListener("wheel", (e) => {
-      e.preventDefault();
-      if (run && !run.dialog && e.deltaY) run.push(eventPress, e.deltaY < 0 ? keyUp : keyDown);
-    }, { passive: false });
+    // Over the text layer's lines alike, but for a click that ends a
+    // selection and a right click on one (the browser's menu copies it).
+    // The wheel turned up past the backlog's first page opens the history.
+    for (const surface of [canvas, textLayer]) {
+      surface.addEventListener("click", () => {
+        if (surface === textLayer && selectedText()) return;
+        if (run && !run.dialog) run.push(eventPress, keyDown);
+      });
+      surface.addEventListener("contextmenu", (e) => {
+        if (surface === textLayer && selectedText()) return;
+        e.preventDefault();
+        if (run && !run.dialog) run.push(eventPress, keySpace);
+      });
+      surface.addEventListener("wheel", (e) => {
+        e.preventDefault();
+        if (!run || run.dialog || !e.deltaY) return;
+        if (e.deltaY < 0) run.push(eventMenu, commandWheelBack);
+        else run.push(eventPress, keyDown);
+      }, { passive: false });
+    }
     stage.addEventListener("dragover", (e) => { e.preventDefault(); stage.classList.add("drop"); });
     stage.addEventListener("dragleave", () => stage.classList.remove("drop"));
     document.addEventListener("dragover", (e) => e.preventDefault());
@@ -611,6 +767,18 @@ const tvaroPage = (() => {
     tool("skip", () => { if (run) run.push(eventPace, paceSkipButton); });
     tool("auto", () => { if (run) run.push(eventPace, paceAutoButton); });
     tool("copy", () => command(menuCopyText));
+    tool("next-choice", () => { if (run) run.push(eventPace, paceNextChoice); });
+    $("history-button").addEventListener("click", () => {
+      toggleMenu(false);
+      command(menuHistory);
+    });
+    $("history-close").addEventListener("click", closeHistory);
+    historySearch.addEventListener("input", () => findInHistory(false));
+    historySearch.addEventListener("keydown", (e) => {
+      if (e.key !== "Enter") return;
+      e.preventDefault();
+      findInHistory(true);
+    });
     tool("fullscreen", fullscreen);
     tool("export", exportBookmarks);
     tool("start-over", startOver);
@@ -622,6 +790,8 @@ const tvaroPage = (() => {
     });
     $("speed").addEventListener("change", paceSettingsChanged);
     $("unread").addEventListener("change", paceSettingsChanged);
+    $("skip-speed").addEventListener("change", paceSettingsChanged);
+    $("share-clipboard").addEventListener("change", () => stage.focus({ preventScroll: true }));
     zoomChoice.addEventListener("change", applyZoom);
     window.addEventListener("resize", applyZoom);
     document.addEventListener("fullscreenchange", applyZoom);

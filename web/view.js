@@ -1,7 +1,8 @@
 // view.js -- how the web page meets a finger and lays out the lists: the
-// canvas's gestures, buttons grown to a finger's size, and the bookmark
-// list as rows of cells. Nothing here knows the engine: page.js hands in
-// what a gesture or a row does.
+// canvas's gestures, buttons grown to a finger's size, the bookmark list as
+// rows of cells with their pictures, the history's entries, and the text
+// layer's lines over the canvas. Nothing here knows the engine: page.js
+// hands in what a gesture or a row does.
 "use strict";
 
 const tvaroView = (() => {
@@ -81,6 +82,87 @@ const tvaroView = (() => {
     return list;
   }
 
+  // A slot's picture (rgb: 3 bytes a pixel, rows top to bottom) at the head
+  // of its row, at half its size and the zoom.
+  function rowPicture(row, rgb, width, height, zoom) {
+    const canvas = document.createElement("canvas");
+    canvas.width = width;
+    canvas.height = height;
+    canvas.className = "tv-picture";
+    canvas.style.width = (width / 2) * zoom + "px";
+    canvas.style.height = (height / 2) * zoom + "px";
+    const context = canvas.getContext("2d");
+    const image = context.createImageData(width, height);
+    for (let i = 0, o = 0; i + 2 < rgb.length && o < image.data.length; i += 3, o += 4) {
+      image.data[o] = rgb[i];
+      image.data[o + 1] = rgb[i + 1];
+      image.data[o + 2] = rgb[i + 2];
+      image.data[o + 3] = 255;
+    }
+    context.putImageData(image, 0, 0);
+    const old = row.querySelector("canvas.tv-picture");
+    if (old) old.remove();
+    row.insertBefore(canvas, row.firstChild);
+  }
+
+  // The history's entries, oldest first, one item each; show(i) when one
+  // is clicked (not when a drag selected text in it).
+  function historyItems(list, entries, show) {
+    list.textContent = "";
+    entries.forEach((text, i) => {
+      const item = document.createElement("li");
+      item.dataset.entry = i;
+      item.tabIndex = -1;
+      item.textContent = text;
+      item.addEventListener("click", () => {
+        const selection = window.getSelection();
+        if (selection && !selection.isCollapsed) return;
+        show(i);
+      });
+      list.appendChild(item);
+    });
+  }
+
+  // The entry at or before from (going to older pages, round to the newest)
+  // whose text holds what; -1 for none.
+  function findEntry(list, what, from) {
+    const items = list.children, n = items.length;
+    if (!what || !n) return -1;
+    const needle = what.toLowerCase();
+    for (let k = 0; k < n; ++k) {
+      const i = (((from - k) % n) + n) % n;
+      if (items[i].textContent.toLowerCase().includes(needle)) return i;
+    }
+    return -1;
+  }
+
+  // The text layer: each line ({text, x, y, w, h}, display pixels, its
+  // ink's box) as a span over the canvas at the zoom, stretched across to
+  // the ink's width, as tall as it, so that a selection and a pop-up
+  // dictionary find each character near its drawn place.
+  function layText(layer, canvas, lines, zoom) {
+    layer.style.left = canvas.offsetLeft + "px";
+    layer.style.top = canvas.offsetTop + "px";
+    layer.style.width = canvas.offsetWidth + "px";
+    layer.style.height = canvas.offsetHeight + "px";
+    layer.textContent = "";
+    const spans = lines.map((line) => {
+      const span = document.createElement("span");
+      const height = line.h * zoom;
+      Object.assign(span.style, { left: line.x * zoom + "px", top: line.y * zoom + "px", height: height + "px",
+                                  lineHeight: height + "px", fontSize: height + "px" });
+      span.textContent = line.text;
+      layer.appendChild(span);
+      // A line break between lines, for what a selection across them copies.
+      layer.appendChild(document.createTextNode("\n"));
+      return span;
+    });
+    spans.forEach((span, i) => {
+      const natural = span.offsetWidth;
+      if (natural > 0) span.style.transform = `scaleX(${(lines[i].w * zoom) / natural})`;
+    });
+  }
+
   // A tap is Down, a swipe down or a two-finger tap Up, a long press Space.
   const longPressMs = 500, swipePx = 40, tapPx = 12;
   // press(key): what the page does with a key (a virtual-key code above).
@@ -122,5 +204,5 @@ const tvaroView = (() => {
     canvas.addEventListener("touchcancel", end, { passive: false });
   }
 
-  return { touchScreen, fingerSized, bookmarkRows, listenTouch };
+  return { touchScreen, fingerSized, bookmarkRows, listenTouch, rowPicture, historyItems, findEntry, layText };
 })();

@@ -71,8 +71,10 @@ void desktopTellSharing(const std::string& message);
 // View > History (desktop_history.cpp): the pages read, one entry each
 // (UTF-8), oldest first, in a modal window over the main one, the newest
 // shown; note, when not empty, a line above them. A click on an entry calls
-// showPage with its index. Esc closes it.
-void desktopShowHistory(const std::vector<std::string>& pages, const std::string& note, void (*showPage)(int index));
+// showPage with its index, which returns a line to say under the note (UTF-8;
+// null or empty: none). Esc closes it.
+void desktopShowHistory(const std::vector<std::string>& pages, const std::string& note,
+                        const char* (*showPage)(int index));
 // Asked before each notch of the wheel turned away from the reader presses
 // Up; 1 when the front end took the notch (the History window opened). Null: none.
 extern int (*desktopWheelUpTaken)();

@@ -84,7 +84,8 @@ void historyWindowMade(QMainWindow* w, QMenu* view) {
     });
 }
 
-void desktopShowHistory(const std::vector<std::string>& pages, const std::string& note, void (*showPage)(int index)) {
+void desktopShowHistory(const std::vector<std::string>& pages, const std::string& note,
+                        const char* (*showPage)(int index)) {
     QDialog dialog(desktopFrame());
     dialog.setObjectName(QStringLiteral("history"));
     dialog.setWindowTitle(QStringLiteral("History"));
@@ -97,6 +98,11 @@ void desktopShowHistory(const std::vector<std::string>& pages, const std::string
     search->hide();
     layout->addWidget(search);
     if (!note.empty()) layout->addWidget(new QLabel(QString::fromUtf8(note.c_str()), &dialog));
+    QLabel* said = new QLabel(&dialog);
+    said->setObjectName(QStringLiteral("historySaid"));
+    said->setWordWrap(true);
+    said->hide();
+    layout->addWidget(said);
     QListWidget* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("historyList"));
     list->setWordWrap(true);
@@ -109,8 +115,10 @@ void desktopShowHistory(const std::vector<std::string>& pages, const std::string
         list->setCurrentRow(list->count() - 1);
         list->scrollToBottom();
     }
-    QObject::connect(list, &QListWidget::itemClicked, [list, showPage](QListWidgetItem* item) {
-        if (showPage) showPage(list->row(item));
+    QObject::connect(list, &QListWidget::itemClicked, [list, said, showPage](QListWidgetItem* item) {
+        const char* line = showPage ? showPage(list->row(item)) : nullptr;
+        said->setText(QString::fromUtf8(line ? line : ""));
+        said->setVisible(line && *line);
     });
     ListKeys keys(list, search);
     list->installEventFilter(&keys);

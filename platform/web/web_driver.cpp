@@ -37,6 +37,9 @@ EM_JS(void, webShowPicture, (const uint8_t* bits, int width, int height, int str
 });
 EM_JS(void, webTimer, (int id, int periodMs), { Module.page.setTimer(id, periodMs); });
 EM_JS(void, webShowDialog, (const char* json), { Module.page.showDialog(JSON.parse(UTF8ToString(json))); });
+EM_JS(void, webDialogPicture, (int id, int row, const uint8_t* rgb, int width, int height), {
+    Module.page.dialogPicture(id, row, HEAPU8.slice(rgb, rgb + width * height * 3), width, height);
+});
 EM_JS(void, webCloseDialog, (), { Module.page.closeDialog(); });
 EM_JS(void, webWindowSize, (int width, int height), { Module.page.windowSize(width, height); });
 EM_JS(void, webSound, (), { Module.page.beep(); });
@@ -75,6 +78,8 @@ enum PaceEvent {
     paceTimerCame,      // the pace's timer came round
     paceChoices,        // b: Skip Unread Text (bit 0) and the Auto speed (the bits above)
     paceOtherKey,       // a key the page takes itself (Ctrl+C): what runs stops
+    paceNextChoice,     // the Next Choice button and Ctrl+Shift+N
+    paceSkipSpeed,      // b: Next Choice's pages a second (5 to 60), 0 as fast as drawing allows
 };
 
 void call(void (*hook)()) {
@@ -90,6 +95,8 @@ void toPace(int what, int b) {
     else if (what == paceTimerCame) call(h.timerFired);
     else if (what == paceChoices && h.settings) h.settings(b & 1, b >> 1);
     else if (what == paceOtherKey) call(h.readerInput);
+    else if (what == paceNextChoice) call(h.toggleSkipToChoice);
+    else if (what == paceSkipSpeed && h.skipSpeed) h.skipSpeed(b);
 }
 
 HostDialog openDialog;  // the dialog being run, null none
@@ -243,22 +250,34 @@ std::string describeDialog(HostDialog d) {
     return s + "]}";
 }
 
+// The dialog, and the pictures beside its list entries (the bookmark
+// lists' slots): the page copies them as they come.
+void showDialog(HostDialog d) {
+    webShowDialog(describeDialog(d).c_str());
+    for (const DialogControl& c : d->controls)
+        for (size_t row = 0; row < c.pictures.size(); ++row) {
+            const ListPicture& p = c.pictures[row];
+            if (p.width > 0 && p.height > 0 && p.rgb.size() >= size_t(p.width) * size_t(p.height) * 3)
+                webDialogPicture(c.id, static_cast<int>(row), p.rgb.data(), p.width, p.height);
+        }
+}
+
 void runDialog(HostDialog dialog) {
     ++webRecord.dialogsShown;
     HostDialog outer = openDialog;
     openDialog = dialog;
     webRecord.openDialog = dialog;
-    webShowDialog(describeDialog(dialog).c_str());
+    showDialog(dialog);
     while (!dialog->ended && !stopped) deliverNextEvent();
     if (!dialog->ended) platEndDialog(dialog, -1);
     webCloseDialog();
     openDialog = outer;
     webRecord.openDialog = outer;
-    if (outer) webShowDialog(describeDialog(outer).c_str());
+    if (outer) showDialog(outer);
 }
 
 void moveDialog(HostDialog dialog) {
-    if (dialog == openDialog) webShowDialog(describeDialog(dialog).c_str());
+    if (dialog == openDialog) showDialog(dialog);
 }
 
 void messageBox(const char* text, const char* caption) {

@@ -273,6 +273,29 @@ static const CachedGlyph& glyphWithPixels(const SizedFont& f, char32_t c) {
 
 // ---------------------------------------------------------------- DRAWING
 
+std::vector<WebDrawnLine> webDrawnLines;
+
+void webForgetDrawnLines() { webDrawnLines.clear(); }
+
+static std::string utf8Of(const std::vector<char32_t>& chars, size_t from, size_t to) {
+    std::string out;
+    for (size_t i = from; i < to && i < chars.size(); ++i)
+        if (!isInvisible(chars[i])) appendCodePoint(out, chars[i]);
+    return out;
+}
+
+// Grows box to hold the run [x0, x1) of row y.
+static void holdRun(Rect& box, int64_t y, int64_t x0, int64_t x1) {
+    if (box.right <= box.left) {
+        box = {int(x0), int(y), int(x1), int(y + 1)};
+        return;
+    }
+    if (x0 < box.left) box.left = int(x0);
+    if (x1 > box.right) box.right = int(x1);
+    if (y < box.top) box.top = int(y);
+    if (y + 1 > box.bottom) box.bottom = int(y + 1);
+}
+
 int textEngineDraw(const LogFont& description, uint8_t* bits, int width, int height, const char* text,
                    const Rect& rect, int flags) {
     if (!text) return 0;
@@ -288,14 +311,26 @@ int textEngineDraw(const LogFont& description, uint8_t* bits, int width, int hei
     if (bits && !(flags & textMeasureOnly) && !lines.empty() && clip.left < clip.right && clip.top < clip.bottom) {
         int64_t stride = surfaceStride(width);
         int baseline = pixelSize - descentOf(font);
+        // Each line's ink, as the page's text layer places the line over it.
+        std::vector<Rect> ink(lines.size(), Rect{0, 0, 0, 0});
         forEachVisibleGlyph(chars, advance, lines, pixelSize, rect, flags & textCenter, clip,
                             [&](char32_t c, int64_t x, int64_t top) {
                                 const CachedGlyph& g = glyphWithPixels(font, c);
                                 const GlyphRun* run = glyphRuns.data() + g.firstRun;
-                                for (int32_t r = 0; r < g.runCount; ++r, ++run)
-                                    blackRun(bits, height, stride, clip, top + run->dy, x + run->dx,
-                                             x + run->dx + run->length);
+                                int64_t n = pixelSize > 0 ? (top - rect.top) / pixelSize : 0;
+                                Rect* box = n >= 0 && n < int64_t(ink.size()) ? &ink[size_t(n)] : nullptr;
+                                for (int32_t r = 0; r < g.runCount; ++r, ++run) {
+                                    int64_t y = top + run->dy, x0 = x + run->dx, x1 = x0 + run->length;
+                                    blackRun(bits, height, stride, clip, y, x0, x1);
+                                    if (x0 < clip.left) x0 = clip.left;
+                                    if (x1 > clip.right) x1 = clip.right;
+                                    if (box && y >= clip.top && y < clip.bottom && x0 < x1) holdRun(*box, y, x0, x1);
+                                }
                             });
+        for (size_t n = 0; n < lines.size(); ++n) {
+            if (webDrawnLines.size() >= maxDrawnLines) webDrawnLines.erase(webDrawnLines.begin());
+            webDrawnLines.push_back({bits, utf8Of(chars, lines[n].start, lines[n].end), ink[n]});
+        }
         // Underline and strike-out run under each line's characters.
         if (font.underline || font.strikeOut) {
             int64_t rectWidth = int64_t(rect.right) - rect.left, left = rect.left;

@@ -10,7 +10,9 @@
 // HTML file), CORPUS (the fuzz corpora), CHROMIUM, SCREENSHOT (optional:
 // where to write the README's picture), PACK (tvaro-pack). Prints one line
 // per case; status 1 when any failed. The reader's cases (bookmarks, the
-// pace, touch, offline, one-file stories) are in reader_cases.js.
+// pace, touch, offline, one-file stories) are in reader_cases.js; the
+// history, the lists' pictures, Next Choice and the text layer in
+// history_cases.js. WEB_CASES=history runs those alone.
 "use strict";
 const fs = require("fs");
 const http = require("http");
@@ -20,6 +22,7 @@ const zlib = require("zlib");
 const { execFileSync } = require("child_process");
 const puppeteer = require("puppeteer-core");
 const { readerCases } = require("./reader_cases.js");
+const { historyCases } = require("./history_cases.js");
 
 const env = process.env;
 const work = env.WORK;
@@ -419,19 +422,25 @@ async function main() {
       await open(page, filesOf(path.join(work, "demo"), "demo/"));
       say("screenshot: " + env.SCREENSHOT);
     }
-    await comparisons(page);
-    await picker(page);
-    await hostile(page);
+    const all = env.WEB_CASES !== "history";
+    if (all) {
+      await comparisons(page);
+      await picker(page);
+      await hostile(page);
+    }
     if (errors.length) fail("the page: " + errors.join("; "));
     await page.close();
-    await oneFile(browser, env.ONE_FILE, path.join(work, "pkg/gfx.qxn"), "the one-file page");
-    await oneFile(browser, env.NAMED_FILE, env.NAMED_PACKAGE, "the one-file page of a story named with <!--<script>");
     const helpers = {
       work, tvaro: env.TVARO, pack: env.PACK, webDir: env.WEB_DIR, say, fail, passed: () => ++cases,
       headless, normalised, stateDifferences, pictureDifferences, canvasPixels, settle, settleThroughMessages,
       open, press, filesOf, serve,
     };
-    await readerCases(helpers, browser, address + "index.html?manualTimer");
+    if (all) {
+      await oneFile(browser, env.ONE_FILE, path.join(work, "pkg/gfx.qxn"), "the one-file page");
+      await oneFile(browser, env.NAMED_FILE, env.NAMED_PACKAGE, "the one-file page of a story named with <!--<script>");
+      await readerCases(helpers, browser, address + "index.html?manualTimer");
+    }
+    await historyCases(helpers, browser, address + "index.html?manualTimer");
   } finally {
     await browser.close();
     server.close();
