@@ -5,6 +5,7 @@
 
 #include <QMargins>
 #include <QRect>
+#include <QSize>
 
 #include <cstdint>
 
@@ -110,6 +111,16 @@ int desktopStoryDropped(const QString& path);
 
 // View > History at the top of the View menu's reading items, on a new frame.
 void historyWindowMade(QMainWindow* w, QMenu* view);
+
+// ---------------------------------------------------------------- the reading panel (desktop_panel.cpp)
+
+// View > Reading Panel, last of the View menu's reading items, on a new
+// frame: opened again where the reader left it open.
+void panelWindowMade(QMainWindow* w, QMenu* view);
+void panelWindowGone();
+// What the open panel adds to the frame's inner size (its height below the
+// page or its width beside it); 0, 0 while it is closed.
+QSize panelExtent();
 
 // ---------------------------------------------------------------- Skip and Auto (desktop_pace.cpp)
 
