@@ -20,12 +20,14 @@
 #include "frontends/page_text.h"
 #include "frontends/read_pages.h"
 #include "frontends/reading_pace.h"
+#include "frontends/reading_panel.h"
 #include "frontends/scenario_argument.h"
 #include "frontends/source_scenario.h"
 #include "frontends/start_at.h"
 #include "frontends/text_share.h"
 #include "platform/host_files.h"
 #include "platform/qt/desktop_driver.h"
+#include "platform/qt/desktop_panel.h"
 #include "resources/dialogs.h"
 #include "tvaro_version.h"
 #include "scenario/discovery.h"
@@ -231,6 +233,7 @@ void startDesktopPageText() {
     desktopWheelUpTaken = wheelOpensHistory;
     compileHost = {desktopAskSavePath, desktopShowReport, desktopRunProgram, packToolBeside};
     pageTextNextProc = bookmarkWindowProc;
+    desktopPanelShown = readingPanelShown;
     startPageText();
     describedText.clear();
 }
@@ -279,6 +282,7 @@ long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intpt
             describedText = text;
             desktopDescribePage(text);
         }
+        readingPanelFollow(text);  // nothing while the reading panel is closed
     }
     return result;
 }

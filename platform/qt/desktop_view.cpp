@@ -293,6 +293,7 @@ void buildViewMenu(QMainWindow* w) {
     historyWindowMade(w, view);
     paceWindowMade(w, view);
     shareWindowMade(w, view);
+    panelWindowMade(w, view);
 }
 
 // The Edit menu, before View: Copy Text goes to the window procedure as the
@@ -378,6 +379,7 @@ void viewWindowMade(QMainWindow* w) {
 void viewWindowGone() {
     paceWindowGone();
     shareWindowGone();
+    panelWindowGone();
     pointerTimer = nullptr;
     fullscreenAction = nullptr;
     for (QAction*& a : zoomActions) a = nullptr;
@@ -416,9 +418,11 @@ int viewApplyRequested(QMainWindow* w, const Rect& requested, QMargins& applied)
         unitOffset = QPoint(m.left(), m.top() + menu);
     }
     int zoom = effectiveZoom(w);
-    if (zoom <= 1 && !viewWholePage()) return 0;
+    QSize panel = panelExtent();
+    if (zoom <= 1 && !viewWholePage() && panel.isNull()) return 0;
     QSize inner(zoom * unitClient.width(), zoom * unitClient.height());
     inner.setHeight(inner.height() + menuHeight(w, inner.width()));
+    inner += panel;  // the reading panel beside or below the page, where it is open
     QSize outer = inner.grownBy(m);
     // A zoomed window that would run off the screen is pulled back onto it.
     QRect area = availableArea(w);

@@ -5,6 +5,7 @@
 
 #include <QMargins>
 #include <QRect>
+#include <QSize>
 
 #include <cstdint>
 
@@ -117,6 +118,16 @@ void historyWindowMade(QMainWindow* w, QMenu* view);
 // frame; the frame is going.
 void shareWindowMade(QMainWindow* w, QMenu* view);
 void shareWindowGone();
+
+// ---------------------------------------------------------------- the reading panel (desktop_panel.cpp)
+
+// View > Reading Panel, last of the View menu's reading items, on a new
+// frame: opened again where the reader left it open.
+void panelWindowMade(QMainWindow* w, QMenu* view);
+void panelWindowGone();
+// What the open panel adds to the frame's inner size (its height below the
+// page or its width beside it); 0, 0 while it is closed.
+QSize panelExtent();
 
 // ---------------------------------------------------------------- Skip and Auto (desktop_pace.cpp)
 
