@@ -25,6 +25,9 @@ set(TVARO_ENGINE_SOURCES
 # The reader's view rules every window driver shares (toolkit-free): the
 # Win32 build takes them too.
 set(TVARO_READER_VIEW_SOURCES platform/reader_view.cpp platform/view_wheel.cpp)
+# The WebSocket server's protocol of our own (toolkit-free): the Windows
+# program's text sharing, and the tests.
+set(TVARO_WEBSOCKET_SOURCES platform/websocket_protocol.cpp)
 # What the Qt-based drivers share: files, names, surfaces, fonts and text;
 # and the new files the packing tool writes (new_file.cpp; the player has no use for it).
 set(TVARO_PLATFORM_SOURCES
