@@ -1,7 +1,8 @@
 # The Debian package, by CPack from the install rules (cmake/install.cmake):
 # scripts/package-deb builds it from a release tree of its own. The
 # libraries' packages come from the programs as linked (dpkg-shlibdeps);
-# the two font packages are what every page is drawn with.
+# the two font packages are what every page is drawn with. Qt WebSockets
+# (libqt6websockets6, View > Share Text) comes in so, as the player links it.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tvaro)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

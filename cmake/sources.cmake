@@ -25,6 +25,9 @@ set(TVARO_ENGINE_SOURCES
 # The reader's view rules every window driver shares (toolkit-free): the
 # Win32 build takes them too.
 set(TVARO_READER_VIEW_SOURCES platform/reader_view.cpp platform/view_wheel.cpp)
+# The WebSocket server's protocol of our own (toolkit-free): the Windows
+# program's text sharing, and the tests.
+set(TVARO_WEBSOCKET_SOURCES platform/websocket_protocol.cpp)
 # What the Qt-based drivers share: files, names, surfaces, fonts and text;
 # and the new files the packing tool writes (new_file.cpp; the player has no use for it).
 set(TVARO_PLATFORM_SOURCES
@@ -56,7 +59,8 @@ set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win3
 set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dialogs.cpp
   platform/win32/win32_host_files.cpp platform/win32/win32_host_store.cpp platform/win32/win32_edit.cpp
   platform/win32/win32_about.cpp platform/win32/win32_pace.cpp platform/win32/win32_console.cpp
-  platform/win32/win32_view.cpp platform/win32/win32_reader_menu.cpp platform/win32/win32_compile.cpp ${TVARO_READER_VIEW_SOURCES})
+  platform/win32/win32_view.cpp platform/win32/win32_reader_menu.cpp platform/win32/win32_compile.cpp ${TVARO_READER_VIEW_SOURCES}
+  platform/win32/win32_share.cpp ${TVARO_WEBSOCKET_SOURCES})
 # The browser driver with its own text engine and letter case over the shared
 # files, surfaces, names, text measures and line breaking (web/CMakeLists.txt builds it).
 set(TVARO_WEB_SOURCES platform/platform_common.cpp platform/text_layout.cpp platform/text_metrics.cpp

@@ -27,9 +27,11 @@
 #include "frontends/reading_pace.h"
 #include "frontends/scenario_argument.h"
 #include "frontends/scripted_run.h"
+#include "frontends/text_share.h"
 #include "frontends/win32_reader.h"
 #include "platform/script_keys.h"
 #include "platform/win32/win32_driver.h"
+#include "platform/win32/win32_share.h"
 #include "render/wait_icon.h"
 #include "resources/dialogs.h"
 #include "scenario/discovery.h"
@@ -317,6 +319,20 @@ int runScripted() {
 const char firstNoBookmarks[] = "There are no bookmarks for this story yet.";  // as the desktop says it
 int classicWindow;  // --classic-window: the window as the story sets it, no reader's view around the engine
 int fromStart;      // --from-start: not where the reader left off, this run
+int textSocket;     // --text-socket [PORT]: the page's text to WebSocket clients, this run
+int socketPort = defaultTextSocketPort;
+
+// View > Share Text, as the desktop program has it: the WebSocket where
+// --text-socket or the reader left it on, the clipboard as left.
+void startSharing() {
+    textShareHost = {win32OpenTextSocket, win32CloseTextSocket, win32SendText, [](const std::string& utf8) {
+                         win32SetClipboardText(utf8);
+                     }, win32TellSharing};
+    win32ShareHooks = {shareTextBySocket, shareTextByClipboard, [] { return textShare.socketOn; },
+                       [] { return textShare.clipboardOn; }};
+    Win32ShareSettings kept = win32LoadShareSettings();
+    startTextShare(textSocket || kept.socket, kept.clipboard, socketPort);
+}
 
 // Bookmarks in the per-user data folder: the slot list for Save and Load,
 // the automatic one at End and when the window is closed; the reader's view
@@ -331,10 +347,16 @@ int runReader() {
     automaticBookmark = 1;
     compileHost = {win32AskSavePath, win32ShowReport, win32RunProgram, packToolBesideExe};
     startReader(0);
-    if (classicWindow) return runPlayer(readerWindowProc);
+    startSharing();
+    if (classicWindow) {
+        int status = runPlayer(readerWindowProc);
+        stopTextShare();
+        return status;
+    }
     bookmarkNoneText = firstNoBookmarks;
     startWin32Reader({kept.resume, fromStart, classicForced}, readerWindowProc);
     int status = runPlayer(win32ReaderProc);
+    stopTextShare();
     openAskedStory();
     return status;
 }
@@ -352,6 +374,7 @@ const char playerUsage[] =
     "  (without it: the scenario beside tvaro.exe)\n"
     "  --classic-window: the window as the story sets it, for this run\n"
     "  --from-start: page 1, not where the reader left off, for this run\n"
+    "  --text-socket [PORT]: each new line of text to WebSocket clients on 127.0.0.1:PORT (6677), this run\n"
     "  tvaro.exe --keys ... plays a key script through the window\n";
 
 // As the Linux program has them, answered before a window or a scenario is looked for.
@@ -379,6 +402,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     for (int i = 0; i < __argc; ++i) {
         if (i > 0 && std::strcmp(__argv[i], "--classic-window") == 0) classicWindow = 1;
         else if (i > 0 && std::strcmp(__argv[i], "--from-start") == 0) fromStart = 1;
+        else if (i > 0 && std::strcmp(__argv[i], "--text-socket") == 0) {
+            textSocket = 1;
+            // The port is optional: a following argument of digits only is it.
+            if (i + 1 < __argc && __argv[i + 1][0] >= '0' && __argv[i + 1][0] <= '9') {
+                socketPort = textSocketPort(__argv[++i]);
+                if (!socketPort) {
+                    win32PrintText("tvaro: --text-socket takes a port from 1 to 65535\n", printedCaption);
+                    return 2;
+                }
+            }
+        }
         else args.push_back(__argv[i]);
     }
     if (int status = parseScriptedArguments(win32Program, static_cast<int>(args.size()), args.data())) return status;

@@ -377,7 +377,30 @@ def check_text_seeds():
     write(t, "gfx-bitmap-cut.txt", cut[:-100])
 
 
+def websocket_seeds():
+    """The first byte: bit 0 set, a valid handshake comes first; the rest, the size of the pieces less one, halved."""
+    t = "websocket"
+    handshake = (b"GET / HTTP/1.1\r\nHost: 127.0.0.1:6677\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                 b"Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n")
+
+    def frame(first, payload, mask=b"\x12\x34\x56\x78"):
+        n = len(payload)
+        head = bytes([first, 0x80 | n]) if n < 126 else bytes([first, 0x80 | 126, n >> 8, n & 255])
+        return head + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
+
+    write(t, "handshake-whole", bytes([0xFE]) + handshake)
+    write(t, "handshake-bytewise", bytes([0x00]) + handshake)
+    write(t, "ping-pong-close", bytes([0x21]) + frame(0x89, b"hi") + frame(0x8A, b"") + frame(0x88, b"\x03\xe8bye"))
+    write(t, "text-in-fragments", bytes([0x07]) + frame(0x01, b"part ") + frame(0x80, b"two") +
+          frame(0x81, "丘の上".encode()))
+    write(t, "long-form-300", bytes([0xFF]) + frame(0x82, b"x" * 300))
+    write(t, "unmasked", bytes([0x01]) + b"\x81\x02hi")
+    write(t, "length-4-gib", bytes([0x01]) + b"\x81\xff\x00\x00\x00\x01\x00\x00\x00\x00\x12\x34\x56\x78")
+    write(t, "http-1-0", bytes([0x10]) + b"GET / HTTP/1.0\r\nUpgrade: websocket\r\n\r\n")
+
+
 def main():
+    websocket_seeds()
     bmp_seeds()
     config_seeds()
     package_seeds()

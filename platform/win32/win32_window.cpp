@@ -10,6 +10,7 @@
 
 #include "platform/text_watch.h"
 #include "platform/win32/win32_driver.h"
+#include "platform/win32/win32_share.h"
 #include "resources/dialogs.h"
 #include "resources/names.h"
 
@@ -81,6 +82,7 @@ LRESULT CALLBACK mainWindowAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARA
     // Skip and Auto see the reader's keys first; their own timer and menu
     // items go no further (the engine takes any timer for its blink).
     if (win32PaceMessage(hwnd, message, wParam, lParam)) return 0;
+    if (win32ShareMessage(hwnd, message, wParam, lParam)) return 0;
     LRESULT viewResult = 0;
     if (win32ViewMessage(hwnd, message, wParam, lParam, &viewResult)) return viewResult;
     if (win32ReaderMenuMessage(hwnd, message, wParam, lParam)) return 0;
@@ -102,6 +104,7 @@ LRESULT CALLBACK mainWindowAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARA
         noteOuter(window);
         win32AddEditMenu(hwnd);  // the menu bar is whole before start-up runs in this message
         win32AddViewMenu(hwnd);
+        win32AddShareMenu(hwnd);
         win32ViewWindowMade(hwnd);
         win32ReaderMenuMade(hwnd);
         break;

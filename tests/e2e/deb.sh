@@ -40,6 +40,7 @@ needs() {  # needs PACKAGE: Depends names it
 }
 needs fonts-misaki
 needs fonts-ipafont-gothic
+needs libqt6websockets6  # View > Share Text's server, as the player is linked
 # Every library the programs link comes from a package Depends names.
 for program in tvaro tvaro-pack; do
   objdump -p "$work/root/usr/bin/$program" | awk '/NEEDED/ {print $2}' | while read -r lib; do

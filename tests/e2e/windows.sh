@@ -48,7 +48,7 @@ for exe in tvaro.exe tvaro-pack.exe; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$win/$exe" | awk '/DLL Name:/ {print toupper($3)}' | sort -u | tr '\n' ' ')
   for dll in $dlls; do
     case $dll in
-      KERNEL32.DLL|USER32.DLL|GDI32.DLL|MSVCRT.DLL|SHELL32.DLL|COMDLG32.DLL) ;;
+      KERNEL32.DLL|USER32.DLL|GDI32.DLL|MSVCRT.DLL|SHELL32.DLL|COMDLG32.DLL|WS2_32.DLL) ;;
       *) echo "FAIL: $exe needs $dll, which Windows does not bring"; exit 1 ;;
     esac
   done
