@@ -209,6 +209,12 @@ const std::vector<Row>& tableRows() {
         {"", "checkProcess/100/rss", "—", "", 250e6, "< 250 MB peak RSS", bytes},
         {"", "checkProcess/100/extra", "the script's size", "checkProcess/100/script", 1.5,
          "≤ 1.5× (peak RSS past a one-line script's)", bytes},
+        {"the reading panel: a word's entries from the mapped index", "panel/lookUp", "—", "", 1e-3, "< 1 ms",
+         seconds},
+        {"the reading panel: a page's words and readings (MeCab)", "panel/page", "—", "", 1e-2, "< 10 ms", seconds},
+        {"View > Reading Panel opened: index mapped, page read, shown", "panel/open", "—", "", 0.3, "< 300 ms",
+         seconds},
+        {"the word list's index made, once (19 MB of edict)", "panel/index", "—", "", 5.0, "< 5 s", seconds},
         {"headless process: start, load, first page, exit", "process/player/wall", "bare Qt program",
          "process/bare/wall", 1.5, "≤ 1.5× wall", seconds},
         {"", "process/player/rss", "bare Qt program", "process/bare/rss", 1.3, "≤ 1.3× peak RSS", bytes},
@@ -235,6 +241,7 @@ const Group groups[] = {
     {"farJump/", setupFarJumpBench},
     {"window1/", setupWindowBench1},
     {"window4/", setupWindowBench4},
+    {"panel/", setupPanelBench},
 };
 
 }  // namespace
@@ -330,6 +337,7 @@ int main(int argc, char** argv) {
     }
 
     finishWindowBench();
+    finishPanelBench();
     resetEngine();
     removeMadeDirectories();
     printTable(tableRows());

@@ -36,3 +36,7 @@ int setupWindowBench1();
 int setupWindowBench4();
 // Closes the window the last window group left open.
 void finishWindowBench();
+// The reading panel's group: the system's word list indexed and a window of
+// its own (the window groups' closed first), closed by finishPanelBench.
+int setupPanelBench();
+void finishPanelBench();

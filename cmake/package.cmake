@@ -20,7 +20,8 @@ configuration, a script, a graphic list and BMP files) or .qxn packages
 made from them with tvaro-pack.
 
 The reader pages back through what was read, zooms the page, reads
-fullscreen, keeps bookmarks and copies the page's text. A headless mode
+fullscreen, keeps bookmarks and copies the page's text; a reading panel
+shows it with furigana and each word's dictionary entry. A headless mode
 plays a story from a key script and writes snapshots and a state report,
 for authors checking their stories. A demo story is included.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -28,5 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)  # games asks for /usr/games; this is a de
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-misaki, fonts-ipafont-gothic")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# The reading panel's readings (MeCab's IPA dictionary; libmecab2 comes
+# from the program as linked) and its word list; without them the panel
+# shows the text alone and says what to install.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, mecab-ipadic-utf8, edict")
 include(CPack)

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryFile>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -140,6 +142,24 @@ public:
     void (*wordPointed)(const ShownWord* word) = nullptr;
 
 protected:
+    // Ctrl+C with a selection copies it, before the window's Copy Text
+    // (the page's whole text) can take the key.
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Copy) &&
+            textCursor().hasSelection()) {
+            e->accept();
+            return true;
+        }
+        return QTextEdit::event(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->matches(QKeySequence::Copy) && textCursor().hasSelection()) {
+            copy();
+            e->accept();
+            return;
+        }
+        QTextEdit::keyPressEvent(e);
+    }
     void paintEvent(QPaintEvent* event) override {
         QTextEdit::paintEvent(event);
         QPainter painter(viewport());
@@ -182,6 +202,7 @@ private:
 
 PanelSettings kept;
 QDockWidget* dock;  // child of the frame; null while there is none
+int panelShown;     // 1 while the panel is open on the frame
 RubyTextView* textView;
 QLabel* noteLabel;
 QLabel* entryLabel;
@@ -251,7 +272,8 @@ QDockWidget* makeDock(QMainWindow* w) {
 // back) so that the page keeps its zoom.
 void setPanelOpen(QMainWindow* w, int open) {
     if (open && !dock) dock = makeDock(w);
-    if (!dock || (open != 0) == dock->isVisible()) return;
+    if (!dock || (open != 0) == panelShown) return;
+    panelShown = open ? 1 : 0;
     dock->setVisible(open != 0);
     if (desktopPanelShown) desktopPanelShown(open);
     // A frame still being made takes its size once its client area is there.
@@ -283,6 +305,7 @@ void panelWindowMade(QMainWindow* w, QMenu* view) {
 
 void panelWindowGone() {
     dock = nullptr;
+    panelShown = 0;
     textView = nullptr;
     noteLabel = entryLabel = nullptr;
     panelAction = nullptr;
@@ -290,9 +313,11 @@ void panelWindowGone() {
 }
 
 QSize panelExtent() {
-    if (!dock || !dock->isVisible() || dock->isFloating()) return QSize(0, 0);
+    if (!dock || !panelShown || dock->isFloating()) return QSize(0, 0);
     QSize hint = dock->sizeHint().expandedTo(dock->size());
-    return kept.right ? QSize(hint.width(), 0) : QSize(0, hint.height());
+    // The separator the reader drags to resize it lies between it and the page.
+    int separator = dock->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, dock);
+    return kept.right ? QSize(hint.width() + separator, 0) : QSize(0, hint.height() + separator);
 }
 
 void desktopShowPanelText(const std::vector<PanelWord>& words, const std::string& note) {
@@ -304,4 +329,4 @@ void desktopShowPanelText(const std::vector<PanelWord>& words, const std::string
     showEntry(nullptr);
 }
 
-int desktopPanelOpen() { return dock && dock->isVisible() ? 1 : 0; }
+int desktopPanelOpen() { return dock && panelShown; }
