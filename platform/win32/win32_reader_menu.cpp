@@ -101,8 +101,9 @@ const CommandKey commandKeys[] = {
     {VK_F9, 0, 0, menuLoad, 1},
     {'O', 1, 0, openStory, 0},
     {'S', 1, 1, win32SkipCommand, 0},
+    {'H', 1, 0, menuHistory, 0},
 };
-static_assert(std::size(commandKeys) == 6, "Ctrl+S, Ctrl+L, F5, F9, Ctrl+O, Ctrl+Shift+S");
+static_assert(std::size(commandKeys) == 7, "Ctrl+S, Ctrl+L, F5, F9, Ctrl+O, Ctrl+Shift+S, Ctrl+H");
 
 int commandKey(HWND hwnd, WPARAM key) {
     int control = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
@@ -136,6 +137,15 @@ void addOpenItems(HWND hwnd) {
     InsertMenuW(file, 2, MF_BYPOSITION | MF_STRING, startOver, L"Start O&ver");
     InsertMenuW(file, 3, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
     showRecent();
+}
+
+// View > History, after Skip and Auto's items.
+void addHistoryItem(HWND hwnd) {
+    HMENU bar = GetMenu(hwnd);
+    HMENU view = bar ? GetSubMenu(bar, 2) : nullptr;
+    if (!view) return;
+    AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(view, MF_STRING, menuHistory, L"&History\tCtrl+H");
 }
 
 void askToOpen(const std::string& path, int fromStart) {
@@ -235,6 +245,7 @@ void win32ReaderMenuMade(HWND hwnd) {
     menuWindow = hwnd;
     recent = win32LoadRecentStories();
     addOpenItems(hwnd);
+    addHistoryItem(hwnd);
     nameMenus(hwnd);
     DragAcceptFiles(hwnd, TRUE);
 }
