@@ -91,6 +91,8 @@ int win32Cp932ToUtf8(const char* text, int length, char* out, int outSize);
 // inside a double-byte character.
 void win32ForwardSlashes(char* path);
 
+// The system's font for messages, pixels high (the reader's own dialogs, at the page's zoom).
+HFONT win32MessageFont(int pixels);
 // File > About: the modal dialog with the program's name, version and
 // licence, over owner; returns when the reader closes it.
 void win32ShowAbout(HWND owner);
@@ -128,6 +130,7 @@ extern PaceHooks win32PaceHooks;  // all null: the menu's items and the keys do 
 const int win32SkipCommand = 40101;
 const int win32SkipUnreadCommand = 40102;
 const int win32AutoCommand = 40103;
+const int win32SkipToChoiceCommand = 40107;  // after Auto Speed's three
 // Modal dialogs and message boxes shown so far (the About box is none).
 extern int win32DialogsShown;
 

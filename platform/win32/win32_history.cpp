@@ -175,21 +175,11 @@ void placeOverWindow(HWND dialog, HWND owner) {
     SetWindowPos(dialog, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HFONT makeFont() {
-    NONCLIENTMETRICSW metrics = {};
-    metrics.cbSize = sizeof metrics;
-    LOGFONTW f = {};
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) f = metrics.lfMessageFont;
-    f.lfHeight = -historyFontHeight * shown.scale;
-    f.lfWidth = 0;
-    return CreateFontIndirectW(&f);
-}
-
 void made(HWND dialog) {
     shown.dialog = dialog;
     HWND owner = GetWindow(dialog, GW_OWNER);
     placeOverWindow(dialog, owner);
-    shown.font = makeFont();
+    shown.font = win32MessageFont(historyFontHeight * shown.scale);
     HINSTANCE module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
     shown.search = CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", L"", WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0, 0,
                                    dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(searchId)), module, nullptr);

@@ -32,7 +32,9 @@ enum ViewCommand {
     viewSkipToChoice = viewSpeedFirst + 3,  // after the three speeds
     viewSkipSpeedFirst,                      // Skip Speed's items in turn
 };
-static_assert(viewSkipUnread == win32SkipUnreadCommand && viewAuto == win32AutoCommand, "the commands others name");
+static_assert(viewSkipUnread == win32SkipUnreadCommand && viewAuto == win32AutoCommand &&
+                  viewSkipToChoice == win32SkipToChoiceCommand,
+              "the commands others name");
 const char viewMenuText[] = "View";
 const char skipItem[] = "Skip\tCtrl (held)";
 const char skipToChoiceItem[] = "Skip to Next Choice";

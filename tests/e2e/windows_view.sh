@@ -10,7 +10,11 @@
 # just below its question and 2 takes the second button; after U U three
 # Downs read on as the scripted D...DUUDDS; a story closed opens again where
 # it was (not with --from-start), and File > Open Recent opens the one
-# before there; ten sequences of keys and clicks in the window show what
+# before there, as does a story dropped on the window; the History window
+# lists the pages read, and a click on one shows it as the scripted keys
+# do; the Load list shows each slot's picture; the focused choice has its
+# ring; F10 brings the menu back in fullscreen; Preferences and Skip Speed
+# are kept; ten sequences of keys and clicks in the window show what
 # the scripted keys show; with Wine's LogPixels at 192 zoom 1 is the
 # display scaled by 2.
 # Skips (exit 77; a failure under CI=true) where MinGW-w64, Wine, Xvfb or
@@ -204,6 +208,15 @@ found() {  # found [NAME]: waits for the main window (its title holding NAME) to
   xdotool windowfocus "$main" 2>/dev/null
   geometry
 }
+shown_window() {  # shown_window NAME: the id of the window NAME (a pattern) once it shows, or nothing after 5 s
+  local w=""
+  for _ in $(seq 1 50); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$w" ] && break
+    sleep 0.1
+  done
+  echo "$w"
+}
 geometry() { eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"; W=$WIDTH H=$HEIGHT; }
 close_window() {  # as the reader closes it; a window that stays is ended
   xdotool key --window "$main" alt+F4
@@ -277,12 +290,7 @@ step "the next run: 3x where the window was; Ctrl+L's message box over the windo
 open_window "$c" --from-start || exit 0
 [ "$X $Y $W $H" = "$before" ] || note "the next run opened at $X $Y $W $H, not $before"
 xdotool key --window "$main" ctrl+l
-box=""
-for _ in $(seq 1 50); do
-  box=$(xdotool search --onlyvisible --name "^Bookmarks\$" 2>/dev/null | head -n 1)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
+box=$(shown_window "^Bookmarks\$")
 if [ -z "$box" ]; then
   note "Ctrl+L showed no message"
 else
@@ -393,7 +401,19 @@ if found "story"; then
   close_window
 fi
 
-step "History, the Load list's pictures and Skip Speed at 2x"
+# The drop is the window's own WM_DROPFILES with a real HDROP, which the
+# program makes when TVARO_TEST_DROP names a story (no other process can).
+step "a story dropped on the window opens in its place"
+export TVARO_TEST_DROP="Z:$b"
+open_window "$c" || exit 0
+unset TVARO_TEST_DROP
+wait "$pid" 2>/dev/null
+if found "story"; then
+  same "the story dropped opens where it was left" 2 first
+  close_window
+fi
+
+step "History, the Load list's pictures, Skip Speed and Preferences at 2x"
 printf '[view]\r\nzoom=2\r\n' > "$appdata/tvaro/settings.ini"
 open_window "$h" --from-start || exit 0
 xdotool mousemove 5 5
@@ -431,13 +451,7 @@ if at=$(wine "$probe" entry History 1 2>> "$work/probe.err"); then
   xdotool mousemove $((X + 640)) $((Y + H - 200)) click 4
   sleep 0.5
   xdotool click 4
-  shown=""
-  for _ in $(seq 1 50); do
-    shown=$(xdotool search --onlyvisible --name '^History$' 2>/dev/null | head -n 1)
-    [ -n "$shown" ] && break
-    sleep 0.1
-  done
-  [ -n "$shown" ] && step "the wheel turned past the backlog's first page opens History: ok" ||
+  [ -n "$(shown_window '^History$')" ] && step "the wheel turned past the backlog's first page opens History: ok" ||
     note "the wheel past the backlog's first page opened no History"
   xdotool key Escape
   sleep 0.5
@@ -447,8 +461,19 @@ fi
 # View > Skip Speed > 5 Pages a Second (its command, 40108), kept in settings.ini.
 wine "$probe" command 'story *' 40108 2>> "$work/probe.err" || note "no window for View > Skip Speed"
 sleep 0.5
+# Edit > Preferences (Ctrl+,): the zoom first, one down is 3x, Return takes it.
+xdotool key --window "$main" ctrl+comma
+if [ -z "$(shown_window '^Preferences$')" ]; then
+  note "Ctrl+, showed no Preferences"
+else
+  xdotool key --delay 300 Down Return
+  sleep 1
+  geometry
+  [ "$W" -eq 1920 ] && step "Preferences: 3x taken, the window at 3x: ok" || note "after Preferences' 3x the client area is $W wide"
+fi
 close_window
 tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -qx 'skipSpeed=5' || note "settings.ini keeps no skipSpeed=5"
+tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -qx 'zoom=3' || note "settings.ini keeps no zoom=3 from Preferences"
 
 step "Wine's LogPixels at 192: zoom 1 is 2 device pixels a display pixel"
 printf '[view]\r\nzoom=1\r\n' > "$appdata/tvaro/settings.ini"
