@@ -166,6 +166,7 @@ void paceSettings(int unread, int speed) {
     skipUnread = unread;
     autoSpeed = speed;
 }
+void paceSkipSpeed(int pagesPerSecond) { skipSpeed = pagesPerSecond; }
 
 // Skip and Auto, and the pages read beside the bookmarks (bookmarkFolder
 // set first): between the page's text and the bookmarks. A scripted run
@@ -181,9 +182,10 @@ void startReadingPace(int scripted) {
     paceHost = {win32ArmPaceTimer, win32StopPaceTimer, win32PressDown, dialogsShown};
     win32PaceHooks = {paceCtrl,       paceReaderInput, paceToggleSkip, paceToggleAuto,
                       paceTimerFired, modeShown,       paceSettings,   paceToggleSkipToChoice,
-                      nullptr};  // no Skip Speed menu: as fast as drawing allows
+                      paceSkipSpeed};
     Win32PaceSettings kept = win32LoadPaceSettings();
     paceSettings(kept.skipUnread, kept.autoSpeed);
+    paceSkipSpeed(kept.skipSpeed);
     win32UsePaceSettings(kept);
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/startup.h"
 #include "frontends/bookmark_commands.h"
+#include "frontends/history_view.h"
 #include "frontends/page_text.h"
 #include "platform/host_files.h"
 #include "platform/reader_view.h"
@@ -27,6 +28,10 @@ WindowProc nextProc;
 std::string titleShown;  // UTF-8, the title the window holds
 std::string askedPath;   // host text: the story to open once this one has ended
 int askedFromStart;
+// View > History: the history as it was when the window opened (paging the
+// backlog from it reads nothing new), and the main window it pages.
+ReadingHistory shownHistory;
+HostWindow historyOwner;
 
 BacklogSpot backlogNow() { return {backlogActive, currentPage, pageCount}; }
 
@@ -50,6 +55,23 @@ void choiceInPage(int, int height, int& x, int& y) {
     ChoiceSpot spot = {a.left, a.top, a.width, a.height, a.lineOffset, fontHeight, scenarioHeight, height};
     x = a.left;
     y = placeChoiceDialog(spot);
+}
+
+void showHistoryEntry(int index) { showHistoryPage(historyOwner, historyEntryPage(shownHistory, index)); }
+
+void openHistory(HostWindow window) {
+    shownHistory = readingHistory;
+    historyOwner = window;
+    win32ShowHistory(historyEntries(shownHistory), historyDroppedLine(shownHistory), showHistoryEntry);
+    historyOwner = nullptr;
+}
+
+// The wheel turned further back than the backlog's first page opens the history.
+int wheelOpensHistory() {
+    HostWindow main = win32MainWindow;
+    if (!engineReady || !main || main->destroyed || !backlogAtFirstPage()) return 0;
+    PostMessageA(main->hwnd, WM_COMMAND, menuHistory, 0);
+    return 1;
 }
 
 // Another story, or this one from its start: this one ends as End does
@@ -101,6 +123,7 @@ void startWin32Reader(const Win32ReaderOptions& o, WindowProc next) {
     askedPath.clear();
     win32ChoiceInPage = choiceInPage;
     win32OpenStory = askToOpen;
+    win32WheelUpTaken = wheelOpensHistory;
 }
 
 long win32ReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
@@ -109,6 +132,8 @@ long win32ReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t 
     if (message == msgKeyDown && (wParam & 0xFFFF) == keyDown && engineReady && forwardLeavesBacklog(backlogNow()))
         wParam = (wParam & ~uintptr_t(0xFFFF)) | keySpace;
     long result = nextProc(window, message, wParam, lParam);
+    // The page's text took the command (the history's report); the window shows it.
+    if (message == msgCommand && (wParam & 0xFFFF) == menuHistory && engineReady) openHistory(window);
     if (message == msgCreate && engineReady) {
         noteRecent();
         if (resumesOnOpen(options.resume, options.fromStart, 1)) resumeAutomaticBookmark(window);

@@ -171,6 +171,22 @@ void keepExistingStories(RecentStories& list, int (*exists)(const std::string& p
 
 // ---------------------------------------------------------------- PREFERENCES
 
+const SkipSpeedItem skipSpeeds[skipSpeedCount] = {
+    {"5 Pages a Second", 5},
+    {"10 Pages a Second", 10},
+    {"20 Pages a Second", 20},
+    {"30 Pages a Second", 30},
+    {"60 Pages a Second", 60},
+    {"As Fast as Drawing Allows", 0},
+};
+static_assert(sizeof skipSpeeds / sizeof skipSpeeds[0] == 6, "five speeds and the fastest");
+
+int skipSpeedItemOf(int pagesPerSecond) {
+    for (int i = 0; i < skipSpeedCount; ++i)
+        if (skipSpeeds[i].pagesPerSecond == pagesPerSecond) return i;
+    return skipSpeedCount - 1;
+}
+
 namespace {
 
 const int normalAutoBaseMs = autoPresetBaseMs[1];

@@ -140,6 +140,17 @@ const int maxAutoBaseMs = 3000;
 const int minAutoPerCharMs = 20;  // and for each character shown: 20 to 200 ms
 const int maxAutoPerCharMs = 200;
 
+// View > Skip Speed: Skip to Next Choice's pace, the menu's items in order
+// (pages a second; 0 as fast as drawing allows).
+struct SkipSpeedItem {
+    const char* text;
+    int pagesPerSecond;
+};
+const int skipSpeedCount = 6;
+extern const SkipSpeedItem skipSpeeds[skipSpeedCount];
+// The item of pagesPerSecond; the fastest for a pace no item offers.
+int skipSpeedItemOf(int pagesPerSecond);
+
 // What Edit > Preferences gathers, and the menus set one by one; kept in
 // the driver's settings file.
 struct ReaderPreferences {

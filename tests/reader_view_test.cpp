@@ -5,6 +5,8 @@
 
 #include <iterator>
 
+#include "frontends/reading_pace.h"
+
 TEST(ReaderView, PageClientSizeIsTheStorysAreaTimesTheZoom) {
     EXPECT_EQ(pageClientSize(640, 240, 1).width, 640);
     EXPECT_EQ(pageClientSize(640, 240, 1).height, 240);
@@ -129,4 +131,19 @@ TEST(ReaderView, PreferencesSettleOutOfRangeFieldsToTheirDefaults) {
     ReaderPreferences edge = {fitZoomChoice, 1, 0, 0, maxAutoBaseMs, minAutoPerCharMs};
     EXPECT_EQ(preferredAutoPauseMs(edge, 10), maxAutoBaseMs + 10 * minAutoPerCharMs);
     EXPECT_EQ(preferredAutoPauseMs(d, 1 << 30), 60000);
+}
+
+// Every Skip Speed item is a pace Skip to Next Choice takes as it is, and
+// a kept pace no item offers shows as the fastest.
+TEST(ReaderView, SkipSpeedItemsArePacesTheSkipTakesAsTheyAre) {
+    for (int i = 0; i < skipSpeedCount; ++i) {
+        int pages = skipSpeeds[i].pagesPerSecond;
+        EXPECT_TRUE(pages == fastestSkipSpeed || (pages >= minSkipSpeed && pages <= maxSkipSpeed)) << pages;
+        EXPECT_EQ(skipSpeedItemOf(pages), i);
+        if (pages != fastestSkipSpeed) {
+            EXPECT_EQ(skipToChoicePeriodMs(pages), 1000 / pages);
+        }
+    }
+    EXPECT_EQ(skipSpeeds[skipSpeedItemOf(7)].pagesPerSecond, fastestSkipSpeed);
+    EXPECT_EQ(skipSpeeds[skipSpeedItemOf(-1)].pagesPerSecond, fastestSkipSpeed);
 }

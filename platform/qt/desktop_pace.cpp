@@ -26,21 +26,6 @@ const int toChoiceModeShown = 3;
 const char* const speedNames[] = {"Slow", "Normal", "Fast"};
 static_assert(std::size(speedNames) == autoSpeedChoices, "one item per speed");
 
-// View > Skip Speed: Skip to Next Choice's pages a second.
-struct SkipSpeedItem {
-    const char* text;
-    int pagesPerSecond;
-};
-const SkipSpeedItem skipSpeeds[] = {
-    {"5 Pages a Second", 5},
-    {"10 Pages a Second", 10},
-    {"20 Pages a Second", 20},
-    {"30 Pages a Second", 30},
-    {"60 Pages a Second", 60},
-    {"As Fast as Drawing Allows", 0},
-};
-const int skipSpeedCount = 6;
-static_assert(std::size(skipSpeeds) == skipSpeedCount, "five speeds and the fastest");
 
 // The mark the menu bar shows while each mode runs (none while off).
 const char* const modeMarks[] = {"", "\u25B6\u25B6 Skip", "\u25B6 Auto", "\u25B6\u25B6 Skip to Next Choice"};

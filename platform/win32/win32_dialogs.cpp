@@ -11,6 +11,8 @@ void (*win32ChoiceInPage)(int, int, int&, int&);
 
 namespace {
 
+void readyChoiceButtons(HostDialog dialog);
+
 // One system dialog procedure for every dialog: the record of the dialog
 // rides in as the creation value and is kept in the dialog's user slot.
 INT_PTR CALLBACK dialogAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -20,8 +22,13 @@ INT_PTR CALLBACK dialogAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         dialog->hwnd = hwnd;
         SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
         win32OpenDialog = dialog;
-        return dialog->proc(dialog, msgInitDialog, wParam, 0);
+        win32ReadyPictureList(dialog);
+        INT_PTR answer = dialog->proc(dialog, msgInitDialog, wParam, 0);
+        if (dialog->scale) readyChoiceButtons(dialog);
+        return answer;
     }
+    if (dialog && (message == WM_MEASUREITEM || message == WM_DRAWITEM))
+        return win32PictureListMessage(dialog, message, lParam) ? TRUE : FALSE;
     if (!dialog || message != WM_COMMAND) return FALSE;
     return dialog->proc(dialog, msgCommand, wParam, lParam);
 }
@@ -94,6 +101,47 @@ int choiceKey(HostDialog dialog, WPARAM key) {
     return 0;
 }
 
+// ---- The focused choice in the reader's view: a ring two display pixels
+// wide in the caption's colour, at the page's scale, in place of the
+// system's dotted rectangle, which is kept hidden.
+
+WNDPROC buttonProc;  // the system's button procedure, under ours
+
+LRESULT CALLBACK choiceButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_UPDATEUISTATE) wParam = MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS);
+    LRESULT result = CallWindowProcA(buttonProc, button, message, wParam, lParam);
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS) InvalidateRect(button, nullptr, TRUE);
+    HostDialog d = win32OpenDialog;
+    if (message == WM_PAINT && GetFocus() == button && d && d->scale) {
+        const int ring = 2 * d->scale;
+        RECT r;
+        GetClientRect(button, &r);
+        HDC dc = GetDC(button);
+        HBRUSH ink = GetSysColorBrush(COLOR_BTNTEXT);
+        RECT sides[] = {{0, 0, r.right, ring},
+                        {0, r.bottom - ring, r.right, r.bottom},
+                        {0, 0, ring, r.bottom},
+                        {r.right - ring, 0, r.right, r.bottom}};
+        for (const RECT& side : sides) FillRect(dc, &side, ink);
+        ReleaseDC(button, dc);
+    }
+    return result;
+}
+
+// The buttons draw their ring, and the first has the focus, as Return takes it.
+void readyChoiceButtons(HostDialog dialog) {
+    HWND buttons[maxChoiceButtons] = {};
+    int n = choiceButtons(dialog, buttons);
+    for (int i = 0; i < n; ++i) {
+        if (!buttons[i]) continue;
+        WNDPROC was = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(buttons[i], GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(choiceButtonProc)));
+        if (!buttonProc) buttonProc = was;
+        SendMessageA(buttons[i], WM_UPDATEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
+    }
+    if (n > 0 && buttons[0]) SendMessageA(dialog->hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(buttons[0]), TRUE);
+}
+
 LRESULT CALLBACK choiceKeys(int code, WPARAM wParam, LPARAM lParam) {
     MSG* msg = reinterpret_cast<MSG*>(lParam);
     HostDialog d = win32OpenDialog;
@@ -107,7 +155,7 @@ LRESULT CALLBACK choiceKeys(int code, WPARAM wParam, LPARAM lParam) {
 
 int platDialogBox(HostWindow owner, int templateId, DialogProc proc) {
     ++win32DialogsShown;
-    HostDialogRec dialog = {nullptr, templateId, owner, proc, win32OpenDialog, dialogScale(owner, templateId), nullptr};
+    HostDialogRec dialog = {nullptr, templateId, owner, proc, win32OpenDialog, dialogScale(owner, templateId), nullptr, 0, 0, 0, {}};
     HWND ownerWindow = owner && !owner->destroyed ? owner->hwnd : nullptr;
     if (dialog.scale && !choiceKeysHook)
         choiceKeysHook = SetWindowsHookExA(WH_MSGFILTER, choiceKeys, nullptr, GetCurrentThreadId());
@@ -133,8 +181,10 @@ void platListAdd(HostDialog dialog, int id, const char* hostText) {
     if (HWND list = item(dialog, id)) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(hostText));
 }
 
-// The system's list box shows text alone.
-void platListSetPicture(HostDialog, int, int, const uint8_t*, int, int) {}
+// The system's list box shows text alone; the reader's view's draws pictures beside it.
+void platListSetPicture(HostDialog dialog, int id, int index, const uint8_t* rgb, int width, int height) {
+    win32AddListPicture(dialog, id, index, rgb, width, height);
+}
 
 void platListSetSelection(HostDialog dialog, int id, int index) {
     if (HWND list = item(dialog, id)) SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);

@@ -24,6 +24,12 @@ struct HostWindowRec {
     Rect lastOuter;    // outer rectangle when last moved or asked for
 };
 
+// A picture beside a list entry: rows top to bottom, red, green, blue.
+struct Win32ListPicture {
+    int width, height;  // 0 x 0: none
+    std::vector<uint8_t> rgb;
+};
+
 struct HostDialogRec {
     HWND hwnd;          // null until WM_INITDIALOG
     int templateId;     // resource id it was made from
@@ -31,7 +37,11 @@ struct HostDialogRec {
     DialogProc proc;    // the engine's dialog procedure
     HostDialog outer;   // the dialog open beneath it; null none
     int scale;          // 0: placed as asked; else a choice over the zoomed page, scaled by this
-    HFONT scaledFont;   // the buttons' font at that scale; null none
+    HFONT scaledFont;   // the buttons' font at that scale (or the list's at the zoom); null none
+    int pictureList;    // id of the list drawn with its entries' pictures (the reader's view); 0 none
+    int pictureScale;   // device pixels a picture pixel takes there
+    int pictureWidth;   // room kept left of the entries' text for the widest picture
+    std::vector<Win32ListPicture> pictures;  // by row
 };
 
 struct HostBitmapRec {
@@ -81,6 +91,8 @@ int win32Cp932ToUtf8(const char* text, int length, char* out, int outSize);
 // inside a double-byte character.
 void win32ForwardSlashes(char* path);
 
+// The system's font for messages, pixels high (the reader's own dialogs, at the page's zoom).
+HFONT win32MessageFont(int pixels);
 // File > About: the modal dialog with the program's name, version and
 // licence, over owner; returns when the reader closes it.
 void win32ShowAbout(HWND owner);
@@ -118,6 +130,7 @@ extern PaceHooks win32PaceHooks;  // all null: the menu's items and the keys do 
 const int win32SkipCommand = 40101;
 const int win32SkipUnreadCommand = 40102;
 const int win32AutoCommand = 40103;
+const int win32SkipToChoiceCommand = 40107;  // after Auto Speed's three
 // Modal dialogs and message boxes shown so far (the About box is none).
 extern int win32DialogsShown;
 
@@ -126,12 +139,16 @@ const int win32NormalAutoSpeed = 1;
 struct Win32PaceSettings {
     int skipUnread;  // 1: Skip goes on through pages not read before
     int autoSpeed;   // 0 to win32AutoSpeeds - 1
+    int skipSpeed;   // Skip to Next Choice's pages a second (View > Skip Speed); 0 as fast as drawing allows
 };
 // The settings kept in %APPDATA%\tvaro\settings.ini ([reading]); the
 // defaults where there are none or they are out of range.
 Win32PaceSettings win32LoadPaceSettings();
 // The settings the menu shows (before the window is made, or after).
 void win32UsePaceSettings(const Win32PaceSettings& settings);
+Win32PaceSettings win32PaceShown();
+// The reader chose them elsewhere (Edit > Preferences): taken and kept as the menu's are.
+void win32ChoosePace(const Win32PaceSettings& settings);
 // Appends the View menu to the menu bar.
 void win32AddViewMenu(HWND window);
 // The window's messages as Skip and Auto see them, before the engine does:
@@ -169,6 +186,16 @@ int win32ViewOn();
 void win32ViewSetTitle(const std::string& utf8);
 // Device pixels a display pixel takes in the client area now (1 with the view off).
 int win32ViewScale();
+// The zoom chosen (1 to maxMenuZoom, or fitZoomChoice), and another chosen:
+// kept, and the window takes it as from the View menu.
+int win32ViewZoomChoice();
+void win32ViewChooseZoom(int choice);
+// What the view keeps for the next run, and the window's form and resuming kept anew.
+Win32ViewSettings win32ViewKept();
+void win32ViewKeepForm(int classicWindow, int resume);
+// The zoom alone, the DPI's part left out: what a dialog laid out for the
+// DPI is scaled by to match the page (1 with the view off).
+int win32ViewZoom();
 // The window was made, its menu bar whole: the zoom items go into View.
 void win32ViewWindowMade(HWND hwnd);
 // The engine sizes the window to its display area: 1 when the view placed
@@ -215,6 +242,35 @@ std::string win32SettingsPath();
 int win32OpenSettingsCopy(std::string& copy, int& replaceable);
 // The copy, as the profile functions left it, replaces settings.ini.
 void win32KeepSettingsCopy(const std::string& copy);
+
+// ---- The bookmark lists with their pictures (win32_list_pictures.cpp), with the view.
+
+// The dialog was made: a bookmark list over the main window is laid out at
+// the page's zoom, its list drawn by the view from here on. Else nothing.
+void win32ReadyPictureList(HostDialog dialog);
+// The picture (rgb rows, width x height) of row index of list id, where the view draws that list.
+void win32AddListPicture(HostDialog dialog, int id, int index, const uint8_t* rgb, int width, int height);
+// WM_MEASUREITEM and WM_DRAWITEM of that list: 1 when answered.
+int win32PictureListMessage(HostDialog dialog, UINT message, LPARAM lParam);
+
+// ---- Edit > Preferences (win32_preferences.cpp), with the view.
+
+// What the menus set one by one, in one modal dialog over owner; what the
+// reader takes is kept as the menus keep it.
+void win32ShowPreferences(HWND owner);
+
+// ---------------------------------------------------------------- HISTORY
+// View > History (win32_history.cpp), with the view.
+
+// The pages read (entries, UTF-8, the newest last; note a line above them,
+// or empty) in a modal window over the main window, as large as the page
+// is zoomed; a click on an entry hands its index to showPage. Returns when
+// the reader closes it.
+void win32ShowHistory(const std::vector<std::string>& entries, const std::string& note, void (*showPage)(int index));
+// Before each Up the wheel turned away from the reader presses: 1 when the
+// front end took the turn instead (past the backlog's first page the
+// history opens). Set by the front end; null: the wheel only pages.
+extern int (*win32WheelUpTaken)();
 
 // ---------------------------------------------------------------- PRINTED TEXT
 // text (ASCII, '\n' lines) where the reader sees it: standard output when it

@@ -30,8 +30,11 @@ enum ViewCommand {
     viewAuto,
     viewSpeedFirst,  // Slow, Normal, Fast in turn
     viewSkipToChoice = viewSpeedFirst + 3,  // after the three speeds
+    viewSkipSpeedFirst,                      // Skip Speed's items in turn
 };
-static_assert(viewSkipUnread == win32SkipUnreadCommand && viewAuto == win32AutoCommand, "the commands others name");
+static_assert(viewSkipUnread == win32SkipUnreadCommand && viewAuto == win32AutoCommand &&
+                  viewSkipToChoice == win32SkipToChoiceCommand,
+              "the commands others name");
 const char viewMenuText[] = "View";
 const char skipItem[] = "Skip\tCtrl (held)";
 const char skipToChoiceItem[] = "Skip to Next Choice";
@@ -40,19 +43,22 @@ const char autoItem[] = "Auto\tA";
 const char speedMenuText[] = "Auto Speed";
 const char* const speedNames[] = {"Slow", "Normal", "Fast"};
 static_assert(std::size(speedNames) == win32AutoSpeeds, "one item per speed");
+const char skipSpeedMenuText[] = "Skip Speed";
 
 const char settingsFile[] = "/settings.ini";
 const char readingSection[] = "reading";  // as desktop.ini has it on Linux
 const char skipUnreadKey[] = "skipUnread";
 const char autoSpeedKey[] = "autoSpeed";
+const char skipSpeedKey[] = "skipSpeed";
 // Far above the few bytes the menu writes; the file is the user's to edit,
 // but a longer one is no settings file and is not read.
 const uint64_t maxSettingsFileBytes = 64 * 1024;
 
 HWND paceWindow;  // the window the menu was added to
-HMENU viewMenu, speedMenu;
+HMENU viewMenu, speedMenu, skipSpeedMenu;
 int pressing;     // our own Down is on its way: not the reader's key
-Win32PaceSettings chosen = {0, win32NormalAutoSpeed};
+Win32PaceSettings chosen = {0, win32NormalAutoSpeed, 0};
+
 
 void showMode() {
     int mode = win32PaceHooks.mode ? win32PaceHooks.mode() : 0;
@@ -67,6 +73,9 @@ void showSettings() {
     CheckMenuItem(viewMenu, viewSkipUnread, MF_BYCOMMAND | (chosen.skipUnread ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuRadioItem(speedMenu, viewSpeedFirst, viewSpeedFirst + win32AutoSpeeds - 1,
                        viewSpeedFirst + chosen.autoSpeed, MF_BYCOMMAND);
+    if (skipSpeedMenu)
+        CheckMenuRadioItem(skipSpeedMenu, viewSkipSpeedFirst, viewSkipSpeedFirst + skipSpeedCount - 1,
+                           viewSkipSpeedFirst + skipSpeedItemOf(chosen.skipSpeed), MF_BYCOMMAND);
 }
 
 void call(void (*hook)()) {
@@ -85,12 +94,14 @@ void ctrl(int down) {
 void settingsChosen() {
     showSettings();
     win32PaceHooks.settings(chosen.skipUnread, chosen.autoSpeed);
+    if (win32PaceHooks.skipSpeed) win32PaceHooks.skipSpeed(chosen.skipSpeed);
     std::string copy;
     int replaceable = 0;
     if (!win32OpenSettingsCopy(copy, replaceable)) return;
     WritePrivateProfileStringA(readingSection, skipUnreadKey, chosen.skipUnread ? "1" : "0", copy.c_str());
     char speed[2] = {static_cast<char>('0' + chosen.autoSpeed), '\0'};
     WritePrivateProfileStringA(readingSection, autoSpeedKey, speed, copy.c_str());
+    WritePrivateProfileStringA(readingSection, skipSpeedKey, std::to_string(chosen.skipSpeed).c_str(), copy.c_str());
     if (replaceable) win32KeepSettingsCopy(copy);
     DeleteFileA(copy.c_str());
 }
@@ -99,13 +110,14 @@ int isDown(int key) { return GetKeyState(key) < 0; }
 
 int command(WPARAM wParam) {
     int id = LOWORD(wParam);
-    int speed = id - viewSpeedFirst;
+    int speed = id - viewSpeedFirst, skipRow = id - viewSkipSpeedFirst;
     switch (id) {
     case viewSkip: call(win32PaceHooks.toggleSkip); return 1;
     case viewAuto: call(win32PaceHooks.toggleAuto); return 1;
     case viewSkipToChoice: call(win32PaceHooks.toggleSkipToChoice); return 1;
     }
-    if (id != viewSkipUnread && (speed < 0 || speed >= win32AutoSpeeds)) {
+    int skipSpeedChosen = skipRow >= 0 && skipRow < skipSpeedCount;
+    if (id != viewSkipUnread && (speed < 0 || speed >= win32AutoSpeeds) && !skipSpeedChosen) {
         // A shortcut (Ctrl+C) is a key the reader pressed; its command goes on.
         if (HIWORD(wParam) == 1) call(win32PaceHooks.readerInput);
         return 0;
@@ -113,6 +125,7 @@ int command(WPARAM wParam) {
     // A window without hooks (a scripted run's) changes nothing of the reader's.
     if (!win32PaceHooks.settings) return 1;
     if (id == viewSkipUnread) chosen.skipUnread = !chosen.skipUnread;
+    else if (skipSpeedChosen) chosen.skipSpeed = skipSpeeds[skipRow].pagesPerSecond;
     else chosen.autoSpeed = speed;
     settingsChosen();
     return 1;
@@ -167,7 +180,7 @@ void win32KeepSettingsCopy(const std::string& copy) {
 }
 
 Win32PaceSettings win32LoadPaceSettings() {
-    Win32PaceSettings s = {0, win32NormalAutoSpeed};
+    Win32PaceSettings s = {0, win32NormalAutoSpeed, 0};
     std::string copy;
     int replaceable = 0;
     if (!win32OpenSettingsCopy(copy, replaceable)) return s;
@@ -177,8 +190,19 @@ Win32PaceSettings win32LoadPaceSettings() {
     s.skipUnread = value[0] == '1' && value[1] == '\0';
     GetPrivateProfileStringA(readingSection, autoSpeedKey, "", value, sizeof value, copy.c_str());
     if (value[0] >= '0' && value[0] < '0' + win32AutoSpeeds && value[1] == '\0') s.autoSpeed = value[0] - '0';
+    GetPrivateProfileStringA(readingSection, skipSpeedKey, "", value, sizeof value, copy.c_str());
+    for (const SkipSpeedItem& item : skipSpeeds)
+        if (value[0] && std::to_string(item.pagesPerSecond) == value) s.skipSpeed = item.pagesPerSecond;
     DeleteFileA(copy.c_str());
     return s;
+}
+
+Win32PaceSettings win32PaceShown() { return chosen; }
+
+void win32ChoosePace(const Win32PaceSettings& s) {
+    if (!win32PaceHooks.settings) return;
+    chosen = s;
+    settingsChosen();
 }
 
 void win32UsePaceSettings(const Win32PaceSettings& s) {
@@ -190,7 +214,9 @@ void win32AddViewMenu(HWND window) {
     HMENU bar = GetMenu(window);
     HMENU view = bar ? CreatePopupMenu() : nullptr;
     HMENU speeds = view ? CreatePopupMenu() : nullptr;
-    if (!speeds) {
+    HMENU skipSpeedItems = speeds ? CreatePopupMenu() : nullptr;
+    if (!skipSpeedItems) {
+        if (speeds) DestroyMenu(speeds);
         if (view) DestroyMenu(view);
         return;
     }
@@ -201,11 +227,15 @@ void win32AddViewMenu(HWND window) {
     AppendMenuA(view, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(speeds), speedMenuText);
     // Last, so that the items before it keep the places the reader's keys know.
     AppendMenuA(view, MF_STRING, viewSkipToChoice, skipToChoiceItem);
+    for (int i = 0; i < skipSpeedCount; ++i)
+        AppendMenuA(skipSpeedItems, MF_STRING, viewSkipSpeedFirst + i, skipSpeeds[i].text);
+    AppendMenuA(view, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(skipSpeedItems), skipSpeedMenuText);
     AppendMenuA(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(view), viewMenuText);
     DrawMenuBar(window);
     paceWindow = window;
     viewMenu = view;
     speedMenu = speeds;
+    skipSpeedMenu = skipSpeedItems;
     showSettings();
     showMode();
 }
@@ -243,7 +273,7 @@ int win32PaceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         KillTimer(hwnd, paceTimerId);
         paceWindow = nullptr;
-        viewMenu = speedMenu = nullptr;  // the menu bar takes its menus with it
+        viewMenu = speedMenu = skipSpeedMenu = nullptr;  // the menu bar takes its menus with it
         return 0;
     }
     return 0;

@@ -9,6 +9,7 @@
 
 #include <commdlg.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstring>
 #include <iterator>
@@ -28,6 +29,7 @@ enum OpenCommand {
     openStory = 40301,
     startOver,
     recentFirst,  // the recent stories in turn, newest first
+    preferencesCommand = recentFirst + maxRecentStories,  // Edit > Preferences
 };
 const char recentSection[] = "recent";
 
@@ -57,8 +59,9 @@ const MenuName menuNames[] = {
     {win32SkipCommand, 0, L"&Skip\tCtrl (held), Ctrl+Shift+S"},
     {win32SkipUnreadCommand, 0, L"Skip &Unread Text"},
     {win32AutoCommand, 0, L"&Auto\tA"},
+    {win32SkipToChoiceCommand, 0, L"Skip to &Next Choice\tCtrl+Shift+N"},
 };
-static_assert(std::size(menuNames) == 12, "three menus and nine items");
+static_assert(std::size(menuNames) == 13, "three menus and ten items");
 
 void nameMenus(HWND hwnd) {
     HMENU bar = GetMenu(hwnd);
@@ -101,8 +104,11 @@ const CommandKey commandKeys[] = {
     {VK_F9, 0, 0, menuLoad, 1},
     {'O', 1, 0, openStory, 0},
     {'S', 1, 1, win32SkipCommand, 0},
+    {'H', 1, 0, menuHistory, 0},
+    {VK_OEM_COMMA, 1, 0, preferencesCommand, 0},
+    {'N', 1, 1, win32SkipToChoiceCommand, 0},
 };
-static_assert(std::size(commandKeys) == 6, "Ctrl+S, Ctrl+L, F5, F9, Ctrl+O, Ctrl+Shift+S");
+static_assert(std::size(commandKeys) == 9, "Ctrl+S, Ctrl+L, F5, F9, Ctrl+O, Ctrl+Shift+S, Ctrl+H, Ctrl+,, Ctrl+Shift+N");
 
 int commandKey(HWND hwnd, WPARAM key) {
     int control = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
@@ -138,6 +144,19 @@ void addOpenItems(HWND hwnd) {
     showRecent();
 }
 
+// View > History, after Skip and Auto's items; Edit > Preferences, after Copy Text.
+void addHistoryItem(HWND hwnd) {
+    HMENU bar = GetMenu(hwnd);
+    HMENU edit = bar ? GetSubMenu(bar, 1) : nullptr, view = bar ? GetSubMenu(bar, 2) : nullptr;
+    if (edit) {
+        AppendMenuW(edit, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(edit, MF_STRING, preferencesCommand, L"&Preferences...\tCtrl+,");
+    }
+    if (!view) return;
+    AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(view, MF_STRING, menuHistory, L"&History\tCtrl+H");
+}
+
 void askToOpen(const std::string& path, int fromStart) {
     if (win32OpenStory && !path.empty()) win32OpenStory(path, fromStart);
 }
@@ -161,6 +180,31 @@ void dropped(HDROP drop) {
     UINT n = DragQueryFileA(drop, 0, path, sizeof path);
     DragFinish(drop);
     if (n > 0 && n < sizeof path) askToOpen(path, 0);
+}
+
+// A test's drop: TVARO_TEST_DROP names a story, which arrives as a real
+// HDROP through the window's own WM_DROPFILES, as the shell sends one. A
+// drop cannot come from another process (its HDROP is this process's
+// memory), so the test asks the program to make it.
+const char testDropVariable[] = "TVARO_TEST_DROP";
+
+void postTestDrop(HWND hwnd) {
+    char path[MAX_PATH] = "";
+    DWORD n = GetEnvironmentVariableA(testDropVariable, path, sizeof path);
+    if (n == 0 || n >= sizeof path) return;
+    SetEnvironmentVariableA(testDropVariable, nullptr);  // once: not again in the story it opens
+    // DROPFILES, then the one path and the list's closing NUL.
+    HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + n + 2);
+    DROPFILES* files = drop ? static_cast<DROPFILES*>(GlobalLock(drop)) : nullptr;
+    if (!files) {
+        if (drop) GlobalFree(drop);
+        return;
+    }
+    files->pFiles = sizeof(DROPFILES);
+    files->fWide = FALSE;
+    std::memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), path, n);
+    GlobalUnlock(drop);
+    if (!PostMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0)) GlobalFree(drop);
 }
 
 int exists(const std::string& path) {
@@ -235,8 +279,10 @@ void win32ReaderMenuMade(HWND hwnd) {
     menuWindow = hwnd;
     recent = win32LoadRecentStories();
     addOpenItems(hwnd);
+    addHistoryItem(hwnd);
     nameMenus(hwnd);
     DragAcceptFiles(hwnd, TRUE);
+    postTestDrop(hwnd);
 }
 
 int win32ReaderMenuMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -248,6 +294,7 @@ int win32ReaderMenuMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         if (lParam != 0) return 0;
         if (id == openStory) chooseStory(hwnd);
         else if (id == startOver && win32OpenStory) win32OpenStory(std::string(), 1);
+        else if (id == preferencesCommand) win32ShowPreferences(hwnd);
         else if (id >= recentFirst && id < recentFirst + recent.count) askToOpen(recent.paths[id - recentFirst], 0);
         else return 0;
         return 1;

@@ -17,6 +17,8 @@
 
 // ---------------------------------------------------------------- STATE
 
+int (*win32WheelUpTaken)();
+
 namespace {
 
 const int standardDpi = 96;           // the DPI at which one device pixel is one display pixel
@@ -42,6 +44,7 @@ int startFullscreen;   // the window goes fullscreen once shown
 HWND viewWindow;       // the main window once made
 HMENU viewMenu;        // the View popup the zoom items went into
 HMENU hiddenMenu;      // the menu bar while fullscreen hides it
+int menuCalledBack;    // F10 showed that menu in fullscreen until the menu closes
 int unitWidth, unitHeight;  // the page at zoom 1 (the scenario's display area); 0 before start-up sizes it
 int windowDpi = standardDpi;
 int fullscreenOn;
@@ -375,7 +378,13 @@ void pressKey(HWND hwnd, WPARAM key) {
 
 void wheelTurned(HWND hwnd, int delta) {
     int notches = wheelNotches(wheelRemainder, delta);
-    for (; notches > 0 && IsWindow(hwnd); --notches) pressKey(hwnd, VK_UP);
+    for (; notches > 0 && IsWindow(hwnd); --notches) {
+        if (win32WheelUpTaken && win32WheelUpTaken()) {
+            wheelRemainder = 0;  // the rest of this turn is the history's
+            return;
+        }
+        pressKey(hwnd, VK_UP);
+    }
     for (; notches < 0 && IsWindow(hwnd); ++notches) pressKey(hwnd, VK_DOWN);
 }
 
@@ -429,6 +438,26 @@ void win32ViewSetTitle(const std::string& utf8) {
 }
 
 int win32ViewScale() { return readerView ? placement.scale : 1; }
+
+int win32ViewZoomChoice() { return zoomChoice; }
+
+void win32ViewChooseZoom(int choice) {
+    if (readerView) chooseZoom(choice);
+}
+
+Win32ViewSettings win32ViewKept() { return remembered; }
+
+void win32ViewKeepForm(int classicWindow, int resume) {
+    remembered.classicWindow = classicWindow ? 1 : 0;
+    remembered.resume = resume ? 1 : 0;
+    writeInt(viewSection, "classicWindow", remembered.classicWindow);
+    writeInt(viewSection, "resume", remembered.resume);
+}
+
+int win32ViewZoom() {
+    int zoom = readerView ? placement.scale / dpiScale() : 1;
+    return zoom > 1 ? zoom : 1;
+}
 
 void win32ViewWindowMade(HWND hwnd) {
     if (!readerView) return;
@@ -507,6 +536,20 @@ int win32ViewMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRES
         }
         return 0;
     case WM_SYSCHAR: return wParam == VK_RETURN;  // no beep for Alt+Enter
+    case WM_SYSKEYUP:
+        // F10 in fullscreen: the menu comes back while the reader uses it,
+        // and the system opens it as F10 always does.
+        if (wParam == VK_F10 && fullscreenOn && hiddenMenu && !menuCalledBack) {
+            SetMenu(hwnd, hiddenMenu);
+            menuCalledBack = 1;
+            updatePlacement();
+        }
+        return 0;
+    case WM_EXITMENULOOP:
+        if (menuCalledBack && fullscreenOn) SetMenu(hwnd, nullptr);
+        menuCalledBack = 0;
+        updatePlacement();
+        return 0;
     case WM_LBUTTONDOWN: pressKey(hwnd, VK_DOWN); return 1;
     case WM_RBUTTONDOWN: pressKey(hwnd, VK_SPACE); return 1;
     case WM_MOUSEWHEEL: wheelTurned(hwnd, GET_WHEEL_DELTA_WPARAM(wParam)); return 1;
@@ -538,7 +581,7 @@ int win32ViewMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRES
         saveSettings();
         viewWindow = nullptr;
         viewMenu = nullptr;
-        if (hiddenMenu) DestroyMenu(hiddenMenu);  // a menu off the window does not go with it
+        if (hiddenMenu && GetMenu(hwnd) != hiddenMenu) DestroyMenu(hiddenMenu);  // a menu off the window does not go with it
         hiddenMenu = nullptr;
         return 0;
     }

@@ -234,6 +234,16 @@ void platSystemFont(LogFont* out) {
     out->faceName[faceNameBytes - 1] = '\0';
 }
 
+HFONT win32MessageFont(int pixels) {
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof metrics;
+    LOGFONTW f = {};
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) f = metrics.lfMessageFont;
+    f.lfHeight = -pixels;
+    f.lfWidth = 0;
+    return CreateFontIndirectW(&f);
+}
+
 // GDI's fonts need nothing started first.
 void platPrepareText() {}
 

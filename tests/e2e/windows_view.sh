@@ -10,7 +10,11 @@
 # just below its question and 2 takes the second button; after U U three
 # Downs read on as the scripted D...DUUDDS; a story closed opens again where
 # it was (not with --from-start), and File > Open Recent opens the one
-# before there; ten sequences of keys and clicks in the window show what
+# before there, as does a story dropped on the window; the History window
+# lists the pages read, and a click on one shows it as the scripted keys
+# do; the Load list shows each slot's picture; the focused choice has its
+# ring; F10 brings the menu back in fullscreen; Preferences and Skip Speed
+# are kept; ten sequences of keys and clicks in the window show what
 # the scripted keys show; with Wine's LogPixels at 192 zoom 1 is the
 # display scaled by 2.
 # Skips (exit 77; a failure under CI=true) where MinGW-w64, Wine, Xvfb or
@@ -52,6 +56,14 @@ PY
   step "ok: the manifest declares PerMonitorV2"
 fi
 
+# The test's hand on the History window's text and the Load list's rows.
+if ! x86_64-w64-mingw32-g++ -std=c++17 -O2 -static -o "$work/window_probe.exe" "$here/window_probe.cpp" \
+    > "$work/probe.log" 2>&1; then
+  cat "$work/probe.log"
+  echo "FAIL: building window_probe.exe"
+  exit 1
+fi
+
 if locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
   :
 elif mkdir -p "$work/locale" && localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" >/dev/null 2>&1; then
@@ -63,10 +75,11 @@ fi
 { export LC_ALL=ja_JP.UTF-8; } 2>/dev/null
 export WINEDEBUG=-all WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml=" TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
-cp -r "$root/tests/data/desktop" "$root/tests/data/backlog" "$work/"
+cp -r "$root/tests/data/desktop" "$root/tests/data/backlog" "$root/tests/data/history" "$work/"
 
 cat > "$work/screen.py" <<'PY'
-# screen.py compare FB PNG STATE X0 Y0 S PX PY | black FB X0 Y0 W H PX PY
+# screen.py compare FB PNG STATE X0 Y0 S PX PY | black FB X0 Y0 W H PX PY | menu FB
+#           | picture FB PNG STATE X0 Y0 ROWHEIGHT TOP S ROW | ring FB X0 Y0 W T
 import json, sys
 from pictures import load_framebuffer, load_png
 
@@ -98,9 +111,53 @@ def black(fb, x0, y0, w, h, px, py):
                 return 'not black at %d,%d: %s' % (x, y, pixel(x, y))
     return 'ok'
 
+def menu(fb):
+    """The screen's top rows are not all black: a menu bar lies over the fullscreen page."""
+    pixel, sw, sh = load_framebuffer(fb)
+    lit = sum(1 for y in range(0, 12) for x in range(0, sw, 2) if pixel(x, y) != (0, 0, 0))
+    return 'ok' if lit > sw // 4 else 'the top of the screen is black: no menu bar'
+
+def picture(fb, png, state, x0, y0, row_height, top, s, row):
+    """Row ROW of the list shows, 2 pixels into it, the page as saved: every 4th display pixel
+    (the middle of each 4 x 4 block), each an s x s block; the blinking icon left out."""
+    pixel = load_framebuffer(fb)[0]
+    w, h, rgb = load_png(png)
+    st = json.load(open(state))
+    icon = st['waitIcon']
+    pw, ph = st['scenarioWidth'] // 4, st['scenarioHeight'] // 4
+    x0, y0 = x0 + 2, y0 + (row - top) * row_height + 2
+    for py in range(ph):
+        for px in range(pw):
+            sx, sy = min(4 * px + 2, w - 1), min(4 * py + 2, h - 1)
+            if icon['x'] - 1 <= sx < icon['x'] + 9 and icon['y'] - 1 <= sy < icon['y'] + 9:
+                continue
+            want = tuple(rgb[3 * (sy * w + sx):3 * (sy * w + sx) + 3])
+            for dy in range(s):
+                for dx in range(s):
+                    got = pixel(x0 + s * px + dx, y0 + s * py + dy)
+                    if got != want:
+                        return 'picture pixel %d,%d: %s on the screen, %s in the page' % (px, py, got, want)
+    return 'ok'
+
+def ring(fb, x0, y0, w, t):
+    """Near the top of the window at (x0, y0), w wide, t rows of black run across it: the focused
+    first button's ring, not the system's dotted one."""
+    pixel = load_framebuffer(fb)[0]
+    for top in range(y0, y0 + 8):
+        if all(pixel(x, y) == (0, 0, 0) for y in range(top, top + t) for x in range(x0 + 8, x0 + w - 8)):
+            return 'ok'
+    return 'no ring of %d black rows at the top of the dialog at %d,%d' % (t, x0, y0)
+
 a = sys.argv
-n = [int(v) for v in a[3 if a[1] != 'compare' else 5:]]
-print(compare(a[2], a[3], a[4], *n) if a[1] == 'compare' else black(a[2], *n))
+if a[1] == 'ring':
+    print(ring(a[2], *[int(v) for v in a[3:]]))
+elif a[1] == 'menu':
+    print(menu(a[2]))
+elif a[1] == 'picture':
+    print(picture(a[2], a[3], a[4], *[int(v) for v in a[5:]]))
+else:
+    n = [int(v) for v in a[3 if a[1] != 'compare' else 5:]]
+    print(compare(a[2], a[3], a[4], *n) if a[1] == 'compare' else black(a[2], *n))
 PY
 
 cat > "$work/inside.sh" <<'INSIDE'
@@ -121,10 +178,12 @@ x=$work/desktop/x.qxt
 
 c=$work/desktop/choice.qxt
 b=$work/backlog/story.qxt
+h=$work/history/story.qxt
+probe=$work/window_probe.exe
 
 # tvaro.exe's own scripted displays, the reference for every comparison.
 for keys in "first::$b" "down:D:$b" "back:DU:$b" "forth:DUD:$b" "plain:DUDS:$b" "question:D:$c" "second:D1:$c" \
-            "left:DDDUUDDS:$b" "third:DD:$b"; do
+            "left:DDDUUDDS:$b" "third:DD:$b" "saved:DDDDD:$h" "read:DDDDDH:$h" "page2:DDDDDU:$h"; do
   name=${keys%%:*} rest=${keys#*:}
   k=${rest%%:*} scenario=${rest#*:}
   timeout 60 wine "$win/tvaro.exe" --keys "$k" --snapshot "Z:$work/$name.png" --state "Z:$work/$name.json" \
@@ -148,6 +207,15 @@ found() {  # found [NAME]: waits for the main window (its title holding NAME) to
   sleep 1
   xdotool windowfocus "$main" 2>/dev/null
   geometry
+}
+shown_window() {  # shown_window NAME: the id of the window NAME (a pattern) once it shows, or nothing after 5 s
+  local w=""
+  for _ in $(seq 1 50); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$w" ] && break
+    sleep 0.1
+  done
+  echo "$w"
 }
 geometry() { eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"; W=$WIDTH H=$HEIGHT; }
 close_window() {  # as the reader closes it; a window that stays is ended
@@ -203,6 +271,13 @@ sleep 1
 r=$(settle look compare "$fb" "$work/plain.png" "$work/plain.json" 0 180 3 $(pointer))
 around=$(settle look black "$fb" 0 180 1920 720 $(pointer))
 [ "$r" = ok ] && [ "$around" = ok ] && step "fullscreen at 3x, centred on black: ok" || note "fullscreen: $r; around the page: $around"
+xdotool key --window "$main" F10
+r=$(settle look menu "$fb")
+[ "$r" = ok ] && step "F10 in fullscreen shows the menu: ok" || note "F10 in fullscreen: $r"
+xdotool key --window "$main" Escape
+sleep 1
+r=$(settle look black "$fb" 0 180 1920 720 $(pointer))
+[ "$r" = ok ] && step "the menu closed, the menu bar goes again: ok" || note "after the menu in fullscreen: $r"
 xdotool key --window "$main" Escape
 sleep 1
 geometry
@@ -215,12 +290,7 @@ step "the next run: 3x where the window was; Ctrl+L's message box over the windo
 open_window "$c" --from-start || exit 0
 [ "$X $Y $W $H" = "$before" ] || note "the next run opened at $X $Y $W $H, not $before"
 xdotool key --window "$main" ctrl+l
-box=""
-for _ in $(seq 1 50); do
-  box=$(xdotool search --onlyvisible --name "^Bookmarks\$" 2>/dev/null | head -n 1)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
+box=$(shown_window "^Bookmarks\$")
 if [ -z "$box" ]; then
   note "Ctrl+L showed no message"
 else
@@ -260,6 +330,9 @@ else
   inset=$((X - mx - 2 * left))
   [ $((Y - top)) -ge $((2 * below)) ] && [ $((Y - top)) -lt $((2 * below + 40)) ] && [ $inset -ge 0 ] && [ $inset -le 4 ] ||
     note "the choice dialog lies at $((X - mx)),$((Y - top)) in the page, not at $((2 * left)) just below row $((2 * below))"
+  # The first button has the focus, drawn as a ring of 2 display pixels: 4 rows at 2x.
+  r=$(settle look ring "$fb" "$X" "$Y" "$WIDTH" 4)
+  [ "$r" = ok ] && step "the focused first choice is ringed at 2x: ok" || note "the choice's focus: $r"
   xdotool key 2
   sleep 1
   geometry
@@ -327,6 +400,80 @@ if found "story"; then
   same "File > Open Recent > the story before, where the --from-start run left it" 2 first
   close_window
 fi
+
+# The drop is the window's own WM_DROPFILES with a real HDROP, which the
+# program makes when TVARO_TEST_DROP names a story (no other process can).
+step "a story dropped on the window opens in its place"
+export TVARO_TEST_DROP="Z:$b"
+open_window "$c" || exit 0
+unset TVARO_TEST_DROP
+wait "$pid" 2>/dev/null
+if found "story"; then
+  same "the story dropped opens where it was left" 2 first
+  close_window
+fi
+
+step "History, the Load list's pictures, Skip Speed and Preferences at 2x"
+printf '[view]\r\nzoom=2\r\n' > "$appdata/tvaro/settings.ini"
+open_window "$h" --from-start || exit 0
+xdotool mousemove 5 5
+xdotool key --window "$main" --delay 300 Down Down Down Down Down F5
+sleep 1
+xdotool key --window "$main" ctrl+l
+if geo=$(wine "$probe" list Load 2>> "$work/probe.err"); then
+  # Slot 1, the list's second row, shows the page it was saved at, scaled down by 4 and zoomed.
+  r=$(settle look picture "$fb" "$work/saved.png" "$work/saved.json" $geo 2 1)
+  [ "$r" = ok ] && step "the Load list shows slot 1's picture at 2x: ok" || note "the Load list's picture: $r"
+  xdotool key Escape
+  sleep 0.5
+else
+  note "Ctrl+L showed no Load list: $(tail -n 1 "$work/probe.err")"
+fi
+xdotool key --window "$main" ctrl+h
+want=$(python3 -c '
+import json, sys
+pages = json.load(open(sys.argv[1]))["history"]
+print("\r\n\r\n".join((p["text"] + ("\n\u2192 " + p["choice"] if "choice" in p else "")).replace("\n", "\r\n") for p in pages), end="")' "$work/read.json")
+got=$(wine "$probe" text History 2>> "$work/probe.err")
+[ -n "$want" ] && [ "$got" = "$want" ] && step "Ctrl+H lists the pages read: ok" || note "the History window holds '$got', not '$want'"
+if at=$(wine "$probe" entry History 1 2>> "$work/probe.err"); then
+  xdotool mousemove $at click 1
+  sleep 1
+  xdotool key Escape
+  for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name '^History$' > /dev/null 2>&1 || break
+    sleep 0.1
+  done
+  xdotool search --onlyvisible --name '^History$' > /dev/null 2>&1 && note "Esc left the History window open"
+  xdotool mousemove 5 5
+  same "a click on the second page shows it as the scripted DDDDDU" 2 page2
+  geometry
+  xdotool mousemove $((X + 640)) $((Y + H - 200)) click 4
+  sleep 0.5
+  xdotool click 4
+  [ -n "$(shown_window '^History$')" ] && step "the wheel turned past the backlog's first page opens History: ok" ||
+    note "the wheel past the backlog's first page opened no History"
+  xdotool key Escape
+  sleep 0.5
+else
+  note "no entry 1 in the History window: $(tail -n 1 "$work/probe.err")"
+fi
+# View > Skip Speed > 5 Pages a Second (its command, 40108), kept in settings.ini.
+wine "$probe" command 'story *' 40108 2>> "$work/probe.err" || note "no window for View > Skip Speed"
+sleep 0.5
+# Edit > Preferences (Ctrl+,): the zoom first, one down is 3x, Return takes it.
+xdotool key --window "$main" ctrl+comma
+if [ -z "$(shown_window '^Preferences$')" ]; then
+  note "Ctrl+, showed no Preferences"
+else
+  xdotool key --delay 300 Down Return
+  sleep 1
+  geometry
+  [ "$W" -eq 1920 ] && step "Preferences: 3x taken, the window at 3x: ok" || note "after Preferences' 3x the client area is $W wide"
+fi
+close_window
+tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -qx 'skipSpeed=5' || note "settings.ini keeps no skipSpeed=5"
+tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -qx 'zoom=3' || note "settings.ini keeps no zoom=3 from Preferences"
 
 step "Wine's LogPixels at 192: zoom 1 is 2 device pixels a display pixel"
 printf '[view]\r\nzoom=1\r\n' > "$appdata/tvaro/settings.ini"
