@@ -6,7 +6,7 @@
 //   tvaro_bench [--verbose] [--only GROUP] [--process-runs N] [--benchmark_... flags]
 //
 // GROUP is pixels, view, loader, jump, farJump, reading, backCircle, leaveCircle, names, bookmark, check,
-// checkProcess, window1, window4 or process; --only may be repeated.
+// checkProcess, window1, window4, process or web; --only may be repeated.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,6 +21,7 @@
 
 #include "bench_scenarios.h"
 #include "process_bench.h"
+#include "web_bench.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ struct Row {
 
 std::map<std::string, double> values;    // fastest repetition per measured name
 std::map<std::string, std::string> notes;  // why a figure is missing
+std::map<std::string, double> medians;     // the median beside the fastest, where a row shows both
 
 std::string figure(double v, Unit unit) {
     char text[32];
@@ -113,6 +115,7 @@ void printTable(const std::vector<Row>& rows) {
         std::string oursText = figure(ours, r.unit);
         if (measured.count(r.ours) && measured[r.ours].slowest > 0)
             oursText += " (slowest " + figure(measured[r.ours].slowest, r.unit) + ")";
+        if (medians.count(r.ours)) oursText += " (median " + figure(medians[r.ours], r.unit) + ")";
         if (r.anchor.empty()) {
             line.insert(line.end(), {oursText, r.against, "—", r.goalText, ours <= r.goal ? "yes" : "no"});
         } else {
@@ -182,6 +185,10 @@ const std::vector<Row>& tableRows() {
         {"Down in the Qt window at zoom 4, 500 presses", "window4/Down", "the headless Down", "reading/Down", 3.0,
          "≤ 3×", seconds},
         {"", "window4/Down", "its engine part, no paint", "window4/engine", 3.0, "≤ 3×", seconds},
+        {"Down on the web page, headless Chromium, 100 presses", "web/Down", "the headless Down", "reading/Down", 3.0,
+         "≤ 3×", seconds},
+        {"the web page's first picture of the demo, from opening", "web/firstPaint", "—", "", 0.3, "< 300 ms",
+         seconds},
         {"pageBack to the previous page, 1,000-page script", "reading/pageBack", "one Down press", "reading/Down", 3.0,
          "≤ 3×", seconds},
         {"Up onto an older page that goes round, 200 MB script", "backCircle/Up", "—", "", 0.05, "< 50 ms",
@@ -327,6 +334,18 @@ int main(int argc, char** argv) {
         measured["reading/Down/novel"] = measured["reading/Down"];
     } else if (notes.count("reading/Down")) {
         notes["reading/Down/novel"] = notes["reading/Down"];
+    }
+
+    // The web page after the engine's own groups: its anchor is the reading group's Down.
+    if (chosen("web/")) {
+        std::fprintf(stderr, "bench: web, 9 repetitions\n");
+        WebFigures w = measureWeb(9);
+        if (!w.missing.empty()) {
+            notes["web/Down"] = notes["web/firstPaint"] = w.missing;
+        } else {
+            values["web/Down"] = w.downSeconds, medians["web/Down"] = w.downMedian;
+            values["web/firstPaint"] = w.firstPaintSeconds, medians["web/firstPaint"] = w.firstPaintMedian;
+        }
     }
 
     finishWindowBench();
