@@ -667,18 +667,25 @@ const tvaroPage = (() => {
         await play(ownStory.files, ownStory.target, true);
         return;
       }
+      // The demo's files come while the code and the faces do, not after
+      // them, and the store opens meanwhile for the story's first read.
+      tvaroStore.open();
+      const demo = options.demo && !/[?&]nodemo\b/.test(location.search) ? (async () => {
+        const names = JSON.parse(new TextDecoder().decode(await fetchBytes(options.demo + "files.json")));
+        const files = await Promise.all(names.map(async (n) => ({ path: n, data: await fetchBytes(options.demo + n) })));
+        return { files, target: names.find((n) => /\.qxt$/i.test(n)) || "" };
+      })() : null;
       const [code, misaki, ipa] = await Promise.all([fetchBytes("tvaro.wasm"), fetchBytes("fonts/misaki_gothic.ttf"),
                                                      fetchBytes("fonts/ipagp.ttf")]);
       wasmBinary = code;
       fonts = { "misaki_gothic.ttf": misaki, "ipagp.ttf": ipa };
-      useFaceForCaptions();
       playerLoaded();
-      if (options.demo && !/[?&]nodemo\b/.test(location.search)) {
-        const names = JSON.parse(new TextDecoder().decode(await fetchBytes(options.demo + "files.json")));
-        const files = await Promise.all(names.map(async (n) => ({ path: n, data: await fetchBytes(options.demo + n) })));
-        ownStory = { files, target: names.find((n) => /\.qxt$/i.test(n)) || "" };
+      if (demo) {
+        ownStory = await demo;
         await play(ownStory.files, ownStory.target, true);
       }
+      // The captions' face is read by the browser once the first page is shown.
+      useFaceForCaptions();
     } catch (e) {
       say("The player could not start: " + e);
     }
