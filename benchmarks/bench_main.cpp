@@ -6,7 +6,12 @@
 //   tvaro_bench [--verbose] [--only GROUP] [--process-runs N] [--benchmark_... flags]
 //
 // GROUP is pixels, view, loader, jump, farJump, reading, backCircle, leaveCircle, names, bookmark, check,
-// checkProcess, window1, window4 or process; --only may be repeated.
+// checkProcess, window1, window4, xvfb, process or web; --only may be repeated.
+//
+// The xvfb group runs the window groups again in a child of this program
+// under Xvfb (xvfb-run), on Qt's X11 platform: `--platform xcb --figures`
+// makes that child print its figures, one "name seconds" a line, for the
+// parent to take.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,8 +24,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench_scenarios.h"
 #include "process_bench.h"
+#include "web_bench.h"
 
 namespace {
 
@@ -77,6 +85,7 @@ struct Row {
 
 std::map<std::string, double> values;    // fastest repetition per measured name
 std::map<std::string, std::string> notes;  // why a figure is missing
+std::map<std::string, double> medians;     // the median beside the fastest, where a row shows both
 
 std::string figure(double v, Unit unit) {
     char text[32];
@@ -113,6 +122,7 @@ void printTable(const std::vector<Row>& rows) {
         std::string oursText = figure(ours, r.unit);
         if (measured.count(r.ours) && measured[r.ours].slowest > 0)
             oursText += " (slowest " + figure(measured[r.ours].slowest, r.unit) + ")";
+        if (medians.count(r.ours)) oursText += " (median " + figure(medians[r.ours], r.unit) + ")";
         if (r.anchor.empty()) {
             line.insert(line.end(), {oursText, r.against, "—", r.goalText, ours <= r.goal ? "yes" : "no"});
         } else {
@@ -182,6 +192,16 @@ const std::vector<Row>& tableRows() {
         {"Down in the Qt window at zoom 4, 500 presses", "window4/Down", "the headless Down", "reading/Down", 3.0,
          "≤ 3×", seconds},
         {"", "window4/Down", "its engine part, no paint", "window4/engine", 3.0, "≤ 3×", seconds},
+        {"Down in the window under Xvfb at zoom 1, 500 presses", "xvfb/window1/Down", "the headless Down",
+         "reading/Down", 2.0, "≤ 2×", seconds},
+        {"", "xvfb/window1/Down", "its engine part, no paint", "xvfb/window1/engine", 2.0, "≤ 2×", seconds},
+        {"Down in the window under Xvfb at zoom 4, 500 presses", "xvfb/window4/Down", "the headless Down",
+         "reading/Down", 3.0, "≤ 3×", seconds},
+        {"", "xvfb/window4/Down", "its engine part, no paint", "xvfb/window4/engine", 3.0, "≤ 3×", seconds},
+        {"Down on the web page, headless Chromium, 100 presses", "web/Down", "the headless Down", "reading/Down", 3.0,
+         "≤ 3×", seconds},
+        {"the web page's first picture of the demo, from opening", "web/firstPaint", "—", "", 0.3, "< 300 ms",
+         seconds},
         {"pageBack to the previous page, 1,000-page script", "reading/pageBack", "one Down press", "reading/Down", 3.0,
          "≤ 3×", seconds},
         {"Up onto an older page that goes round, 200 MB script", "backCircle/Up", "—", "", 0.05, "< 50 ms",
@@ -246,9 +266,33 @@ const Group groups[] = {
 
 }  // namespace
 
+// The window groups in a child under Xvfb; their figures named xvfb/....
+void measureUnderXvfb() {
+    const char* names[] = {"window1/Down", "window1/engine", "window4/Down", "window4/engine"};
+    auto missing = [&](const std::string& why) {
+        for (const char* name : names) notes[std::string("xvfb/") + name] = why;
+    };
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return missing("xvfb-run is not installed");
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return missing("this program's path is unknown");
+    self[n] = '\0';
+    // Room for the window at zoom 4 (2,560 pixels wide and its frame).
+    std::string command = std::string("xvfb-run -a -s '-screen 0 3200x1600x24' '") + self +
+                          "' --only window1 --only window4 --platform xcb --figures --process-runs 0 2>/dev/null";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return missing("xvfb-run did not start");
+    char line[512], name[256];
+    double v = 0;
+    while (std::fgets(line, sizeof line, out))
+        if (std::sscanf(line, "%255s %lf", name, &v) == 2) values[std::string("xvfb/") + name] = v;
+    if (pclose(out) != 0 || !values.count("xvfb/window1/Down")) missing("the run under Xvfb failed");
+}
+
 int main(int argc, char** argv) {
     int processRuns = 20;
-    bool verbose = false;
+    bool verbose = false, figuresOnly = false;
+    const char* platform = "offscreen";
     std::vector<std::string> only;
     // Defaults first: flags given on the command line come later and win.
     std::vector<std::string> args = {argv[0], "--benchmark_repetitions=9",
@@ -256,6 +300,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--process-runs") == 0 && i + 1 < argc) processRuns = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--verbose") == 0) verbose = true;
+        else if (std::strcmp(argv[i], "--figures") == 0) figuresOnly = true;
+        else if (std::strcmp(argv[i], "--platform") == 0 && i + 1 < argc) platform = argv[++i];
         else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only.push_back(std::string(argv[++i]) + "/");
         else args.push_back(argv[i]);
     }
@@ -303,7 +349,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", platform);
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);  // the window groups show a real window
@@ -336,11 +382,32 @@ int main(int argc, char** argv) {
         notes["reading/Down/novel"] = notes["reading/Down"];
     }
 
+    if (chosen("xvfb/") && !figuresOnly) {
+        std::fprintf(stderr, "bench: xvfb, the window groups under Xvfb\n");
+        measureUnderXvfb();
+    }
+
+    // The web page after the engine's own groups: its anchor is the reading group's Down.
+    if (chosen("web/")) {
+        std::fprintf(stderr, "bench: web, 9 repetitions\n");
+        WebFigures w = measureWeb(9);
+        if (!w.missing.empty()) {
+            notes["web/Down"] = notes["web/firstPaint"] = w.missing;
+        } else {
+            values["web/Down"] = w.downSeconds, medians["web/Down"] = w.downMedian;
+            values["web/firstPaint"] = w.firstPaintSeconds, medians["web/firstPaint"] = w.firstPaintMedian;
+        }
+    }
+
     finishWindowBench();
     finishPanelBench();
     resetEngine();
     removeMadeDirectories();
-    printTable(tableRows());
+    if (figuresOnly) {
+        for (const auto& [name, v] : values) std::printf("%s %.9g\n", name.c_str(), v);
+    } else {
+        printTable(tableRows());
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -66,7 +66,7 @@ set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dia
 # files, surfaces, names, text measures and line breaking (web/CMakeLists.txt builds it).
 set(TVARO_WEB_SOURCES platform/platform_common.cpp platform/text_layout.cpp platform/text_metrics.cpp
   platform/web/web_text.cpp platform/scenario_paths.cpp platform/web/web_names.cpp platform/web/web_driver.cpp
-  platform/web/web_store.cpp)
+  platform/web/web_store.cpp platform/web/web_canvas.cpp)
 # The front ends: what both programs share (the scripted run, bookmarks,
 # the page's text, the reading pace), then each program's own.
 set(TVARO_SHARED_FRONTEND_SOURCES

@@ -27,7 +27,30 @@ struct HostFileRec {
     int64_t size;      // bytes when opened: reads stop there
     int64_t position;  // where the next read starts
     std::shared_ptr<const std::string> offered;  // set: the bytes read instead of fd's (see offered_files.h)
+    std::vector<char> ahead;  // bytes read from fd past what was asked for
+    int64_t aheadAt;          // the file offset of ahead[0]
 };
+
+namespace {
+
+// Small reads (a bitmap's rows, a script's blocks) are served from one read
+// of this many bytes: a system call per row costs more than the row's pixels.
+const uint32_t readAheadBytes = 64 * 1024;
+
+// Reads count bytes at the file's position from fd into p, as many as the
+// file gives; returns the count.
+uint32_t readFromFd(HostFile file, char* p, uint32_t count) {
+    uint32_t done = 0;
+    while (done < count) {
+        ssize_t n = read(file->fd, p + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<uint32_t>(n);
+    }
+    return done;
+}
+
+}  // namespace
 
 struct HostSearchRec {
     std::string directory;           // ends in '/' or is empty
@@ -124,7 +147,7 @@ HostFile platOpenFile(const char* path) {
     for (const OfferedRec& o : offered)
         if (o.device == st.st_dev && o.inode == st.st_ino) {
             close(fd);
-            return new HostFileRec{-1, static_cast<int64_t>(o.bytes->size()), 0, o.bytes};
+            return new HostFileRec{-1, static_cast<int64_t>(o.bytes->size()), 0, o.bytes, {}, 0};
         }
     int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -132,7 +155,7 @@ HostFile platOpenFile(const char* path) {
         close(fd);
         return nullptr;
     }
-    return new HostFileRec{fd, static_cast<int64_t>(st.st_size), 0, nullptr};
+    return new HostFileRec{fd, static_cast<int64_t>(st.st_size), 0, nullptr, {}, 0};
 }
 
 // Reads stop at the size the file had when opened: a file that reports no
@@ -147,15 +170,33 @@ uint32_t platReadFile(HostFile file, void* buffer, uint32_t count) {
         file->position += count;
         return count;
     }
-    uint32_t done = 0;
     char* p = static_cast<char*>(buffer);
+    uint32_t done = 0;
     while (done < count) {
-        ssize_t n = read(file->fd, p + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<uint32_t>(n);
+        // What was read ahead at the position first; the fd stands at its end.
+        int64_t inAhead = file->position - file->aheadAt;
+        if (inAhead >= 0 && inAhead < static_cast<int64_t>(file->ahead.size())) {
+            uint32_t take = static_cast<uint32_t>(
+                std::min<int64_t>(count - done, static_cast<int64_t>(file->ahead.size()) - inAhead));
+            std::memcpy(p + done, file->ahead.data() + inAhead, take);
+            done += take;
+            file->position += take;
+            continue;
+        }
+        uint32_t want = count - done;
+        if (!file->ahead.empty() && lseek(file->fd, file->position, SEEK_SET) < 0) break;
+        file->ahead.clear();
+        if (want >= readAheadBytes) {
+            uint32_t got = readFromFd(file, p + done, want);
+            done += got;
+            file->position += got;
+            break;
+        }
+        file->ahead.resize(static_cast<size_t>(std::min<int64_t>(readAheadBytes, left - done)));
+        file->ahead.resize(readFromFd(file, file->ahead.data(), static_cast<uint32_t>(file->ahead.size())));
+        file->aheadAt = file->position;
+        if (file->ahead.empty()) break;
     }
-    file->position += done;
     return done;
 }
 
@@ -166,8 +207,19 @@ int platSeekFile(HostFile file, int64_t offset, SeekOrigin origin) {
         file->position = to;
         return 1;
     }
-    off_t at = lseek(file->fd, offset, origin == seekBegin ? SEEK_SET : SEEK_CUR);
+    // The fd may stand past the position by what was read ahead: the target
+    // is worked out here, and taken from what was read ahead where it lies there.
+    if (origin != seekBegin && offset > 0 && file->position > INT64_MAX - offset) return 0;
+    int64_t to = origin == seekBegin ? offset : file->position + offset;
+    if (to < 0) return 0;
+    if (!file->ahead.empty() && to >= file->aheadAt &&
+        to <= file->aheadAt + static_cast<int64_t>(file->ahead.size())) {
+        file->position = to;
+        return 1;
+    }
+    off_t at = lseek(file->fd, to, SEEK_SET);
     if (at < 0) return 0;
+    file->ahead.clear();
     file->position = at;
     return 1;
 }

@@ -6,6 +6,9 @@
 #if defined(__x86_64__) && defined(__ELF__)
 #include <immintrin.h>
 #endif
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include "render/surfaces.h"
 #include "render/graphic_loader.h"
@@ -150,6 +153,34 @@ bool haveAvx2() {
 }
 #endif
 
+// The same in WebAssembly's 128-bit vectors, where the module is built with
+// them: a run (48 bytes, three vectors) at a time. |high - low| fits a byte,
+// so |high - low| * v >> 8 is the high byte of the two bytes' 16-bit
+// product, which the vectors multiply eight lanes at once.
+#ifdef __wasm_simd128__
+int tintRunsSimd128(const uint8_t* from, uint8_t* to, int bytes, const TintRun& run) {
+    v128_t span[3], low[3], down[3];
+    for (int v = 0; v < 3; ++v) {
+        uint8_t spans[16];
+        for (int i = 0; i < 16; ++i) spans[i] = static_cast<uint8_t>(run.scale[16 * v + i] >> 8);
+        span[v] = wasm_v128_load(spans);
+        low[v] = wasm_v128_load(run.low + 16 * v);
+        down[v] = wasm_v128_load(run.down + 16 * v);
+    }
+    int done = 0;
+    for (; done + runBytes <= bytes; done += runBytes)
+        for (int v = 0; v < 3; ++v) {
+            v128_t b = wasm_v128_load(from + done + 16 * v);
+            v128_t lo = wasm_u16x8_shr(wasm_u16x8_extmul_low_u8x16(b, span[v]), 8);
+            v128_t hi = wasm_u16x8_shr(wasm_u16x8_extmul_high_u8x16(b, span[v]), 8);
+            v128_t step = wasm_u8x16_narrow_i16x8(lo, hi);
+            v128_t signedStep = wasm_i8x16_sub(wasm_v128_xor(step, down[v]), down[v]);
+            wasm_v128_store(to + done + 16 * v, wasm_i8x16_add(low[v], signedStep));
+        }
+    return done;
+}
+#endif
+
 // Where each byte of a run lies against its pixel's red byte:
 // elsewhere[d][k] is 0 when byte k is d bytes before it, else 0xFF.
 struct RedByteTable {
@@ -247,6 +278,12 @@ SURFACE_PASS void composeDisplay() {
 #ifdef TINT_VECTORS
     if (byteRange && haveAvx2()) {
         int done = tintBlocksAvx2(from, to, 3 * pixels, run) / 3;  // whole runs: whole pixels
+        from += 3 * done, to += 3 * done, pixels -= done;
+    }
+#endif
+#ifdef __wasm_simd128__
+    if (byteRange) {
+        int done = tintRunsSimd128(from, to, 3 * pixels, run) / 3;  // whole runs: whole pixels
         from += 3 * done, to += 3 * done, pixels -= done;
     }
 #endif

@@ -49,6 +49,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -56,6 +58,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer's count of the bytes the program holds on the heap.
@@ -405,6 +408,46 @@ TEST_F(HostileTest, FilesReadNoFurtherThanTheSizeTheyReport) {
     EXPECT_EQ(platReadFile(file, buffer, sizeof buffer), 2u);
     EXPECT_EQ(std::string(buffer, 2), "bc");
     EXPECT_EQ(platReadFile(file, buffer, sizeof buffer), 0u);
+    platCloseFile(file);
+}
+
+// Small reads are served from a block read ahead; whatever mix of reads and
+// seeks, each read gives the file's bytes at the position, as the plain
+// reads of the file would.
+TEST_F(HostileTest, ReadsAndSeeksGiveTheFilesBytesAtEveryPosition) {
+    std::string bytes(200000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 11);
+    std::string dir = makeDirectory({{"f", bytes}});
+    HostFile file = platOpenFile((dir + "f").c_str());
+    ASSERT_NE(file, nullptr);
+    const struct {
+        int seek;          // 0 none, 1 from the start, 2 from the position
+        int64_t offset;
+        uint32_t count;    // then read this many
+    } steps[] = {
+        {0, 0, 1},         {0, 0, 1919},       {0, 0, 70000},   // small, small, past the block
+        {2, -5000, 3},     {2, 4, 1920},       {2, 60000, 10},  // back inside it, forward past it
+        {1, 65535, 2},     {1, 0, 65536},      {0, 0, 7},       // across a block's end, one block exactly
+        {1, 199990, 100},  {0, 0, 5},          {1, 300000, 4},  // the end, past the end
+        {2, -400000, 1},   {1, 10, 1},         {2, -11, 0},     // a seek before the start fails
+        {1, 131072, 64},   {2, INT64_MAX, 1},  {0, 0, 9},
+    };
+    int64_t position = 0;
+    std::vector<char> got(70000);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const auto& s = steps[i];
+        if (s.seek) {
+            int64_t to = s.seek == 1 ? s.offset : (s.offset > INT64_MAX - position ? -1 : position + s.offset);
+            EXPECT_EQ(platSeekFile(file, s.offset, s.seek == 1 ? seekBegin : seekCurrent), to >= 0 ? 1 : 0) << i;
+            if (to >= 0) position = to;
+        }
+        int64_t expected = std::max<int64_t>(0, std::min<int64_t>(s.count, static_cast<int64_t>(bytes.size()) - position));
+        uint32_t n = platReadFile(file, got.data(), s.count);
+        ASSERT_EQ(n, static_cast<uint32_t>(expected)) << "step " << i;
+        EXPECT_EQ(std::string(got.data(), n), bytes.substr(static_cast<size_t>(std::min<int64_t>(position, bytes.size())), n))
+            << "step " << i;
+        position += n;
+    }
     platCloseFile(file);
 }
 

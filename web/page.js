@@ -104,7 +104,7 @@ const tvaroPage = (() => {
         if (r.stopped) return Promise.resolve();
         return showMessage(r, text, caption);
       },
-      paint: (bits, width, height, stride) => { if (!r.stopped) paint(r, bits, width, height, stride); },
+      paint: (rgba, x, y, width, height) => { if (!r.stopped) paint(r, rgba, x, y, width, height); },
       setTimer: (id, periodMs) => setTimer(r, id, periodMs),
       showDialog: (d) => { if (!r.stopped) showDialog(r, d); },
       closeDialog: () => { if (!r.stopped) closeDialog(r); },
@@ -162,22 +162,10 @@ const tvaroPage = (() => {
 
   function say(text) { status.textContent = text; }
 
-  // The display surface is bottom-up, blue-green-red, rows padded to 4
-  // bytes; the canvas shows the window's part of it.
-  function paint(r, bits, width, height, stride) {
-    const w = Math.min(canvas.width, width), h = Math.min(canvas.height, height);
-    const image = context.createImageData(w, h);
-    const out = image.data;
-    for (let y = 0; y < h; ++y) {
-      let at = (height - 1 - y) * stride, o = y * w * 4;
-      for (let x = 0; x < w; ++x, at += 3, o += 4) {
-        out[o] = bits[at + 2];
-        out[o + 1] = bits[at + 1];
-        out[o + 2] = bits[at];
-        out[o + 3] = 255;
-      }
-    }
-    context.putImageData(image, 0, 0);
+  // What changed of the display, in the canvas's own pixel form (the
+  // engine converts it): width x height pixels to put at (x, y).
+  function paint(r, rgba, x, y, width, height) {
+    if (width > 0 && height > 0) context.putImageData(new ImageData(rgba, width, height), x, y);
     if (firstPaint === null) {
       firstPaint = performance.now();
       setTimeout(registerWorker, 0);  // after the first picture: the worker never stands before it
@@ -849,18 +837,25 @@ const tvaroPage = (() => {
         await play(ownStory.files, ownStory.target, true);
         return;
       }
+      // The demo's files come while the code and the faces do, not after
+      // them, and the store opens meanwhile for the story's first read.
+      tvaroStore.open();
+      const demo = options.demo && !/[?&]nodemo\b/.test(location.search) ? (async () => {
+        const names = JSON.parse(new TextDecoder().decode(await fetchBytes(options.demo + "files.json")));
+        const files = await Promise.all(names.map(async (n) => ({ path: n, data: await fetchBytes(options.demo + n) })));
+        return { files, target: names.find((n) => /\.qxt$/i.test(n)) || "" };
+      })() : null;
       const [code, misaki, ipa] = await Promise.all([fetchBytes("tvaro.wasm"), fetchBytes("fonts/misaki_gothic.ttf"),
                                                      fetchBytes("fonts/ipagp.ttf")]);
       wasmBinary = code;
       fonts = { "misaki_gothic.ttf": misaki, "ipagp.ttf": ipa };
-      useFaceForCaptions();
       playerLoaded();
-      if (options.demo && !/[?&]nodemo\b/.test(location.search)) {
-        const names = JSON.parse(new TextDecoder().decode(await fetchBytes(options.demo + "files.json")));
-        const files = await Promise.all(names.map(async (n) => ({ path: n, data: await fetchBytes(options.demo + n) })));
-        ownStory = { files, target: names.find((n) => /\.qxt$/i.test(n)) || "" };
+      if (demo) {
+        ownStory = await demo;
         await play(ownStory.files, ownStory.target, true);
       }
+      // The captions' face is read by the browser once the first page is shown.
+      useFaceForCaptions();
     } catch (e) {
       say("The player could not start: " + e);
     }

@@ -84,5 +84,7 @@ const tvaroStore = (() => {
     }
   }
 
-  return { read, write, onRefusal: (f) => { tell = f; }, refusal: () => refusal };
+  // open is the page's too: opening the database takes longer than a read,
+  // so the page starts it while the player's code comes.
+  return { open, read, write, onRefusal: (f) => { tell = f; }, refusal: () => refusal };
 })();

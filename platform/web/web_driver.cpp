@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "platform/web/web_canvas.h"
 #include "resources/dialogs.h"
 
 WebRecord webRecord;
@@ -32,8 +33,10 @@ EM_ASYNC_JS(int, webNextEvent, (int* out), {
 EM_ASYNC_JS(void, webShowMessage, (const char* text, const char* caption), {
     await Module.page.messageBox(UTF8ToString(text), UTF8ToString(caption));
 });
-EM_JS(void, webShowPicture, (const uint8_t* bits, int width, int height, int stride), {
-    Module.page.paint(HEAPU8.subarray(bits, bits + stride * height), width, height, stride);
+// The damaged part of the display, already in the canvas's form: width x
+// height pixels of four bytes, to be put at (x, y).
+EM_JS(void, webShowPicture, (const uint8_t* rgba, int x, int y, int width, int height), {
+    Module.page.paint(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), x, y, width, height);
 });
 EM_JS(void, webTimer, (int id, int periodMs), { Module.page.setTimer(id, periodMs); });
 EM_JS(void, webShowDialog, (const char* json), { Module.page.showDialog(JSON.parse(UTF8ToString(json))); });
@@ -162,8 +165,15 @@ void deliverNextEvent() {
 
 // ---------------------------------------------------------------- WINDOW
 
+// What the canvas lacks of the display since its last repaint, its size
+// (0 before the window is first sized), and the converted pixels.
+CanvasDamage canvasDamage;
+int canvasWidth, canvasHeight;
+std::vector<uint8_t> canvasBytes;
+
 void createWindow(HostWindow window) {
     webRecord.window = window;
+    addCanvasDamage(canvasDamage, nullptr);
     window->outer = {0, 0, defaultWidth, defaultHeight};
 }
 
@@ -186,17 +196,32 @@ int runMessageLoop() {
     return webRecord.quitPosted ? webRecord.quitCode : 0;
 }
 
-void moveWindow(HostWindow, int, int, int width, int height) { webWindowSize(width, height); }
+void moveWindow(HostWindow, int, int, int width, int height) {
+    webWindowSize(width, height);
+    // A canvas given a size again is cleared: the next repaint shows it all.
+    if (width > 0 && height > 0 && width <= 4096 && height <= 4096) {
+        canvasWidth = width, canvasHeight = height;
+        addCanvasDamage(canvasDamage, nullptr);
+    }
+}
 void setForeground(HostWindow) {}
 
-void invalidate(HostWindow, const Rect*) {
+void invalidate(HostWindow, const Rect* rect) {
     ++webRecord.invalidations;
+    addCanvasDamage(canvasDamage, rect);
     webRecord.invalidPending = 1;
 }
 
 void paint(HostWindow, const uint8_t* bits, int width, int height) {
     ++webRecord.paints;
-    webShowPicture(bits, width, height, (width * 3 + 3) & ~3);
+    if (!canvasDamage.any) addCanvasDamage(canvasDamage, nullptr);
+    Rect shown = canvasDamage.rect;
+    canvasDamage.any = 0;
+    // Only what the canvas shows of the surface.
+    if (canvasWidth > 0 && shown.right > canvasWidth) shown.right = canvasWidth;
+    if (canvasHeight > 0 && shown.bottom > canvasHeight) shown.bottom = canvasHeight;
+    canvasPixels(bits, width, height, (width * 3 + 3) & ~3, shown, canvasBytes);
+    webShowPicture(canvasBytes.data(), shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top);
 }
 
 void setTimer(HostWindow, int id, int periodMs) {

@@ -32,6 +32,13 @@ fi
 size=$(( $(gzip -9c "$web/tvaro.wasm" | wc -c) + $(gzip -9c "$web/tvaro.js" | wc -c) ))
 step "ok: tvaro.wasm and tvaro.js are $size bytes with gzip"
 [ "$size" -le 614400 ] || { echo "FAIL: the player is over 600 KB with gzip"; exit 1; }
+# The vector passes of the build against their byte loops, in node's WebAssembly.
+if ! node "$web/cmake/tvaro_pixel_passes.js" > "$work/passes.log" 2>&1; then
+  cat "$work/passes.log"
+  echo "FAIL: the web build's vector passes differ from their byte loops"
+  exit 1
+fi
+step "ok: $(tail -n 1 "$work/passes.log")"
 
 # The test's one package, puppeteer-core, from the npm registry as the lock
 # file pins it, into the build tree; never a browser download.
