@@ -19,7 +19,8 @@ const tvaroPage = (() => {
   // The driver's events (WebEvent in web_driver.cpp).
   const eventKeyDown = 1, eventKeyUp = 2, eventPress = 3, eventTimer = 4, eventCommand = 5, eventSelect = 6,
         eventStop = 7, eventMenu = 8, eventPace = 9;
-  const menuSave = 40001, menuLoad = 40002, menuEnd = 40006, menuCopyText = 40007, menuHistory = 40008;  // resources/dialogs.h
+  // resources/dialogs.h
+  const menuSave = 40001, menuLoad = 40002, menuEnd = 40006, menuCopyText = 40007, menuHistory = 40008;
   // The page's own (frontends/web_player.cpp).
   const commandKeepPlace = 40101, commandResume = 40102, commandHistoryEntry = 40103, commandWheelBack = 40104;
   // PaceEvent in web_driver.cpp.
@@ -490,7 +491,7 @@ const tvaroPage = (() => {
   function historyShown(index, shown) {
     historyList.querySelectorAll("li[aria-current]").forEach((li) => li.removeAttribute("aria-current"));
     const item = historyList.children[index];
-    if (item && shown) item.setAttribute("aria-current", "true");
+    if (item && shown >= historyPageShown) item.setAttribute("aria-current", "true");
     $("history-said").textContent = shown === historyNearestShown && historyData ? historyData.nearest : "";
   }
 
