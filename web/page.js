@@ -26,7 +26,7 @@ const tvaroPage = (() => {
   // PaceEvent in web_driver.cpp.
   const paceCtrlDown = 1, paceCtrlUp = 2, paceSkipButton = 3, paceAutoButton = 4, paceTimerCame = 5, paceChoices = 6,
         paceOtherKey = 7, paceNextChoice = 8, paceSkipSpeed = 9;
-  // What the pace's modes show beside the status (the engine's modeShown).
+  // What the pace's modes show under the page (the engine's modeShown).
   const paceMarks = ["", "Skipping ▸▸", "Auto ▸", "To the next choice ▸▸"];
   // HistoryShown in frontends/history_view.h.
   const historyPageShown = 1, historyNearestShown = 2;
