@@ -189,15 +189,9 @@ void layerTextDrawn(HostContext context, const char* text) {
     long dropped = h.dropped;
     int shown = h.liveShown;
     if (pageTextWatch.textDrawn) pageTextWatch.textDrawn(context, text);
-    bool taken = h.liveShown && (!shown || h.pages.size() != pages || h.dropped != dropped || h.live.text.size() != liveBytes);
+    bool taken = h.liveShown &&
+                 (!shown || h.pages.size() != pages || h.dropped != dropped || h.live.text.size() != liveBytes);
     if (taken && paceMode() != paceSkip) webNewBlock(decodeCp932(text, static_cast<int>(std::strlen(text))).c_str());
-}
-
-void timerKilledBeforePageText(int id) {
-    if (pageTextWatch.timerKilled) pageTextWatch.timerKilled(id);
-}
-void dialogEndedBeforePageText(int templateId) {
-    if (pageTextWatch.dialogEnded) pageTextWatch.dialogEnded(templateId);
 }
 
 // The lines shown in the text window, in display pixels; none while the
@@ -276,7 +270,7 @@ void startReader() {
     pageTextNextProc = bookmarkWindowProc;
     startPageText();
     pageTextWatch = textWatch;
-    textWatch = {layerTextDrawn, timerKilledBeforePageText, dialogEndedBeforePageText};
+    textWatch = {layerTextDrawn, pageTextWatch.timerKilled, pageTextWatch.dialogEnded};
     paceHost = {webArmPaceTimer, webStopPaceTimer, webPressDown, dialogsShown};
     webPaceHooks = {ctrlShown,    readerInputShown, toggleSkipShown,         toggleAutoShown, timerShown,
                     modeShown,    paceSettings,     toggleSkipToChoiceShown, skipSpeedChosen};

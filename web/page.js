@@ -19,13 +19,14 @@ const tvaroPage = (() => {
   // The driver's events (WebEvent in web_driver.cpp).
   const eventKeyDown = 1, eventKeyUp = 2, eventPress = 3, eventTimer = 4, eventCommand = 5, eventSelect = 6,
         eventStop = 7, eventMenu = 8, eventPace = 9;
-  const menuSave = 40001, menuLoad = 40002, menuEnd = 40006, menuCopyText = 40007, menuHistory = 40008;  // resources/dialogs.h
+  // resources/dialogs.h
+  const menuSave = 40001, menuLoad = 40002, menuEnd = 40006, menuCopyText = 40007, menuHistory = 40008;
   // The page's own (frontends/web_player.cpp).
   const commandKeepPlace = 40101, commandResume = 40102, commandHistoryEntry = 40103, commandWheelBack = 40104;
   // PaceEvent in web_driver.cpp.
   const paceCtrlDown = 1, paceCtrlUp = 2, paceSkipButton = 3, paceAutoButton = 4, paceTimerCame = 5, paceChoices = 6,
         paceOtherKey = 7, paceNextChoice = 8, paceSkipSpeed = 9;
-  // What the pace's modes show beside the status (the engine's modeShown).
+  // What the pace's modes show under the page (the engine's modeShown).
   const paceMarks = ["", "Skipping ▸▸", "Auto ▸", "To the next choice ▸▸"];
   // HistoryShown in frontends/history_view.h.
   const historyPageShown = 1, historyNearestShown = 2;
@@ -478,7 +479,7 @@ const tvaroPage = (() => {
   function historyShown(index, shown) {
     historyList.querySelectorAll("li[aria-current]").forEach((li) => li.removeAttribute("aria-current"));
     const item = historyList.children[index];
-    if (item && shown) item.setAttribute("aria-current", "true");
+    if (item && shown >= historyPageShown) item.setAttribute("aria-current", "true");
     $("history-said").textContent = shown === historyNearestShown && historyData ? historyData.nearest : "";
   }
 

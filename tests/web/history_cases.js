@@ -248,6 +248,9 @@ async function nextChoice(t, browser, address) {
     pressed: document.getElementById("next-choice").getAttribute("aria-pressed"),
     mark: document.getElementById("pace-mark").textContent,
     due: tvaroPage.paceDue(),
+    // Under the page, none of it on the page's pixels.
+    under: document.getElementById("pace-mark").getBoundingClientRect().top >=
+           document.getElementById("screen").getBoundingClientRect().bottom,
   }));
   const turns = await runClock(t, page);
   const web = await state(page);
@@ -256,12 +259,12 @@ async function nextChoice(t, browser, address) {
     mark: document.getElementById("pace-mark").textContent,
   }));
   const linux = t.headless(demoStory(t), "DDDDDDDDD");
-  if (running.pressed !== "true" || !running.mark || running.due !== 100)
+  if (running.pressed !== "true" || !running.mark || !running.under || running.due !== 100)
     t.fail(`Next Choice: running it shows ${JSON.stringify(running)} (10 pages a second: 100 ms a page)`);
   else if (after.pressed !== "false" || after.mark) t.fail(`Next Choice: stopped, it still shows ${JSON.stringify(after)}`);
   else if (sameAsLinux(t, "Next Choice", linux, web, demoFolder(t)))
     pass(t, `Next Choice at 10 pages a second: ${turns} turns of 100 ms to the demo's choice, which stays open; ` +
-            `the mark "${running.mark}" while it ran`);
+            `the mark "${running.mark}" under the page while it ran`);
   await page.click('.tv-dialog button[data-id="1002"]');
   await t.settleThroughMessages(page);
   await chord(page, ["Control", "Shift"], "N");
