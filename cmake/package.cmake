@@ -27,5 +27,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)  # games asks for /usr/games; this is a de
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-misaki, fonts-ipafont-gothic")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Read Aloud's voice: Qt's speech-dispatcher plugin (no library the
+# program links), and the server with espeak-ng, which a reader may leave out.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}, qt6-speech-speechd-plugin")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, speech-dispatcher, speech-dispatcher-espeak-ng")
 include(CPack)

@@ -44,7 +44,7 @@ set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp)
 set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp platform/qt/desktop_view.cpp
   platform/qt/desktop_paint.cpp platform/qt/desktop_pace.cpp platform/qt/desktop_menus.cpp platform/qt/desktop_preferences.cpp
   platform/qt/desktop_watch.cpp platform/qt/desktop_settings.cpp platform/qt/desktop_settings_file.cpp
-  platform/qt/desktop_history.cpp)
+  platform/qt/desktop_history.cpp platform/qt/desktop_speech.cpp)
 # The Win32 driver; its files and names alone serve the packing tool too,
 # with the new files it writes (win32_new_file.cpp; the player has no use for it).
 set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win32_new_file.cpp)
@@ -83,6 +83,7 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/start_at.cpp
   frontends/dialog_snapshot.cpp
   frontends/compile_scenario.cpp
+  frontends/read_aloud.cpp
 )
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp frontends/win32_reader.cpp
   frontends/compile_scenario.cpp)

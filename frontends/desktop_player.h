@@ -21,3 +21,7 @@ long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intpt
 // dialog count are the window's, its hooks the pace's; the pages read are
 // followed in front of bookmarkWindowProc. After startDesktopPageText.
 void startDesktopPace(const PaceSettings& kept);
+// Read Aloud in the window, on as kept: each new block of the live page
+// said through the window's speech engine, stopped by the next Down; Auto
+// waits for it. After startDesktopPace.
+void startDesktopReadAloud(int on);

@@ -21,6 +21,7 @@
 #include "script/interpreter.h"
 
 WindowProc pageTextNextProc = mainWindowProc;
+void (*liveBlockShown)(const std::string& utf8);
 
 namespace {
 
@@ -79,7 +80,9 @@ void keepBlock(const char* text) {
     if (replaying || !keepingLive) return;
     if (liveBlocks.empty()) livePageNumber = pageCount;
     liveBlocks.push_back(text);
-    historyAddBlock(pageCount, decodeCp932(text, static_cast<int>(std::strlen(text))));
+    std::string utf8 = decodeCp932(text, static_cast<int>(std::strlen(text)));
+    if (liveBlockShown) liveBlockShown(utf8);
+    historyAddBlock(pageCount, utf8);
 }
 
 void textDrawn(HostContext context, const char* text) {

@@ -14,6 +14,10 @@
 void startPageText();
 // Stops following; what was kept stays readable.
 void stopPageText();
+// Told each block of the live page as it is drawn, in UTF-8: the backlog's
+// pages, a replay and a bookmark's page put back tell nothing, as the reader
+// saw them before. Null (as startPageText leaves it unless set after): no one.
+extern void (*liveBlockShown)(const std::string& utf8);
 
 // The page's text in UTF-8: its blocks in the order drawn, one per line,
 // each block's in-line breaks as new lines; empty when no text is shown.

@@ -165,7 +165,7 @@ void startReader() {
     automaticBookmark = 1;
     pageTextNextProc = bookmarkWindowProc;
     startPageText();
-    paceHost = {webArmPaceTimer, webStopPaceTimer, webPressDown, dialogsShown};
+    paceHost = {webArmPaceTimer, webStopPaceTimer, webPressDown, dialogsShown, nullptr};
     webPaceHooks = {ctrlShown, readerInputShown, toggleSkipShown, toggleAutoShown, timerShown, modeShown, paceSettings};
     startPace();
     paceNextProc = pageTextNextProc;

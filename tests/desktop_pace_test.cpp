@@ -227,7 +227,7 @@ TEST_F(PaceDesktopTest, PreferencesSetAutosOwnPauseAndSkipAndResetToDefaults) {
     onPreferences(
         [&preview](QDialog* box) {
             QList<QSlider*> sliders = box->findChildren<QSlider*>();
-            ASSERT_EQ(sliders.size(), 2);
+            ASSERT_EQ(sliders.size(), 3) << "Auto's pause and each character's, then Read Aloud's rate";
             sliders[0]->setValue(2000);
             sliders[1]->setValue(50);
             for (QCheckBox* c : box->findChildren<QCheckBox*>())

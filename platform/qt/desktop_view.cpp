@@ -292,6 +292,7 @@ void buildViewMenu(QMainWindow* w) {
     view->addSeparator();
     historyWindowMade(w, view);
     paceWindowMade(w, view);
+    speechWindowMade(w, view);
 }
 
 // The Edit menu, before View: Copy Text goes to the window procedure as the
@@ -376,6 +377,7 @@ void viewWindowMade(QMainWindow* w) {
 
 void viewWindowGone() {
     paceWindowGone();
+    speechWindowGone();
     pointerTimer = nullptr;
     fullscreenAction = nullptr;
     for (QAction*& a : zoomActions) a = nullptr;
