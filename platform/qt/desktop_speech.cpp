@@ -26,8 +26,11 @@ void (*desktopSpeechEnded)();
 
 namespace {
 
-const char itemText[] = "Read A&loud";
-const char noEngineText[] = "Read A&loud (No Speech Engine Found)";
+// Marked for the translations; each is looked up where it is shown.
+const char itemText[] = QT_TRANSLATE_NOOP("Menu", "Read A&loud");
+const char noEngineText[] = QT_TRANSLATE_NOOP("Menu", "Read A&loud (No Speech Engine Found)");
+
+QString menuText(const char* text) { return QCoreApplication::translate("Menu", text); }
 const char preferredEngine[] = "speechd";  // speech-dispatcher, with espeak-ng beneath it on Debian
 
 // The stories are Japanese: the voice speaks Japanese whatever the desktop's language.
@@ -40,6 +43,8 @@ QString waiting;    // given since the last stop, said once the window is idle
 int flushQueued;    // a flush of waiting is posted
 int saying;         // something given is still being said
 int sawSpeaking;    // the engine began speaking since the last say
+int says;           // says so far: a late check of an earlier one is passed over
+const int startLimitMs = 3000;  // an engine that has not begun by then will not: Auto goes on
 QAction* readAloudAction;
 SpeechSettings chosen = {0, 0, std::string()};
 int chosenLoaded;
@@ -82,7 +87,7 @@ QTextToSpeech* speechEngine() {
         delete made;
         engineMissing = 1;
         // Said once, in the item itself; reading goes on without a voice.
-        if (readAloudAction) readAloudAction->setText(QString::fromUtf8(noEngineText));
+        if (readAloudAction) readAloudAction->setText(menuText(noEngineText));
         return nullptr;
     }
     made->setLocale(storyLocale());
@@ -98,13 +103,19 @@ void flush() {
     QString text = waiting;
     waiting.clear();
     sawSpeaking = 0;
+    int said = ++says;
     engine->say(text);
+    // A server that takes the text and never speaks it (a broken output
+    // module) would keep Auto waiting for ever.
+    QTimer::singleShot(startLimitMs, engine, [said] {
+        if (said == says && saying && !sawSpeaking) ended();
+    });
 }
 
 void chooseFromMenu(bool on) {
     chosen.readAloud = on ? 1 : 0;
     engineMissing = 0;
-    if (readAloudAction) readAloudAction->setText(QString::fromUtf8(itemText));
+    if (readAloudAction) readAloudAction->setText(menuText(itemText));
     saveSpeechSettings(chosen);
     if (desktopReadAloudChosen) desktopReadAloudChosen(chosen.readAloud);
 }
@@ -142,7 +153,7 @@ void speechWindowMade(QMainWindow* w, QMenu* view) {
     frame = w;
     chosen = loadSpeechSettings();
     chosenLoaded = 1;
-    readAloudAction = view->addAction(QString::fromUtf8(engineMissing ? noEngineText : itemText));
+    readAloudAction = view->addAction(menuText(engineMissing ? noEngineText : itemText));
     readAloudAction->setCheckable(true);
     readAloudAction->setChecked(chosen.readAloud != 0);
     QObject::connect(readAloudAction, &QAction::triggered, chooseFromMenu);
@@ -186,7 +197,7 @@ int desktopSpeaking() { return saying; }
 SpeechRows speechRows(QFormLayout* form) {
     if (!chosenLoaded) chosen = loadSpeechSettings();
     SpeechRows rows = {new QComboBox, new QSlider(Qt::Horizontal)};
-    rows.voice->addItem(QStringLiteral("The engine's own"), QString());
+    rows.voice->addItem(QCoreApplication::translate("Dialog", "The engine's own"), QString());
     // The voices are the engine's: it is started for them only where Read
     // Aloud is on, so opening Preferences never starts a speech server.
     QTextToSpeech* tts = chosen.readAloud ? speechEngine() : engine.data();
@@ -195,13 +206,13 @@ SpeechRows speechRows(QFormLayout* form) {
     const QString kept = QString::fromStdString(chosen.voice);
     if (!kept.isEmpty() && rows.voice->findData(kept) < 0) rows.voice->addItem(kept, kept);
     if (engineMissing) {
-        rows.voice->setItemText(0, QStringLiteral("No speech engine found"));
+        rows.voice->setItemText(0, QCoreApplication::translate("Dialog", "No speech engine found"));
         rows.voice->setEnabled(false);
     }
     rows.rate->setRange(minSpeechRate, maxSpeechRate);
     rows.rate->setPageStep(2);
-    form->addRow(QStringLiteral("Reading aloud, &voice:"), rows.voice);
-    form->addRow(QStringLiteral("Reading aloud, r&ate:"), rows.rate);
+    form->addRow(QCoreApplication::translate("Dialog", "Reading aloud, &voice:"), rows.voice);
+    form->addRow(QCoreApplication::translate("Dialog", "Reading aloud, r&ate:"), rows.rate);
     showSpeechRows(rows, chosen);
     return rows;
 }
