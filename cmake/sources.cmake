@@ -48,7 +48,8 @@ set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp)
 set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp platform/qt/desktop_view.cpp
   platform/qt/desktop_paint.cpp platform/qt/desktop_pace.cpp platform/qt/desktop_menus.cpp platform/qt/desktop_preferences.cpp
   platform/qt/desktop_watch.cpp platform/qt/desktop_settings.cpp platform/qt/desktop_settings_file.cpp
-  platform/qt/desktop_history.cpp platform/qt/desktop_share.cpp platform/qt/desktop_panel.cpp)
+  platform/qt/desktop_history.cpp platform/qt/desktop_share.cpp platform/qt/desktop_panel.cpp
+  platform/qt/desktop_speech.cpp)
 # The words of Japanese text with their readings, for the reading panel:
 # MeCab where the build finds it, else none (CMakeLists.txt picks).
 set(TVARO_MECAB_WORDS_SOURCES platform/mecab_words.cpp)
@@ -99,6 +100,7 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/dictionary_index.cpp
   frontends/furigana.cpp
   frontends/reading_panel.cpp
+  frontends/read_aloud.cpp
 )
 set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp frontends/win32_reader.cpp
   frontends/compile_scenario.cpp)

@@ -18,6 +18,7 @@
 #include "frontends/compile_scenario.h"
 #include "frontends/live_reload.h"
 #include "frontends/page_text.h"
+#include "frontends/read_aloud.h"
 #include "frontends/read_pages.h"
 #include "frontends/reading_pace.h"
 #include "frontends/reading_panel.h"
@@ -207,6 +208,7 @@ int playInWindow(int argc, char** argv) {
     startDesktopPageText();
     startDesktopPace(loadPaceSettings());
     startDesktopTextShare(textSocket, socketPort);
+    startDesktopReadAloud(loadSpeechSettings().readAloud);
     liveReloadNextProc = desktopPageTextProc;
     WindowProc top = watching ? liveReloadWindowProc : desktopPageTextProc;
     // An author's --start or --page reads from page 1, never from where a reader left off.
@@ -239,7 +241,7 @@ void startDesktopPageText() {
 }
 
 void startDesktopPace(const PaceSettings& kept) {
-    paceHost = {desktopArmPaceTimer, desktopStopPaceTimer, desktopPressDown, dialogsShown};
+    paceHost = {desktopArmPaceTimer, desktopStopPaceTimer, desktopPressDown, dialogsShown, nullptr};
     desktopPaceHooks = {paceCtrl,       paceReaderInput, paceToggleSkip, paceToggleAuto, paceTimerFired,
                         modeShown,      paceSettings,    paceToggleSkipToChoice, paceSkipSpeed};
     paceSettings(kept.skipUnread, kept.autoSpeed);
@@ -258,6 +260,15 @@ void startDesktopTextShare(int socketForced, int port) {
                          [] { return textShare.clipboardOn; }};
     ShareSettings kept = loadShareSettings();
     startTextShare(socketForced || kept.socket, kept.clipboard, port);
+}
+
+void startDesktopReadAloud(int on) {
+    speechHost = {desktopSpeak, desktopStopSpeech, desktopSpeaking};
+    desktopReadAloudChosen = chooseReadAloud;
+    desktopSpeechEnded = readAloudSpeechEnded;
+    startReadAloud(on);
+    readAloudNextProc = pageTextNextProc;
+    pageTextNextProc = readAloudWindowProc;
 }
 
 long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {

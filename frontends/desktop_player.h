@@ -25,3 +25,7 @@ void startDesktopPace(const PaceSettings& kept);
 // (--text-socket) or the reader left it on, at port; the clipboard as left.
 // The window's server, clipboard and menu are the front end's text sharing.
 void startDesktopTextShare(int socketForced, int port);
+// Read Aloud in the window, on as kept: each new block of the live page
+// said through the window's speech engine, stopped by the next Down; Auto
+// waits for it. After startDesktopPace.
+void startDesktopReadAloud(int on);

@@ -59,6 +59,7 @@ LivePage seen = {0, -1};
 int recordTaken;       // the story's record of pages read was loaded
 int liveUnread;        // the live page was new when entered and its end is not shown yet
 int enteredUnread;     // a page not read before was entered since the last press
+int awaitingSpeech;    // Auto's pause is over, but the page is still being read aloud
 
 int dialogsShown() { return paceHost.dialogsShown ? paceHost.dialogsShown() : 0; }
 
@@ -72,6 +73,7 @@ void stop() {
     mode = paceOff;
     heldSkip = 0;
     toChoice = 0;
+    awaitingSpeech = 0;
     if (paceHost.stopTimer) paceHost.stopTimer();
 }
 
@@ -164,6 +166,7 @@ void startPace() {
     recordTaken = 0;
     liveUnread = 0;
     enteredUnread = 0;
+    awaitingSpeech = 0;
     forgetReadPages();
 }
 
@@ -230,6 +233,11 @@ void paceTimerFired() {
     // Skip does not go through a page that was new when the reader came to it.
     int unreadStops = mode == paceSkip && !skipUnread && !toChoice;
     if (unreadStops && liveUnread && !backlogActive) return stop();
+    // The reader listens to the page: it turns once the voice has finished.
+    if (mode == paceAuto && paceHost.speaking && paceHost.speaking()) {
+        awaitingSpeech = 1;
+        return;
+    }
     Spot before = spotNow();
     std::string textBefore = pageText();
     int dialogs = dialogsShown();
@@ -244,6 +252,13 @@ void paceTimerFired() {
                  || (unreadStops && enteredUnread);
     if (stops) return stop();
     arm(mode == paceSkip ? skipPeriod() : autoPauseMs(shownChars(textBefore, pageText()), autoSpeed));
+}
+
+void paceSpeechEnded() {
+    if (mode != paceAuto || !awaitingSpeech) return;
+    awaitingSpeech = 0;
+    // Not armed afresh: a dialog shown while the voice spoke still stops Auto.
+    if (paceHost.armTimer) paceHost.armTimer(afterSpeechMs);
 }
 
 long paceWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {

@@ -22,6 +22,7 @@ struct PaceHost {
     void (*stopTimer)();
     void (*pressDown)();       // one Down, as the keyboard sends it (key down, key up)
     int (*dialogsShown)();     // modal dialogs and message boxes shown so far
+    int (*speaking)();         // 1 while the page is read aloud: Auto waits for its end; null: never
 };
 extern PaceHost paceHost;
 
@@ -65,6 +66,9 @@ void paceToggleAuto();
 void paceReaderInput();
 // The one-shot timer came round.
 void paceTimerFired();
+// The page's reading aloud ended: Auto, waiting for it, turns the page a moment later.
+void paceSpeechEnded();
+const int afterSpeechMs = 500;  // the breath between the last word and the next page
 
 // The pause Auto makes after chars characters were shown, at speed.
 int autoPauseMs(int chars, int speed);

@@ -271,7 +271,7 @@ void startReader() {
     startPageText();
     pageTextWatch = textWatch;
     textWatch = {layerTextDrawn, pageTextWatch.timerKilled, pageTextWatch.dialogEnded};
-    paceHost = {webArmPaceTimer, webStopPaceTimer, webPressDown, dialogsShown};
+    paceHost = {webArmPaceTimer, webStopPaceTimer, webPressDown, dialogsShown, nullptr};
     webPaceHooks = {ctrlShown,    readerInputShown, toggleSkipShown,         toggleAutoShown, timerShown,
                     modeShown,    paceSettings,     toggleSkipToChoiceShown, skipSpeedChosen};
     startPace();

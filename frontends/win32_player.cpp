@@ -179,7 +179,7 @@ void startReadingPace(int scripted) {
     paceNextProc = pageTextNextProc;
     pageTextNextProc = paceWindowProc;
     if (scripted) return;
-    paceHost = {win32ArmPaceTimer, win32StopPaceTimer, win32PressDown, dialogsShown};
+    paceHost = {win32ArmPaceTimer, win32StopPaceTimer, win32PressDown, dialogsShown, nullptr};
     win32PaceHooks = {paceCtrl,       paceReaderInput, paceToggleSkip, paceToggleAuto,
                       paceTimerFired, modeShown,       paceSettings,   paceToggleSkipToChoice,
                       paceSkipSpeed};

@@ -227,9 +227,10 @@ TEST_F(PaceDesktopTest, PreferencesSetAutosOwnPauseAndSkipAndResetToDefaults) {
     onPreferences(
         [&preview](QDialog* box) {
             QList<QSlider*> sliders = box->findChildren<QSlider*>();
-            ASSERT_EQ(sliders.size(), 2);
+            ASSERT_EQ(sliders.size(), 3) << "Auto's pause and each character's, then Read Aloud's rate";
             sliders[0]->setValue(2000);
             sliders[1]->setValue(50);
+            sliders[2]->setValue(5);
             for (QCheckBox* c : box->findChildren<QCheckBox*>())
                 if (c->text().contains(QStringLiteral("unread"))) c->setChecked(true);
             for (QLabel* l : box->findChildren<QLabel*>())
@@ -244,6 +245,7 @@ TEST_F(PaceDesktopTest, PreferencesSetAutosOwnPauseAndSkipAndResetToDefaults) {
     PaceSettings kept = loadPaceSettings();
     EXPECT_EQ(kept.autoBaseMs, 2000);
     EXPECT_EQ(kept.autoPerCharMs, 50);
+    EXPECT_EQ(loadSpeechSettings().rate, 5);
     // Reset to Defaults: the normal speed's own pause, so none of the reader's is kept.
     onPreferences([](QDialog* box) {
         for (QPushButton* b : box->findChildren<QPushButton*>())
@@ -253,6 +255,7 @@ TEST_F(PaceDesktopTest, PreferencesSetAutosOwnPauseAndSkipAndResetToDefaults) {
     EXPECT_EQ(skipUnread, 0);
     EXPECT_EQ(autoPauseMs(10, autoSpeed), 1000 + 10 * 90);
     EXPECT_EQ(loadPaceSettings().autoBaseMs, 0);
+    EXPECT_EQ(loadSpeechSettings().rate, 0);
     savePaceSettings({0, normalAutoSpeed, 0, 0});
 }
 

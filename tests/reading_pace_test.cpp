@@ -55,7 +55,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         bookmarkFolder = makeTempDirectory("tvaro-pace");
-        paceHost = {fakeArm, fakeStop, fakeDown, fakeDialogs};
+        paceHost = {fakeArm, fakeStop, fakeDown, fakeDialogs, nullptr};
         paceNextProc = mainWindowProc;
         skipUnread = 0;
         autoSpeed = autoNormal;

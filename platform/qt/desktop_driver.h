@@ -68,6 +68,30 @@ void desktopSendText(const std::string& utf8);
 // A problem of sharing, on standard error and in a box that does not stop reading.
 void desktopTellSharing(const std::string& message);
 
+// View > Read Aloud (desktop_speech.cpp): the setting, the voice (a name
+// of the engine's; empty: its own for Japanese) and the rate (-10 slow to
+// 10 fast, 0 the engine's normal pace), kept in the same settings file.
+struct SpeechSettings {
+    int readAloud;      // View > Read Aloud: 0 or 1
+    int rate;           // minSpeechRate to maxSpeechRate
+    std::string voice;  // UTF-8
+};
+const int minSpeechRate = -10;
+const int maxSpeechRate = 10;
+const int maxVoiceNameChars = 200;
+SpeechSettings loadSpeechSettings();
+void saveSpeechSettings(const SpeechSettings& settings);
+// Says utf8 after what was given since the last stop, once the event loop
+// runs again; 0 where no speech engine could be started (the menu item then
+// says so). The engine is made at the first call.
+int desktopSpeak(const std::string& utf8);
+void desktopStopSpeech();
+int desktopSpeaking();  // 1 from desktopSpeak until the speech ends or is stopped
+// Set by the front end: the menu item was chosen; the speech ended (said
+// to its end, stopped, or the engine failed).
+extern void (*desktopReadAloudChosen)(int on);
+extern void (*desktopSpeechEnded)();
+
 // View > History (desktop_history.cpp): the pages read, one entry each
 // (UTF-8), oldest first, in a modal window over the main one, the newest
 // shown; note, when not empty, a line above them. A click on an entry calls

@@ -31,6 +31,7 @@ struct Form {
     QLabel* baseShown;
     QLabel* perCharShown;
     QLabel* preview;
+    SpeechRows speech;
 };
 
 // The combo's rows: 1x to 4x, then Fit.
@@ -130,6 +131,7 @@ void desktopPreferences(QMainWindow* w) {
     perCharRow->addWidget(f.perCharShown);
     form->addRow(QStringLiteral("&Each character:"), perCharRow);
     form->addRow(f.preview);
+    f.speech = speechRows(form);
     QDialogButtonBox* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QPushButton* reset = buttons->addButton(QStringLiteral("Reset to &Defaults"), QDialogButtonBox::ResetRole);
     QVBoxLayout* all = new QVBoxLayout(&box);
@@ -142,6 +144,7 @@ void desktopPreferences(QMainWindow* w) {
     QObject::connect(reset, &QPushButton::clicked, [&f] {
         show(f, defaultPreferences());
         showPace(f);
+        showSpeechRows(f.speech, {0, 0, std::string()});
     });
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
@@ -149,5 +152,7 @@ void desktopPreferences(QMainWindow* w) {
     ++desktopDialogsShown;
     int accepted = box.exec() == QDialog::Accepted;
     --desktopModalDepth;
-    if (accepted) apply(w, was, read(f), pace);
+    if (!accepted) return;
+    speechRowsChosen(f.speech);
+    apply(w, was, read(f), pace);
 }

@@ -294,6 +294,7 @@ void buildViewMenu(QMainWindow* w) {
     paceWindowMade(w, view);
     shareWindowMade(w, view);
     panelWindowMade(w, view);
+    speechWindowMade(w, view);
 }
 
 // The Edit menu, before View: Copy Text goes to the window procedure as the
@@ -380,6 +381,7 @@ void viewWindowGone() {
     paceWindowGone();
     shareWindowGone();
     panelWindowGone();
+    speechWindowGone();
     pointerTimer = nullptr;
     fullscreenAction = nullptr;
     for (QAction*& a : zoomActions) a = nullptr;

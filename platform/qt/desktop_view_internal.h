@@ -11,12 +11,16 @@
 
 #include "platform/platform.h"
 
+class QComboBox;
+class QFormLayout;
 class QMainWindow;
 class QMenu;
+class QSlider;
 class QPainter;
 class QWidget;
 class QString;
 struct PaceSettings;
+struct SpeechSettings;
 
 // ---------------------------------------------------------------- the window's side
 
@@ -148,3 +152,18 @@ void paceShortcutOverride(int qtKey, int modifiers);
 // let go elsewhere is never seen).
 void paceClicked();
 void paceFocusLost();
+
+// ---------------------------------------------------------------- Read Aloud (desktop_speech.cpp)
+
+// Its item after Skip and Auto's, checked as kept, on a new frame; gone with the frame.
+void speechWindowMade(QMainWindow* w, QMenu* view);
+void speechWindowGone();
+// Preferences' voice and rate rows, added to form and showing what is kept;
+// shown again with other settings (Reset to Defaults); taken on OK.
+struct SpeechRows {
+    QComboBox* voice;
+    QSlider* rate;
+};
+SpeechRows speechRows(QFormLayout* form);
+void showSpeechRows(const SpeechRows& rows, const SpeechSettings& settings);
+void speechRowsChosen(const SpeechRows& rows);
