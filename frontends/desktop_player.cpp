@@ -178,7 +178,7 @@ int playInWindow(int argc, char** argv) {
     // The options hold for this run; what the reader chooses in it is kept.
     desktopUseReaderView(zoom, fullscreen, kept);
     desktopUseClassicWindow(classicWindow);
-    bookmarkNoneText = uiText("Message", firstNoBookmarks);
+    bookmarkNoneText = firstNoBookmarks;  // told in the reader's language, as every bookmark message
     std::string full;
     if (hostFullPath(std::string(programDirectory) + scenarioFileName, 1, full)) {
         RecentStories recent = loadRecentStories();

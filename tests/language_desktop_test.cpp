@@ -252,6 +252,45 @@ TEST_F(LanguageDesktopTest, TheDialogsAndMessagesAreJapaneseQtsOwnButtonsToo) {
     EXPECT_TRUE(message.contains(QStringLiteral("MIT ライセンス"))) << message.toStdString();
 }
 
+// Edit > Preferences > Language: the choice is kept for the runs to come,
+// and the story opens again at its page to show it; the same choice again
+// opens nothing.
+TEST_F(LanguageDesktopTest, ThePreferencesLanguageIsKeptAndTheStoryOpensAgainInIt) {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    std::string oldConfig = old ? old : "";
+    setenv("XDG_CONFIG_HOME", makeTempDirectory("tvaro-language-config").c_str(), 1);
+    static int reopened, how;
+    reopened = 0;
+    desktopOpenStory = [](const std::string&, int h) {
+        ++reopened;
+        how = h;
+    };
+    useLocale("", "C.UTF-8");
+    open();
+    EXPECT_EQ(loadLanguageSetting(), -1) << "none kept: the locale decides";
+    auto choose = [&](int row) {
+        whenModal([row](QDialog* d) {
+            QComboBox* language = d->findChildren<QComboBox*>().value(1);
+            ASSERT_NE(language, nullptr);
+            language->setCurrentIndex(row);
+            d->accept();
+        });
+        item(1, 1)->trigger();
+    };
+    choose(2);  // 日本語
+    EXPECT_EQ(loadLanguageSetting(), uiJapanese);
+    EXPECT_EQ(reopened, 1);
+    EXPECT_EQ(how, desktopOpenWindowChanged);
+    choose(2);
+    EXPECT_EQ(reopened, 1) << "the same choice opens nothing again";
+    choose(0);  // the system's, which is English here as the window shows it
+    EXPECT_EQ(loadLanguageSetting(), -1);
+    EXPECT_EQ(reopened, 1);
+    desktopOpenStory = nullptr;
+    if (oldConfig.empty()) unsetenv("XDG_CONFIG_HOME");
+    else setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+}
+
 // C, POSIX and English locales, and a Japanese LANG under LC_ALL=C: the
 // texts as the program had them before it had translations.
 TEST_F(LanguageDesktopTest, EveryTextIsEnglishUnderCPosixAndEnglishLocales) {
