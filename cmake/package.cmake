@@ -32,8 +32,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-misaki, fonts-ipafont-gothic")
 # The reading panel's readings (MeCab's IPA dictionary; libmecab2 comes
 # from the program as linked) and its word list; without them the panel
 # shows the text alone and says what to install.
+# Qt's own words (OK, Cancel, the file dialog) in Japanese beside the player's.
 # Read Aloud's voice: Qt's speech-dispatcher plugin (no library the
 # program links), and the server with espeak-ng, which a reader may leave out.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}, qt6-speech-speechd-plugin")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, mecab-ipadic-utf8, edict, speech-dispatcher, speech-dispatcher-espeak-ng")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, mecab-ipadic-utf8, edict, speech-dispatcher, speech-dispatcher-espeak-ng,
+  qt6-translations-l10n")
 include(CPack)

@@ -42,6 +42,8 @@ set(TVARO_PLATFORM_SOURCES
   platform/host_store.cpp
   platform/picture_decode.cpp
   platform/host_cache.cpp
+  platform/ui_text.cpp
+  platform/ui_language.cpp
   ${TVARO_READER_VIEW_SOURCES}
 )
 set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp)
@@ -49,7 +51,7 @@ set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dia
   platform/qt/desktop_paint.cpp platform/qt/desktop_pace.cpp platform/qt/desktop_menus.cpp platform/qt/desktop_preferences.cpp
   platform/qt/desktop_watch.cpp platform/qt/desktop_settings.cpp platform/qt/desktop_settings_file.cpp
   platform/qt/desktop_history.cpp platform/qt/desktop_share.cpp platform/qt/desktop_panel.cpp
-  platform/qt/desktop_speech.cpp)
+  platform/qt/desktop_speech.cpp platform/qt/desktop_language.cpp)
 # The words of Japanese text with their readings, for the reading panel:
 # MeCab where the build finds it, else none (CMakeLists.txt picks).
 set(TVARO_MECAB_WORDS_SOURCES platform/mecab_words.cpp)
@@ -60,14 +62,15 @@ set(TVARO_WIN32_FILES_SOURCES platform/win32/win32_files.cpp platform/win32/win3
 set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dialogs.cpp
   platform/win32/win32_host_files.cpp platform/win32/win32_host_store.cpp platform/win32/win32_edit.cpp
   platform/win32/win32_about.cpp platform/win32/win32_pace.cpp platform/win32/win32_console.cpp
-  platform/win32/win32_view.cpp platform/win32/win32_reader_menu.cpp platform/win32/win32_compile.cpp ${TVARO_READER_VIEW_SOURCES}
+  platform/win32/win32_view.cpp platform/win32/win32_reader_menu.cpp platform/win32/win32_compile.cpp platform/ui_text.cpp
+  ${TVARO_READER_VIEW_SOURCES}
   platform/win32/win32_history.cpp platform/win32/win32_list_pictures.cpp platform/win32/win32_preferences.cpp
   platform/win32/win32_share.cpp ${TVARO_WEBSOCKET_SOURCES})
 # The browser driver with its own text engine and letter case over the shared
 # files, surfaces, names, text measures and line breaking (web/CMakeLists.txt builds it).
 set(TVARO_WEB_SOURCES platform/platform_common.cpp platform/text_layout.cpp platform/text_metrics.cpp
   platform/web/web_text.cpp platform/scenario_paths.cpp platform/web/web_names.cpp platform/web/web_driver.cpp
-  platform/web/web_store.cpp platform/web/web_canvas.cpp)
+  platform/web/web_store.cpp platform/web/web_canvas.cpp platform/ui_text.cpp)
 # The front ends: what both programs share (the scripted run, bookmarks,
 # the page's text, the reading pace), then each program's own.
 set(TVARO_SHARED_FRONTEND_SOURCES

@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "frontends/reading_history.h"
 #include "platform/host_store.h"
+#include "platform/ui_text.h"
 #include "resources/dialogs.h"
 #include "scenario/discovery.h"
 #include "scenario/text_scenario.h"
@@ -21,7 +22,7 @@ int automaticBookmark;
 int keptFilesUnwritten;
 int (*bookmarkAskSlot)(HostWindow window, int saving, const BookmarkFile& file);
 const char* bookmarkNoneText =
-    "There are no bookmarks for this story. Bookmarks saved before it was changed do not fit it.";
+    UI_TEXT("Message", "There are no bookmarks for this story. Bookmarks saved before it was changed do not fit it.");
 
 namespace {
 
@@ -31,17 +32,17 @@ const int firstLineBytes = 120;
 // What the reader is told for each fault of a file; %s is its path.
 const char* const faultTexts[] = {
     "",                                                                   // bookmarkFine
-    "The bookmark file %s is damaged. It was left as it is.",             // bookmarkDamaged
-    "The bookmark file %s is truncated. It was left as it is.",           // bookmarkTruncated
-    "The bookmark file %s is from another version of tvaro. It was left as it is.",  // bookmarkOtherVersion
-    "The bookmark file %s is for another story. It was left as it is.",  // bookmarkOtherStory
+    UI_TEXT("Message", "The bookmark file %s is damaged. It was left as it is."),             // bookmarkDamaged
+    UI_TEXT("Message", "The bookmark file %s is truncated. It was left as it is."),           // bookmarkTruncated
+    UI_TEXT("Message", "The bookmark file %s is from another version of tvaro. It was left as it is."),  // bookmarkOtherVersion
+    UI_TEXT("Message", "The bookmark file %s is for another story. It was left as it is."),  // bookmarkOtherStory
 };
 static_assert(sizeof faultTexts / sizeof faultTexts[0] == bookmarkOtherStory + 1, "one text per fault");
-const char textUnreadable[] = "The bookmark file %s cannot be read. It was left as it is.";
-const char textEmptySlot[] = "Slot %d holds no bookmark.";
-const char textSlotDamaged[] = "The bookmark in slot %d of %s is damaged. Nothing was changed.";
-const char textNotWritten[] = "The bookmarks could not be saved to %s (%s). Those saved before are kept.";
-const char textNoFolder[] = "There is no folder to keep bookmarks in.";
+const char textUnreadable[] = UI_TEXT("Message", "The bookmark file %s cannot be read. It was left as it is.");
+const char textEmptySlot[] = UI_TEXT("Message", "Slot %d holds no bookmark.");
+const char textSlotDamaged[] = UI_TEXT("Message", "The bookmark in slot %d of %s is damaged. Nothing was changed.");
+const char textNotWritten[] = UI_TEXT("Message", "The bookmarks could not be saved to %s (%s). Those saved before are kept.");
+const char textNoFolder[] = UI_TEXT("Message", "There is no folder to keep bookmarks in.");
 const uint32_t keyBlockBytes = 65536;  // the story's file is hashed a block at a time, never held whole
 
 uint64_t keptStoryKey;  // the key of the story loaded now
@@ -49,9 +50,10 @@ int storyKeyTaken;      // keptStoryKey was taken since the last load
 
 void tell(const char* format, const char* path, int slot = 0, const char* reason = "") {
     char text[4096 + 256];
+    format = uiText("Message", format);
     if (slot) std::snprintf(text, sizeof text, format, slot, path);
     else std::snprintf(text, sizeof text, format, path, reason);
-    platMessageBox(text, bookmarkCaption);
+    platMessageBox(text, uiText("Message", bookmarkCaption));
 }
 
 uint64_t fnv(uint64_t h, const uint8_t* p, size_t n) {

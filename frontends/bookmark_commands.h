@@ -9,8 +9,9 @@
 
 #include "frontends/bookmark_file.h"
 #include "platform/platform.h"
+#include "platform/ui_text.h"
 
-const char bookmarkCaption[] = "Bookmarks";
+const char bookmarkCaption[] = UI_TEXT("Message", "Bookmarks");
 
 extern std::string bookmarkFolder;  // where bookmark files go; empty: the per-user data folder
 extern int automaticBookmark;       // 1: closing the window and End write slot 0

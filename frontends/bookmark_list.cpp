@@ -6,13 +6,14 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/ui_text.h"
 #include "resources/dialogs.h"
 
 namespace {
 
-const char automaticName[] = "Automatic";
-const char emptyText[] = "(empty)";
-const char unknownTime[] = "(no time)";
+const char automaticName[] = UI_TEXT("Dialog", "Automatic");
+const char emptyText[] = UI_TEXT("Dialog", "(empty)");
+const char unknownTime[] = UI_TEXT("Dialog", "(no time)");
 
 // The list that is open: the dialog procedure has no other way to it.
 int listSaving;                      // 1: File > Save's list, rows are slots 1-10
@@ -80,18 +81,18 @@ int listProc(HostDialog dialog, int message, uintptr_t wParam, intptr_t) {
 }  // namespace
 
 std::string bookmarkEntryText(int slot, const BookmarkSlot& s) {
-    char name[32];
-    if (slot == 0) std::snprintf(name, sizeof name, "%s", automaticName);
-    else std::snprintf(name, sizeof name, "Slot %d", slot);
+    char name[64];
+    if (slot == 0) std::snprintf(name, sizeof name, "%s", uiText("Dialog", automaticName));
+    else std::snprintf(name, sizeof name, uiText("Dialog", "Slot %d"), slot);
     std::string entry = name;
-    if (!s.used) return entry + "  " + emptyText;
+    if (!s.used) return entry + "  " + uiText("Dialog", emptyText);
     // The time comes from a file: one no calendar holds is shown as unknown.
     char when[64] = {};
     std::time_t t = static_cast<std::time_t>(s.savedAt);
     std::tm local = {};
     if (static_cast<int64_t>(t) != s.savedAt || !localtime_r(&t, &local) ||
         !std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local))
-        std::snprintf(when, sizeof when, "%s", unknownTime);
+        std::snprintf(when, sizeof when, "%s", uiText("Dialog", unknownTime));
     entry += "  ";
     entry += when;
     // One row per slot: controls from the file's line would break or hide

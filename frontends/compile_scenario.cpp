@@ -2,13 +2,14 @@
 #include "frontends/compile_scenario.h"
 
 #include "platform/platform.h"
+#include "platform/ui_text.h"
 #include "scenario/discovery.h"
 
 CompileHost compileHost;
 
 namespace {
 
-const char compileCaption[] = "Compile Scenario";
+const char compileCaption[] = UI_TEXT("Dialog", "Compile Scenario");
 
 // Paths are host text with '/' between directories; neither '/' nor '.'
 // occurs inside a double-byte character, so plain byte searches are safe.
@@ -39,20 +40,20 @@ void compileOpenScenario() {
     if (!compileHost.askPath || !compileHost.show || !compileHost.run || !compileHost.tool) return;
     std::string config = std::string(programDirectory) + scenarioFileName;
     if (compiledScenario) {
-        compileHost.show(compileCaption, config + " is a package already: there is nothing to compile.");
+        compileHost.show(uiText("Dialog", compileCaption), config + uiText("Message", " is a package already: there is nothing to compile."));
         return;
     }
     std::string suggested = withPackageExtension(config), chosen;
-    if (!compileHost.askPath(compileCaption, suggested, chosen) || chosen.empty()) return;
+    if (!compileHost.askPath(uiText("Dialog", compileCaption), suggested, chosen) || chosen.empty()) return;
     std::string tool = compileHost.tool();
     if (tool.empty()) {
-        compileHost.show(compileCaption, "tvaro-pack is not found beside the player, so nothing was packed.");
+        compileHost.show(uiText("Dialog", compileCaption), uiText("Message", "tvaro-pack is not found beside the player, so nothing was packed."));
         return;
     }
     std::string output;
     int status = compileHost.run(tool, {config, chosen}, output);
-    std::string verdict = status == 0 ? "The package is written: " + chosen
-                          : status < 0 ? "tvaro-pack could not be started; nothing was packed."
-                                       : "Nothing was packed: the errors above stop it.";
-    compileHost.show(compileCaption, output.empty() ? verdict : output + "\n" + verdict);
+    std::string verdict = status == 0 ? uiText("Message", "The package is written: ") + chosen
+                          : status < 0 ? uiText("Message", "tvaro-pack could not be started; nothing was packed.")
+                                       : uiText("Message", "Nothing was packed: the errors above stop it.");
+    compileHost.show(uiText("Dialog", compileCaption), output.empty() ? verdict : output + "\n" + verdict);
 }

@@ -29,6 +29,8 @@
 #include "platform/host_files.h"
 #include "platform/qt/desktop_driver.h"
 #include "platform/qt/desktop_panel.h"
+#include "platform/ui_language.h"
+#include "platform/ui_text.h"
 #include "resources/dialogs.h"
 #include "tvaro_version.h"
 #include "scenario/discovery.h"
@@ -39,9 +41,9 @@ const int usageStatus = 2;
 
 std::string describedText;  // the page's text the window's description holds
 
-const char usageText[] =
+const char usageText[] = UI_TEXT("Help",
     "usage: tvaro [--zoom N] [--fullscreen] [--classic-window] [--from-start] [--watch] [--text-socket [PORT]]\n"
-    "             [PATH]\n"
+    "             [--lang en|ja] [PATH]\n"
     "  PATH: a .qxt or .qxn scenario to play, or a directory to look for scenarios in\n"
     "  --zoom N: 1 to 4, or fit, for this run; --fullscreen: start fullscreen\n"
     "  --classic-window: the window as the story sets it, for this run\n"
@@ -49,9 +51,11 @@ const char usageText[] =
     "  --from-start: page 1, not the page the story was left at\n"
     "  --watch: PATH a .qxt scenario, loaded again whenever one of its files changes\n"
     "  --text-socket [PORT]: each new line of text to WebSocket clients on 127.0.0.1:PORT (6677), this run\n"
+    "  --lang en|ja: the player's menus, dialogs and messages in English or Japanese, for this run\n"
+    "  (without it: as Edit > Preferences sets it, else as the system's locale says)\n"
     "  --start LABEL or --page N: open at a label or page, read to it from the start, each choice on\n"
     "  the way answered by --choices 0,1,... (the first button when none is given); --headless too\n"
-    "  tvaro --headless ... plays without a window (--snapshot-dialogs: an open dialog in its snapshots)\n";
+    "  tvaro --headless ... plays without a window (--snapshot-dialogs: an open dialog in its snapshots)\n");
 
 // The window's menu shows the pace's own speeds and modes.
 static_assert(autoSpeedChoices == autoSpeedCount && normalAutoSpeed == autoNormal, "the same speeds");
@@ -95,15 +99,15 @@ void ownPace(int baseMs, int perCharMs) {
     autoPerCharMs = perCharMs;
 }
 // File > About.
-const char aboutCaption[] = "About tvaro";
-const char aboutText[] =
-    "tvaro " TVARO_VERSION "\n"
+const char aboutCaption[] = UI_TEXT("Dialog", "About tvaro");
+const char aboutText[] = UI_TEXT("Dialog",
     "Plays illustrated stories told in Japanese text.\n\n"
     "Copyright (c) 2026 the tvaro authors.\n"
-    "Released under the MIT License.";
+    "Released under the MIT License.");
+const char aboutName[] = "tvaro " TVARO_VERSION "\n";
 
 int usage(const char* reason) {
-    std::fprintf(stderr, "tvaro: %s\n%s", reason, usageText);
+    std::fprintf(stderr, "tvaro: %s\n%s", uiText("Help", reason), uiText("Help", usageText));
     return usageStatus;
 }
 
@@ -124,7 +128,7 @@ bool isConfigurationPath(const std::string& path) {
 }
 
 // Load with no bookmark file yet: a first-time reader is told only that.
-const char firstNoBookmarks[] = "There are no bookmarks for this story yet.";
+const char firstNoBookmarks[] = UI_TEXT("Message", "There are no bookmarks for this story yet.");
 
 // Another story, or this one from its start, in a fresh process in place of
 // this one: every engine module starts from its program-start state, as
@@ -135,6 +139,8 @@ struct Reopen {
     int how;            // a DesktopOpen
     int classicForced;  // --classic-window held for this run: it holds for the next
     int socketPort;     // the text's WebSocket was on, at this port: it stays on; 0 off
+    int language;       // --lang held for this run (-1: none): it holds for the next
+    int keptLanguage;   // the reader's kept language as the run began
 };
 Reopen reopen;
 
@@ -174,14 +180,14 @@ int playInWindow(int argc, char** argv) {
         }
         if (a == "--zoom") {
             zoom = i + 1 < argc ? zoomOption(argv[++i]) : -1;
-            if (zoom < 0) return usage("--zoom takes 1, 2, 3, 4 or fit");
+            if (zoom < 0) return usage(UI_TEXT("Help", "--zoom takes 1, 2, 3, 4 or fit"));
             continue;
         }
-        if (a.size() > 1 && a[0] == '-') return usage(("unknown option " + a).c_str());
-        if (!path.empty()) return usage("only one PATH may be given");
+        if (a.size() > 1 && a[0] == '-') return usage((uiText("Help", "unknown option ") + a).c_str());
+        if (!path.empty()) return usage(UI_TEXT("Help", "only one PATH may be given"));
         path = a;
     }
-    if (watching && !isConfigurationPath(path)) return usage("--watch takes a .qxt scenario file");
+    if (watching && !isConfigurationPath(path)) return usage(UI_TEXT("Help", "--watch takes a .qxt scenario file"));
     if (path.empty()) path = installedDemoDirectory();
     if (const char* reason = settleScenarioArgument(path)) return usage(reason);
     offerGivenScenario(path, watching);
@@ -193,7 +199,7 @@ int playInWindow(int argc, char** argv) {
     // The options hold for this run; what the reader chooses in it is kept.
     desktopUseReaderView(zoom, fullscreen, kept);
     desktopUseClassicWindow(classicWindow);
-    bookmarkNoneText = firstNoBookmarks;
+    bookmarkNoneText = firstNoBookmarks;  // told in the reader's language, as every bookmark message
     std::string full;
     if (hostFullPath(std::string(programDirectory) + scenarioFileName, 1, full)) {
         RecentStories recent = loadRecentStories();
@@ -273,7 +279,7 @@ void startDesktopReadAloud(int on) {
 
 long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
     if (message == msgCommand && static_cast<int>(wParam & 0xFFFF) == menuAbout) {
-        desktopAboutBox(aboutCaption, aboutText);
+        desktopAboutBox(uiText("Dialog", aboutCaption), (aboutName + std::string(uiText("Dialog", aboutText))).c_str());
         return 0;
     }
     if (message == msgCommand && static_cast<int>(wParam & 0xFFFF) == menuCompileScenario && engineReady) {
@@ -298,10 +304,20 @@ long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intpt
     return result;
 }
 
-void writeDesktopUsage(std::FILE* out) { std::fputs(usageText, out); }
+void writeDesktopUsage(std::FILE* out) { std::fputs(uiText("Help", usageText), out); }
+
+const char* takeDesktopLanguage(int& argc, char** argv) {
+    int given = -1;
+    const char* reason = takeLanguageOption(argc, argv, given);
+    reopen.language = given;
+    reopen.keptLanguage = loadLanguageSetting();
+    desktopUseLanguage(chosenUiLanguage(given, reopen.keptLanguage));
+    return reason;
+}
 
 int runDesktopPlayer(int argc, char** argv) {
-    if (!desktopHaveDisplay()) return usage("no display to open a window on (DISPLAY is not set)");
+    if (const char* reason = takeDesktopLanguage(argc, argv)) return usage(reason);
+    if (!desktopHaveDisplay()) return usage(UI_TEXT("Help", "no display to open a window on (DISPLAY is not set)"));
     int status = desktopRunApplication(argc, argv, playInWindow);
     if (!reopen.asked) return status;
     // The reader chose the window's form: the kept setting holds from now on.
@@ -315,12 +331,17 @@ int runDesktopPlayer(int argc, char** argv) {
         args.push_back("--text-socket");
         args.push_back(std::to_string(reopen.socketPort));
     }
+    // A language chosen in Preferences meanwhile holds from now on.
+    if (reopen.language >= 0 && loadLanguageSetting() == reopen.keptLanguage) {
+        args.push_back("--lang");
+        args.push_back(uiLanguageCode(reopen.language));
+    }
     args.push_back(reopen.path);
     std::vector<char*> list;
     for (std::string& a : args) list.push_back(&a[0]);
     list.push_back(nullptr);
     std::fflush(nullptr);
     execv(self, list.data());
-    std::fprintf(stderr, "tvaro: %s could not be opened in a new window\n", reopen.path.c_str());
+    std::fprintf(stderr, uiText("Message", "tvaro: %s could not be opened in a new window\n"), reopen.path.c_str());
     return status;
 }

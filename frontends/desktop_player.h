@@ -10,6 +10,10 @@
 int runDesktopPlayer(int argc, char** argv);
 // The usage, for --help.
 void writeDesktopUsage(std::FILE* out);
+// Takes --lang out of argv and shows the player's own texts in the
+// language chosen (--lang, else the kept choice, else the locale); a
+// reason when --lang is wrong, else null. runDesktopPlayer takes it first.
+const char* takeDesktopLanguage(int& argc, char** argv);
 
 // The page's text in the window: Copy Text puts it on the clipboard, and
 // each change of it becomes the window's accessible description. Start

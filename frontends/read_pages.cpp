@@ -11,6 +11,7 @@
 #include "frontends/bookmark_file.h"
 #include "platform/host_store.h"
 #include "platform/platform.h"
+#include "platform/ui_text.h"
 
 namespace {
 
@@ -20,20 +21,20 @@ const size_t headerBytes = 24;  // magic, version, count, story key
 const size_t trailerBytes = 4;
 static_assert(maxReadPagesFileBytes == headerBytes + 4 * uint64_t{maxReadPages} + trailerBytes, "the longest file");
 const char fileSuffix[] = ".tvread";
-const char caption[] = "Pages Read";
+const char caption[] = UI_TEXT("Message", "Pages Read");
 
 // What the reader is told for each fault; %s is the file's path.
 const char* const faultTexts[] = {
     "",                                                    // readPagesFine
-    "The file of pages read %s is damaged.",               // readPagesDamaged
-    "The file of pages read %s is truncated.",             // readPagesTruncated
-    "The file of pages read %s is from another version of tvaro.",  // readPagesOtherVersion
-    "The file of pages read %s is for another story.",     // readPagesOtherStory
+    UI_TEXT("Message", "The file of pages read %s is damaged."),               // readPagesDamaged
+    UI_TEXT("Message", "The file of pages read %s is truncated."),             // readPagesTruncated
+    UI_TEXT("Message", "The file of pages read %s is from another version of tvaro."),  // readPagesOtherVersion
+    UI_TEXT("Message", "The file of pages read %s is for another story."),     // readPagesOtherStory
 };
 static_assert(sizeof faultTexts / sizeof faultTexts[0] == readPagesOtherStory + 1, "one text per fault");
-const char textLeftAlone[] = " It was left as it is; Skip stops at pages not read in this run.";
-const char textUnreadable[] = "The file of pages read %s cannot be read.";
-const char textNotWritten[] = "The pages read could not be saved to %s (%s). Those saved before are kept.";
+const char textLeftAlone[] = UI_TEXT("Message", " It was left as it is; Skip stops at pages not read in this run.");
+const char textUnreadable[] = UI_TEXT("Message", "The file of pages read %s cannot be read.");
+const char textNotWritten[] = UI_TEXT("Message", "The pages read could not be saved to %s (%s). Those saved before are kept.");
 
 // The record of the story loaded now.
 std::vector<uint32_t> readOffsets;  // sorted, no repeats
@@ -49,9 +50,9 @@ uint64_t le(const uint8_t* p, int bytes) {
 
 void tell(const char* format, const char* path, const char* more, const char* reason = "") {
     char text[4096 + 512];
-    int n = std::snprintf(text, sizeof text, format, path, reason);
-    if (n >= 0 && static_cast<size_t>(n) < sizeof text) std::snprintf(text + n, sizeof text - n, "%s", more);
-    platMessageBox(text, caption);
+    int n = std::snprintf(text, sizeof text, uiText("Message", format), path, reason);
+    if (n >= 0 && static_cast<size_t>(n) < sizeof text) std::snprintf(text + n, sizeof text - n, "%s", uiText("Message", more));
+    platMessageBox(text, uiText("Message", caption));
 }
 
 }  // namespace

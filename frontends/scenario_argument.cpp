@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/host_files.h"
+#include "platform/ui_text.h"
 #include "scenario/discovery.h"
 #include "scenario/package_format.h"
 
@@ -37,11 +38,11 @@ const char* settleScenarioArgument(const std::string& path) {
     if (path.empty()) return nullptr;
     int isFile = endsWithScenarioExtension(path) || startsAsPackage(path);
     std::string full;
-    if (!hostFullPath(path, isFile, full)) return "the path is too long";
-    if (isFile) return chooseScenarioPath(full.c_str()) ? nullptr : "the scenario's path is too long";
-    if (!hostIsDirectory(full)) return "PATH must be a .qxt or .qxn file or a directory";
+    if (!hostFullPath(path, isFile, full)) return UI_TEXT("Help", "the path is too long");
+    if (isFile) return chooseScenarioPath(full.c_str()) ? nullptr : UI_TEXT("Help", "the scenario's path is too long");
+    if (!hostIsDirectory(full)) return UI_TEXT("Help", "PATH must be a .qxt or .qxn file or a directory");
     if (full.back() != '/') full += '/';
-    if (full.size() + 1 > sizeof searchDirectoryOverride) return "the directory's path is too long";
+    if (full.size() + 1 > sizeof searchDirectoryOverride) return UI_TEXT("Help", "the directory's path is too long");
     std::memcpy(searchDirectoryOverride, full.c_str(), full.size() + 1);
     return nullptr;
 }

@@ -14,6 +14,7 @@
 #include "frontends/scenario_argument.h"
 #include "platform/host_files.h"
 #include "platform/script_keys.h"
+#include "platform/ui_text.h"
 #include "render/surfaces.h"
 
 ScriptedOptions scriptedOptions;
@@ -33,16 +34,17 @@ int snapshotsReady;              // the snapshots directory is there to write in
 
 std::string usageText(const char* name, int transcripts) {
     char text[2048];
-    std::snprintf(text, sizeof text,
+    // In the reader's language for --help only: the headless player sets none.
+    std::snprintf(text, sizeof text, uiText("Help",
                   "usage: %s [--keys KEYS] [--keys-file FILE] [--snapshot FILE.png] [--snapshots DIR]"
                   " [--state FILE.json] [--data-dir DIR]%s [PATH]\n"
                   "  KEYS: D Down, U Up, S Space, F F23, X Esc, R Enter, Q End, T timer tick, 0-3 choice buttons,\n"
                   "        V save to bookmark slot 1, L load it, C copy the page's text (pageText in the state)\n"
                   "  --keys-file FILE: the file's bytes are KEYS; --keys and --keys-file add to the keys in order\n"
-                  "%s",
+                  "%s"),
                   name, transcripts ? " [--transcript FILE]" : "",
                   transcripts
-                      ? "  --transcript FILE: every page's text as it is read, each after a line \"== page N\"\n"
+                      ? uiText("Help", "  --transcript FILE: every page's text as it is read, each after a line \"== page N\"\n")
                       : "");
     return text;
 }

@@ -4,6 +4,9 @@
 #include "platform/reader_view.h"
 
 #include <cstdint>
+#include <cstdio>
+
+#include "platform/ui_text.h"
 
 // ---------------------------------------------------------------- ZOOM
 
@@ -130,10 +133,13 @@ int isUtf8(const std::string& text) {
 std::string readerTitle(const std::string& storyName, const BacklogSpot& spot) {
     std::string title = storyName.empty() ? std::string(programName) : storyName + dash + programName;
     if (spot.backlogActive) {
-        title += dash + std::string("backlog page ") + std::to_string(spot.currentPage) + " of " +
-                 std::to_string(spot.pageCount) + dash + "Space: back to reading";
+        char where[96];
+        std::snprintf(where, sizeof where, uiText("Title", "backlog page %d of %d"), spot.currentPage, spot.pageCount);
+        title += dash + std::string(where) + dash + uiText("Title", "Space: back to reading");
     } else if (spot.pageCount > 0) {
-        title += dash + std::string("page ") + std::to_string(spot.pageCount);
+        char where[64];
+        std::snprintf(where, sizeof where, uiText("Title", "page %d"), spot.pageCount);
+        title += dash + std::string(where);
     }
     return title;
 }

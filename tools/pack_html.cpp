@@ -4,7 +4,7 @@
 //
 // Sections: FILES, FACES, PAGE, MAIN.
 //
-// The web player's files (index.html, store.js, view.js, page.js,
+// The web player's files (index.html, words.js, store.js, view.js, page.js,
 // tvaro.js, tvaro.wasm and fonts/) are those scripts/build-web wrote; they are looked for in
 // $TVARO_WEB_DIR, then beside this program (web/), then in the source
 // tree's build-web/ one folder up, then in ../share/tvaro/web/.
@@ -376,7 +376,7 @@ int packHtml(const std::string& input, const std::string& outPath, const std::st
         }
         packagePath = temporary;
     }
-    std::string package, page, player, code, glue, store, view;
+    std::string package, page, player, code, glue, store, view, words;
     int read = readWhole(packagePath, package);
     if (!temporary.empty()) std::remove(temporary.c_str());
     if (!read) return 1;
@@ -387,7 +387,7 @@ int packHtml(const std::string& input, const std::string& outPath, const std::st
     }
     if (!readWhole(web + "index.html", page) || !readWhole(web + "tvaro.js", player) ||
         !readWhole(web + "tvaro.wasm", code) || !readWhole(web + "page.js", glue) ||
-        !readWhole(web + "store.js", store) || !readWhole(web + "view.js", view))
+        !readWhole(web + "store.js", store) || !readWhole(web + "view.js", view) || !readWhole(web + "words.js", words))
         return 1;
 
     std::set<char32_t> chars = storyCharacters(package);
@@ -409,13 +409,15 @@ int packHtml(const std::string& input, const std::string& outPath, const std::st
     std::string start = "<script>tvaroPage.start({ title: " + jsonScriptText(shownTitle) + ", embedded: {\n  wasm: \"" +
                         base64(code) + "\",\n  fonts: {" + fonts + "},\n  story: {" + jsonName(name) + ": \"" +
                         base64(package) + "\"}\n} });</script>";
-    std::string playerScript, glueScript, storeScript, viewScript;
+    std::string playerScript, glueScript, storeScript, viewScript, wordsScript;
     // A page opened from disk has no manifest or icon beside it: it is no installed page.
     if (!inlineScript(player, web + "tvaro.js", playerScript) || !inlineScript(glue, web + "page.js", glueScript) ||
         !inlineScript(store, web + "store.js", storeScript) || !inlineScript(view, web + "view.js", viewScript) ||
+        !inlineScript(words, web + "words.js", wordsScript) ||
         !replaceOnce(page, "<title>tvaro</title>", "<title>" + htmlText(shownTitle) + "</title>", web + "index.html") ||
         !replaceOnce(page, "<link rel=\"manifest\" href=\"manifest.webmanifest\"><link rel=\"icon\" href=\"icons/tvaro.svg\">",
                      "", web + "index.html") ||
+        !replaceOnce(page, "<script src=\"words.js\"></script>", wordsScript, web + "index.html") ||
         !replaceOnce(page, "<script src=\"store.js\"></script>", storeScript, web + "index.html") ||
         !replaceOnce(page, "<script src=\"view.js\"></script>", viewScript, web + "index.html") ||
         !replaceOnce(page, "<script src=\"tvaro.js\"></script>", playerScript, web + "index.html") ||

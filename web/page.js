@@ -141,7 +141,7 @@ const tvaroPage = (() => {
         for (const t of r.timers.values()) clearInterval(t);
         r.timers.clear();
         setPaceTimer(r, 0);
-        if (!r.stopped) say("The story has ended. Open another, or drop one on the page.");
+        if (!r.stopped) say(tvaroWords.word("The story has ended. Open another, or drop one on the page."));
       },
     };
     return r;
@@ -198,7 +198,7 @@ const tvaroPage = (() => {
     canvas.style.width = canvas.width * zoom + "px";
     canvas.style.height = canvas.height * zoom + "px";
     const fit = zoomChoice.querySelector('option[value="fit"]');
-    fit.textContent = zoomChoice.value === "fit" ? (zoom < 1 ? `Fit (${zoom}×, smaller than 1×)` : `Fit (${zoom}×)`) : "Fit";
+    fit.textContent = zoomChoice.value === "fit" ? tvaroWords.word(zoom < 1 ? "Fit (%1×, smaller than 1×)" : "Fit (%1×)", zoom) : tvaroWords.word("Fit");
     layText();
     if (run && run.dialog) showDialog(run, run.dialog.description);
   }
@@ -226,7 +226,7 @@ const tvaroPage = (() => {
     if (d.caption) {
       const caption = document.createElement("div");
       caption.className = "tv-caption";
-      caption.textContent = d.caption;
+      caption.textContent = bookmarkListTemplates.includes(String(d.id)) ? tvaroWords.word(d.caption) : d.caption;
       box.appendChild(caption);
     }
     let focus = null;
@@ -250,7 +250,7 @@ const tvaroPage = (() => {
       } else {
         el = document.createElement("button");
         el.type = "button";
-        el.textContent = c.text;
+        el.textContent = rows ? tvaroWords.word(c.text) : c.text;  // the player's own buttons; a story's keep their words
         el.addEventListener("click", () => r.push(eventCommand, c.id, 0));
       }
       el.dataset.id = c.id;
@@ -322,7 +322,7 @@ const tvaroPage = (() => {
     const r = makeRun();
     run = r;
     $("start-over").hidden = true;
-    say("Opening " + target + "…");
+    say(tvaroWords.word("Opening %1…", target));
     const write = (M) => {
       const fs = M.FS;
       fs.mkdir("/fonts");
@@ -344,16 +344,16 @@ const tvaroPage = (() => {
       r.module = await createTvaro({
         page: r.page, arguments: ["/story/" + target], wasmBinary, preRun: [write],
         print: (t) => console.log(t), printErr: (t) => console.warn(t),
-        onAbort: (what) => { r.aborted = String(what); r.closed = true; say("The player stopped: " + what); },
+        onAbort: (what) => { r.aborted = String(what); r.closed = true; say(tvaroWords.word("The player stopped: %1", what)); },
       });
     } catch (e) {
       r.aborted = String(e);
       r.closed = true;
-      say("The player stopped: " + e);
+      say(tvaroWords.word("The player stopped: %1", e));
     }
     if (run === r && !r.closed && !r.aborted) {
-      say(tvaroView.touchScreen() ? "A tap reads on, a swipe down pages back, a long press shows the picture."
-                        : "Down or a click reads on, Up pages back, Space or a right click shows the picture.");
+      say(tvaroWords.word(tvaroView.touchScreen() ? "A tap reads on, a swipe down pages back, a long press shows the picture."
+                        : "Down or a click reads on, Up pages back, Space or a right click shows the picture."));
       r.push(eventPace, paceChoices, paceSettings());
       r.push(eventPace, paceSkipSpeed, Number($("skip-speed").value));
       if (resume) r.push(eventMenu, commandResume);
@@ -426,9 +426,9 @@ const tvaroPage = (() => {
   }
 
   function copyText(text) {
-    if (!navigator.clipboard || !navigator.clipboard.writeText) return say("This browser gives the page no clipboard.");
-    navigator.clipboard.writeText(text).then(() => say("The page's text is on the clipboard."),
-                                             (e) => say("The clipboard refused the text: " + e.message));
+    if (!navigator.clipboard || !navigator.clipboard.writeText) return say(tvaroWords.word("This browser gives the page no clipboard."));
+    navigator.clipboard.writeText(text).then(() => say(tvaroWords.word("The page's text is on the clipboard.")),
+                                             (e) => say(tvaroWords.word("The clipboard refused the text: %1", e.message)));
   }
 
   // The text layer over the canvas, at the zoom.
@@ -524,7 +524,7 @@ const tvaroPage = (() => {
 
   function showResumed() {
     $("start-over").hidden = false;
-    say("Back where you left off. Start Over reads from the beginning.");
+    say(tvaroWords.word("Back where you left off. Start Over reads from the beginning."));
   }
 
   // The place is kept when the reader leaves: the page hidden, or closed.
@@ -564,7 +564,7 @@ const tvaroPage = (() => {
 
   async function exportBookmarks() {
     const file = await bookmarkFile();
-    if (!file) return say("There are no bookmarks for this story yet.");
+    if (!file) return say(tvaroWords.word("There are no bookmarks for this story yet."));
     const link = document.createElement("a");
     link.href = URL.createObjectURL(new Blob([file.data], { type: "application/octet-stream" }));
     link.download = file.name;
@@ -572,7 +572,7 @@ const tvaroPage = (() => {
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-    say(file.name + ": put it in the desktop's bookmark folder to read on there.");
+    say(tvaroWords.word("%1: put it in the desktop's bookmark folder to read on there.", file.name));
   }
 
   // What the desktop's reader says of a file it cannot take (BookmarkFault).
@@ -583,7 +583,7 @@ const tvaroPage = (() => {
   async function importBookmarks(name, data) {
     const r = run;
     if (!r || !r.module || r.closed || !r.storyName) {
-      say("Open the story first, then import its bookmarks.");
+      say(tvaroWords.word("Open the story first, then import its bookmarks."));
       return false;
     }
     await idle(r);
@@ -593,19 +593,19 @@ const tvaroPage = (() => {
     const fault = m._tvaroCheckBookmarks();
     m.FS.unlink("/import.tvbm");
     if (fault !== 0) {
-      say(`The bookmark file ${name} ${importFaults[fault] || "cannot be read"}. Nothing was imported.`);
+      say(tvaroWords.word("The bookmark file %1 %2. Nothing was imported.", name, tvaroWords.word(importFaults[fault] || "cannot be read")));
       return false;
     }
     await tvaroStore.write(r.storyName, data);
-    say(`The bookmarks of ${name} are this story's now.`);
+    say(tvaroWords.word("The bookmarks of %1 are this story's now.", name));
     command(menuLoad);
     return true;
   }
 
   function fullscreen() {
     if (document.fullscreenElement) return document.exitFullscreen();
-    if (!stage.requestFullscreen) return say("This browser has no fullscreen for the page.");
-    stage.requestFullscreen().catch((e) => say("Fullscreen was refused: " + e.message));
+    if (!stage.requestFullscreen) return say(tvaroWords.word("This browser has no fullscreen for the page."));
+    stage.requestFullscreen().catch((e) => say(tvaroWords.word("Fullscreen was refused: %1", e.message)));
   }
 
   function toggleMenu(open) {
@@ -814,6 +814,7 @@ const tvaroPage = (() => {
 
   async function start(given) {
     options = Object.assign({}, given);
+    tvaroWords.translatePage(document.body);  // the bar's words and the message box's, in the browser's language
     if (/[?&]manualTimer\b/.test(location.search)) options.manualTimer = true;
     tvaroStore.onRefusal((text) => { $("notice").textContent = text; $("notice").hidden = false; });
     if (options.embedded) {
@@ -858,7 +859,7 @@ const tvaroPage = (() => {
       // The captions' face is read by the browser once the first page is shown.
       useFaceForCaptions();
     } catch (e) {
-      say("The player could not start: " + e);
+      say(tvaroWords.word("The player could not start: %1", e));
     }
     playerLoaded();
   }

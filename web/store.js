@@ -38,8 +38,8 @@ const tvaroStore = (() => {
   function refused(why) {
     if (!refusal) {
       refusal = String(why && why.message || why || "refused");
-      tell("This browser does not keep this page's bookmarks (" + refusal + "). " +
-           "They are kept until the page is closed.");
+      tell(tvaroWords.word("This browser does not keep this page's bookmarks (%1). They are kept until the page is closed.",
+                           refusal));
     }
     return null;
   }

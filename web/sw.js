@@ -7,7 +7,7 @@
 
 const version = "@BUILD@";  // scripts/build-web writes a digest of the page's files here
 const cacheName = "tvaro-" + version;
-const pageFiles = ["index.html", "store.js", "view.js", "page.js", "tvaro.js", "tvaro.wasm", "manifest.webmanifest",
+const pageFiles = ["index.html", "words.js", "store.js", "view.js", "page.js", "tvaro.js", "tvaro.wasm", "manifest.webmanifest",
                    "fonts/misaki_gothic.ttf", "fonts/ipagp.ttf", "icons/tvaro.svg", "icons/tvaro-128.png",
                    "icons/tvaro-256.png", "demo/files.json"];
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "resources/dialogs.h"
+#include "platform/cp932_encoder.h"
 #include "platform/qt/desktop_driver.h"
 #include "platform/reader_view.h"
 #include "platform/text_engine.h"
@@ -293,6 +294,32 @@ QRect boxOf(const Rect& r) {
 
 QRect scaled(const QRect& r, int s) { return s == 1 ? r : QRect(r.topLeft() * s, r.size() * s); }
 
+// The player's own dialogs (the bookmark slots) speak the reader's language;
+// the stories' dialogs keep their words.
+[[maybe_unused]] const char* const ownDialogWords[] = {
+    QT_TRANSLATE_NOOP("Dialog", "Save"),    // dialog 106's caption, as its template has it
+    QT_TRANSLATE_NOOP("Dialog", "Load"),    // dialog 107's
+    QT_TRANSLATE_NOOP("Dialog", "OK"),      // their buttons
+    QT_TRANSLATE_NOOP("Dialog", "Cancel"),
+};
+bool ownDialog(HostDialog m) {
+    return m->source && (m->source->id == bookmarkSaveDialogId || m->source->id == bookmarkLoadDialogId);
+}
+
+// A button's caption in the reader's language, as the text engine takes
+// it (code page 932); the caption as it was where a character has no code.
+std::string ownCaption(const std::string& caption) {
+    QString shown = QCoreApplication::translate("Dialog", caption.c_str());
+    std::string bytes;
+    for (char32_t c : shown.toUcs4()) {
+        unsigned char code[2];
+        int n = encodeCp932(c, code);
+        if (n == 0) return caption;
+        bytes.append(reinterpret_cast<const char*>(code), static_cast<size_t>(n));
+    }
+    return bytes;
+}
+
 // Places the dialog and its controls where the model says, in pixels; over
 // a zoomed main window in its pixels, where the window shows the picture.
 void applyModel(ModalDialog& box) {
@@ -308,7 +335,7 @@ void applyModel(ModalDialog& box) {
         box.controls[i]->setGeometry(scaled(boxOf(c.box), box.scale));
         if (ChoiceButton* b = dynamic_cast<ChoiceButton*>(box.controls[i])) {
             b->scale = box.scale;
-            b->caption = c.scenarioText;
+            b->caption = ownDialog(m) ? ownCaption(c.scenarioText) : c.scenarioText;
             b->font = c.font ? c.font : box.dialogFont;
             b->render();
             b->update();
@@ -371,7 +398,7 @@ void build(ModalDialog& box) {
     bool captioned = t && t->caption;
     if (captioned) {
         box.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        box.setWindowTitle(QString::fromUtf8(t->caption));
+        box.setWindowTitle(ownDialog(m) ? QCoreApplication::translate("Dialog", t->caption) : QString::fromUtf8(t->caption));
     } else {
         box.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     }
@@ -396,8 +423,8 @@ void build(ModalDialog& box) {
             b->installEventFilter(&box);
         }
         // What it is, for the window system and screen readers.
-        box.setWindowTitle(QStringLiteral("Choice"));
-        box.setAccessibleName(QStringLiteral("Choice"));
+        box.setWindowTitle(QCoreApplication::translate("Dialog", "Choice"));
+        box.setAccessibleName(QCoreApplication::translate("Dialog", "Choice"));
     }
     applyModel(box);
     // The focus the procedure gave; with none, the dialog itself holds it so
@@ -492,7 +519,7 @@ void desktopAboutBox(const char* caption, const char* text) {
 int desktopAskSavePath(const char* caption, const std::string& suggested, std::string& chosen) {
     ++desktopModalDepth;
     QString path = QFileDialog::getSaveFileName(nullptr, QString::fromUtf8(caption), QString::fromStdString(suggested),
-                                                QStringLiteral("Packages (*.qxn)"));
+                                                QCoreApplication::translate("Dialog", "Packages (*.qxn)"));
     --desktopModalDepth;
     chosen = path.toStdString();
     return !path.isEmpty();

@@ -103,6 +103,16 @@ void desktopShowHistory(const std::vector<std::string>& pages, const std::string
 // Up; 1 when the front end took the notch (the History window opened). Null: none.
 extern int (*desktopWheelUpTaken)();
 
+// The player's own texts' language (desktop_language.cpp), a UiLanguage:
+// loads its translations and sets the texts' hook (English: none, the
+// texts as written); the application takes them when it is made, or at
+// once when it is there. The reader's kept choice: -1 follows the system.
+void desktopUseLanguage(int language);
+void desktopInstallLanguage();
+int desktopLanguage();
+int loadLanguageSetting();
+void saveLanguageSetting(int language);
+
 // The dialogs (desktop_dialogs.cpp).
 void desktopRunDialog(HostDialog dialog);
 void desktopMoveDialog(HostDialog dialog);

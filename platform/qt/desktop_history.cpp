@@ -88,13 +88,13 @@ void desktopShowHistory(const std::vector<std::string>& pages, const std::string
                         const char* (*showPage)(int index)) {
     QDialog dialog(desktopFrame());
     dialog.setObjectName(QStringLiteral("history"));
-    dialog.setWindowTitle(QStringLiteral("History"));
+    dialog.setWindowTitle(QCoreApplication::translate("Dialog", "History"));
     int scale = desktopViewPlacement().scale;
     dialog.resize(historyWidth * (scale > 0 ? scale : 1), historyHeight * (scale > 0 ? scale : 1));
     QVBoxLayout* layout = new QVBoxLayout(&dialog);
     QLineEdit* search = new QLineEdit(&dialog);
     search->setObjectName(QStringLiteral("historySearch"));
-    search->setPlaceholderText(QStringLiteral("Find (Enter: the next older match)"));
+    search->setPlaceholderText(QCoreApplication::translate("Dialog", "Find (Enter: the next older match)"));
     search->hide();
     layout->addWidget(search);
     if (!note.empty()) layout->addWidget(new QLabel(QString::fromUtf8(note.c_str()), &dialog));

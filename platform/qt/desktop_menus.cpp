@@ -5,6 +5,7 @@
 //
 // Sections: KEYS, FILE, VIEW, DRIVER.
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -32,43 +33,44 @@ struct ItemKeys {
 };
 
 // Every menu and item, by the name it is made with (the File menu's come
-// from the stories' own menu resource and keep their words).
+// from the stories' own menu resource, which keeps its words: only what
+// the menu shows is in the reader's language).
 const ItemKeys itemKeys[] = {
-    {"File", "&File", nullptr},
-    {"Save", "&Save\u2026", "Ctrl+S"},
-    {"Load", "&Load\u2026", "Ctrl+L"},
-    {"System", "S&ystem", nullptr},
-    {"Compile Scenario", "&Compile Scenario", nullptr},
-    {"About", "&About", nullptr},
-    {"End", "&End", "Ctrl+Q"},
-    {"Edit", "&Edit", nullptr},
-    {"Copy Text", "&Copy Text", nullptr},
-    {"View", "&View", nullptr},
-    {"1\u00D7", "&1\u00D7", nullptr},
-    {"2\u00D7", "&2\u00D7", nullptr},
-    {"3\u00D7", "&3\u00D7", nullptr},
-    {"4\u00D7", "&4\u00D7", nullptr},
-    {"Fit", "&Fit", "Ctrl+F"},
-    {"Zoom In", "Zoom &In", nullptr},
-    {"Zoom Out", "Zoom &Out", nullptr},
-    {"Actual Size", "Actual Si&ze", nullptr},
-    {"Fullscreen", "F&ullscreen", nullptr},
-    {"Skip", "S&kip", "Ctrl+Shift+S"},
-    {"Skip Unread Text", "Skip U&nread Text", nullptr},
-    {"Auto", "&Auto", nullptr},
-    {"Auto Speed", "Auto S&peed", nullptr},
-    {"Slow", "&Slow", nullptr},
-    {"Normal", "&Normal", nullptr},
-    {"Fast", "&Fast", nullptr},
-    {"History", "&History", nullptr},
-    {"Skip to Next Choice", "Skip to Ne&xt Choice", nullptr},
-    {"Skip Speed", "Skip Spee&d", nullptr},
-    {"5 Pages a Second", "&5 Pages a Second", nullptr},
-    {"10 Pages a Second", "1&0 Pages a Second", nullptr},
-    {"20 Pages a Second", "&20 Pages a Second", nullptr},
-    {"30 Pages a Second", "&30 Pages a Second", nullptr},
-    {"60 Pages a Second", "&60 Pages a Second", nullptr},
-    {"As Fast as Drawing Allows", "&As Fast as Drawing Allows", nullptr},
+    {"File", QT_TRANSLATE_NOOP("Menu", "&File"), nullptr},
+    {"Save", QT_TRANSLATE_NOOP("Menu", "&Save\u2026"), "Ctrl+S"},
+    {"Load", QT_TRANSLATE_NOOP("Menu", "&Load\u2026"), "Ctrl+L"},
+    {"System", QT_TRANSLATE_NOOP("Menu", "S&ystem"), nullptr},
+    {"Compile Scenario", QT_TRANSLATE_NOOP("Menu", "&Compile Scenario"), nullptr},
+    {"About", QT_TRANSLATE_NOOP("Menu", "&About"), nullptr},
+    {"End", QT_TRANSLATE_NOOP("Menu", "&End"), "Ctrl+Q"},
+    {"Edit", QT_TRANSLATE_NOOP("Menu", "&Edit"), nullptr},
+    {"Copy Text", QT_TRANSLATE_NOOP("Menu", "&Copy Text"), nullptr},
+    {"View", QT_TRANSLATE_NOOP("Menu", "&View"), nullptr},
+    {"1\u00D7", QT_TRANSLATE_NOOP("Menu", "&1\u00D7"), nullptr},
+    {"2\u00D7", QT_TRANSLATE_NOOP("Menu", "&2\u00D7"), nullptr},
+    {"3\u00D7", QT_TRANSLATE_NOOP("Menu", "&3\u00D7"), nullptr},
+    {"4\u00D7", QT_TRANSLATE_NOOP("Menu", "&4\u00D7"), nullptr},
+    {"Fit", QT_TRANSLATE_NOOP("Menu", "&Fit"), "Ctrl+F"},
+    {"Zoom In", QT_TRANSLATE_NOOP("Menu", "Zoom &In"), nullptr},
+    {"Zoom Out", QT_TRANSLATE_NOOP("Menu", "Zoom &Out"), nullptr},
+    {"Actual Size", QT_TRANSLATE_NOOP("Menu", "Actual Si&ze"), nullptr},
+    {"Fullscreen", QT_TRANSLATE_NOOP("Menu", "F&ullscreen"), nullptr},
+    {"Skip", QT_TRANSLATE_NOOP("Menu", "S&kip"), "Ctrl+Shift+S"},
+    {"Skip Unread Text", QT_TRANSLATE_NOOP("Menu", "Skip U&nread Text"), nullptr},
+    {"Auto", QT_TRANSLATE_NOOP("Menu", "&Auto"), nullptr},
+    {"Auto Speed", QT_TRANSLATE_NOOP("Menu", "Auto S&peed"), nullptr},
+    {"Slow", QT_TRANSLATE_NOOP("Menu", "&Slow"), nullptr},
+    {"Normal", QT_TRANSLATE_NOOP("Menu", "&Normal"), nullptr},
+    {"Fast", QT_TRANSLATE_NOOP("Menu", "&Fast"), nullptr},
+    {"History", QT_TRANSLATE_NOOP("Menu", "&History"), nullptr},
+    {"Skip to Next Choice", QT_TRANSLATE_NOOP("Menu", "Skip to Ne&xt Choice"), nullptr},
+    {"Skip Speed", QT_TRANSLATE_NOOP("Menu", "Skip Spee&d"), nullptr},
+    {"5 Pages a Second", QT_TRANSLATE_NOOP("Menu", "&5 Pages a Second"), nullptr},
+    {"10 Pages a Second", QT_TRANSLATE_NOOP("Menu", "1&0 Pages a Second"), nullptr},
+    {"20 Pages a Second", QT_TRANSLATE_NOOP("Menu", "&20 Pages a Second"), nullptr},
+    {"30 Pages a Second", QT_TRANSLATE_NOOP("Menu", "&30 Pages a Second"), nullptr},
+    {"60 Pages a Second", QT_TRANSLATE_NOOP("Menu", "&60 Pages a Second"), nullptr},
+    {"As Fast as Drawing Allows", QT_TRANSLATE_NOOP("Menu", "&As Fast as Drawing Allows"), nullptr},
 };
 static_assert(std::size(itemKeys) == 35, "one row per menu and item of File, Edit and View");
 
@@ -84,7 +86,7 @@ void addKeys(QMainWindow* w, const QList<QAction*>& actions) {
     for (QAction* a : actions) {
         if (a->isSeparator()) continue;
         if (const ItemKeys* k = keysOf(a->text())) {
-            a->setText(QString::fromUtf8(k->shown));
+            a->setText(QCoreApplication::translate("Menu", k->shown));
             if (k->keys) {
                 QList<QKeySequence> keys = a->shortcuts();
                 keys += QKeySequence::listFromString(QString::fromLatin1(k->keys));
@@ -109,16 +111,16 @@ struct FileItem {
 
 // In their order; those at the top come before the stories' own items.
 const FileItem fileItems[] = {
-    {nullptr, "&Open\u2026", openCommand, "Ctrl+O"},
-    {nullptr, "Open &Recent", recentCommand, nullptr},
-    {nullptr, "Start O&ver", startOverCommand, nullptr},
+    {nullptr, QT_TRANSLATE_NOOP("Menu", "&Open\u2026"), openCommand, "Ctrl+O"},
+    {nullptr, QT_TRANSLATE_NOOP("Menu", "Open &Recent"), recentCommand, nullptr},
+    {nullptr, QT_TRANSLATE_NOOP("Menu", "Start O&ver"), startOverCommand, nullptr},
     {nullptr, nullptr, 0, nullptr},
-    {"&Load\u2026", "&Quick Save", quickSaveCommand, "F5"},
-    {"&Load\u2026", "Quic&k Load", quickLoadCommand, "F9"},
+    {"&Load\u2026", QT_TRANSLATE_NOOP("Menu", "&Quick Save"), quickSaveCommand, "F5"},
+    {"&Load\u2026", QT_TRANSLATE_NOOP("Menu", "Quic&k Load"), quickLoadCommand, "F9"},
 };
 static_assert(std::size(fileItems) == 6, "Open, Open Recent, Start Over, a separator, Quick Save and Quick Load");
 
-const char storyFilter[] = "Stories (*.qxt *.qxn *.QXT *.QXN);;All files (*)";
+const char storyFilter[] = QT_TRANSLATE_NOOP("Dialog", "Stories (*.qxt *.qxn *.QXT *.QXN);;All files (*)");
 
 void openStory(const std::string& path, int how) {
     if (desktopOpenStory) desktopOpenStory(path, how);
@@ -135,8 +137,8 @@ void chooseStory() {
     QWidget* frame = desktopFrame();
     if (!frame || desktopModalDepth > 0) return;
     ++desktopModalDepth;
-    QString path = QFileDialog::getOpenFileName(frame, QStringLiteral("Open Story"), QDir::homePath(),
-                                                QString::fromLatin1(storyFilter));
+    QString path = QFileDialog::getOpenFileName(frame, QCoreApplication::translate("Dialog", "Open Story"), QDir::homePath(),
+                                                QCoreApplication::translate("Dialog", storyFilter));
     --desktopModalDepth;
     if (!path.isEmpty()) openStory(path.toStdString(), desktopOpenOther);
 }
@@ -153,12 +155,12 @@ void fillRecent(QMenu* recent) {
         a->setToolTip(QString::fromStdString(path));
         QObject::connect(a, &QAction::triggered, [path] { openStory(path, desktopOpenOther); });
     }
-    if (list.count == 0) recent->addAction(QStringLiteral("No stories yet"))->setEnabled(false);
+    if (list.count == 0) recent->addAction(QCoreApplication::translate("Menu", "No stories yet"))->setEnabled(false);
 }
 
 QAction* findAction(QMenu* menu, const char* text) {
     for (QAction* a : menu->actions())
-        if (a->text() == QString::fromUtf8(text)) return a;
+        if (a->text() == QCoreApplication::translate("Menu", text)) return a;
     return nullptr;
 }
 
@@ -178,12 +180,12 @@ void addFileItems(QMainWindow* w, QMenu* file) {
             a = new QAction(file);
             a->setSeparator(true);
         } else if (item.command == recentCommand) {
-            QMenu* recent = new QMenu(QString::fromUtf8(item.text), file);
+            QMenu* recent = new QMenu(QCoreApplication::translate("Menu", item.text), file);
             QObject::connect(recent, &QMenu::aboutToShow, [recent] { fillRecent(recent); });
             fillRecent(recent);
             a = recent->menuAction();
         } else {
-            a = new QAction(QString::fromUtf8(item.text), file);
+            a = new QAction(QCoreApplication::translate("Menu", item.text), file);
             int command = item.command;
             if (item.keys) {
                 a->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(item.keys)));
@@ -210,7 +212,7 @@ void addFileItems(QMainWindow* w, QMenu* file) {
 // page the reader is on (the story reopens where it was left).
 void addViewItems(QMainWindow* w, QMenu* view) {
     view->addSeparator();
-    QAction* classic = view->addAction(QStringLiteral("&Window as the Story Sets It"));
+    QAction* classic = view->addAction(QCoreApplication::translate("Menu", "&Window as the Story Sets It"));
     classic->setCheckable(true);
     classic->setChecked(desktopClassicWindow() != 0);
     QObject::connect(classic, &QAction::triggered, [](bool on) {
@@ -219,7 +221,7 @@ void addViewItems(QMainWindow* w, QMenu* view) {
         saveViewSettings(kept);
         openStory(std::string(), desktopOpenWindowChanged);
     });
-    QAction* resume = view->addAction(QStringLiteral("&Resume Where I Left Off"));
+    QAction* resume = view->addAction(QCoreApplication::translate("Menu", "&Resume Where I Left Off"));
     resume->setCheckable(true);
     resume->setChecked(viewRemembered().resume != 0);
     QObject::connect(resume, &QAction::triggered, [](bool on) {
@@ -248,7 +250,7 @@ void menusWindowMade(QMainWindow* w) {
     addKeys(w, bar->actions());
     if (file) addFileItems(w, file);
     if (edit) {
-        QAction* preferences = edit->addAction(QStringLiteral("&Preferences\u2026"));
+        QAction* preferences = edit->addAction(QCoreApplication::translate("Menu", "&Preferences\u2026"));
         preferences->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
         w->addAction(preferences);
         QObject::connect(preferences, &QAction::triggered, [w] { desktopPreferences(w); });

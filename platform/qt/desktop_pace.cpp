@@ -3,6 +3,7 @@
 // each handed to the front end's hooks; the decisions are the front end's.
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QLabel>
@@ -28,7 +29,8 @@ static_assert(std::size(speedNames) == autoSpeedChoices, "one item per speed");
 
 
 // The mark the menu bar shows while each mode runs (none while off).
-const char* const modeMarks[] = {"", "\u25B6\u25B6 Skip", "\u25B6 Auto", "\u25B6\u25B6 Skip to Next Choice"};
+const char* const modeMarks[] = {"", QT_TRANSLATE_NOOP("Menu", "\u25B6\u25B6 Skip"), QT_TRANSLATE_NOOP("Menu", "\u25B6 Auto"),
+                                 QT_TRANSLATE_NOOP("Menu", "\u25B6\u25B6 Skip to Next Choice")};
 static_assert(std::size(modeMarks) == toChoiceModeShown + 1, "a mark for each mode");
 
 QTimer* paceTimer;  // single-shot; child of the frame
@@ -44,7 +46,7 @@ QLabel* modeMark;  // at the menu bar's right end, child of the frame
 // would take height from the client area, and the page's zoom with it.
 void showMark(int mode) {
     if (!modeMark || mode < 0 || mode > toChoiceModeShown) return;
-    modeMark->setText(QString::fromUtf8(modeMarks[mode]));
+    modeMark->setText(mode ? QCoreApplication::translate("Menu", modeMarks[mode]) : QString());
 }
 
 void showMode() {

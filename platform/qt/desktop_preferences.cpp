@@ -1,8 +1,10 @@
 // desktop_preferences.cpp -- Edit > Preferences: what the menus set one by
 // one (zoom, the window's form, resuming, Skip and Auto's pace) in one
 // dialog, kept in the same settings file; the model is the reader's view's.
+// The player's language is chosen here too.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -14,6 +16,7 @@
 
 #include "platform/qt/desktop_driver.h"
 #include "platform/qt/desktop_view_internal.h"
+#include "platform/ui_language.h"
 
 namespace {
 
@@ -32,7 +35,16 @@ struct Form {
     QLabel* perCharShown;
     QLabel* preview;
     SpeechRows speech;
+    QComboBox* language;  // the system's, then each language by its own name
 };
+
+// The language combo's rows, after the first (the system's): each
+// language named in itself, so that a reader finds their own.
+const char* const languageNames[] = {
+    "English",            // uiEnglish
+    "\u65E5\u672C\u8A9E",  // uiJapanese
+};
+static_assert(sizeof languageNames / sizeof languageNames[0] == uiLanguageCount, "one row per language");
 
 // The combo's rows: 1x to 4x, then Fit.
 int rowOfZoom(int zoom) { return zoom == fitZoomChoice ? maxMenuZoom : zoom - 1; }
@@ -54,9 +66,9 @@ void show(Form& f, const ReaderPreferences& p) {
 
 void showPace(Form& f) {
     ReaderPreferences p = read(f);
-    f.baseShown->setText(QStringLiteral("%1 s").arg(p.autoBaseMs / 1000.0, 0, 'f', 1));
-    f.perCharShown->setText(QStringLiteral("%1 ms").arg(p.autoPerCharMs));
-    f.preview->setText(QStringLiteral("Auto turns a page of %1 characters after %2 s.")
+    f.baseShown->setText(QCoreApplication::translate("Dialog", "%1 s").arg(p.autoBaseMs / 1000.0, 0, 'f', 1));
+    f.perCharShown->setText(QCoreApplication::translate("Dialog", "%1 ms").arg(p.autoPerCharMs));
+    f.preview->setText(QCoreApplication::translate("Dialog", "Auto turns a page of %1 characters after %2 s.")
                            .arg(previewChars)
                            .arg(preferredAutoPauseMs(p, previewChars) / 1000.0, 0, 'f', 1));
 }
@@ -81,7 +93,8 @@ ReaderPreferences current(PaceSettings& pace) {
     return settlePreferences(p);
 }
 
-void apply(QMainWindow* w, const ReaderPreferences& was, const ReaderPreferences& chosen, PaceSettings pace) {
+void apply(QMainWindow* w, const ReaderPreferences& was, const ReaderPreferences& chosen, PaceSettings pace,
+           int keptLanguage, int language) {
     ReaderPreferences p = settlePreferences(chosen);
     ViewSettings& kept = viewRemembered();
     kept.resume = p.resume;
@@ -95,7 +108,11 @@ void apply(QMainWindow* w, const ReaderPreferences& was, const ReaderPreferences
     paceChosen(pace);
     if (p.zoom != was.zoom) viewChooseZoom(w, p.zoom);
     // The window's form is the window's making: it is made again, at this page.
-    if (p.classicWindow != was.classicWindow && desktopOpenStory) desktopOpenStory(std::string(), desktopOpenWindowChanged);
+    // So is its language, kept for the runs to come.
+    if (language != keptLanguage) saveLanguageSetting(language);
+    int shown = chosenUiLanguage(-1, language) != desktopLanguage() && language != keptLanguage;
+    if ((p.classicWindow != was.classicWindow || shown) && desktopOpenStory)
+        desktopOpenStory(std::string(), desktopOpenWindowChanged);
 }
 
 }  // namespace
@@ -105,35 +122,42 @@ void desktopPreferences(QMainWindow* w) {
     PaceSettings pace;
     const ReaderPreferences was = current(pace);
     QDialog box(w);
-    box.setWindowTitle(QStringLiteral("Preferences"));
+    box.setWindowTitle(QCoreApplication::translate("Dialog", "Preferences"));
     Form f = {};
     f.zoom = new QComboBox;
-    for (const char* name : {"1\u00D7", "2\u00D7", "3\u00D7", "4\u00D7", "Fit"}) f.zoom->addItem(QString::fromUtf8(name));
-    f.classic = new QCheckBox(QStringLiteral("&Window as the story sets it"));
-    f.resume = new QCheckBox(QStringLiteral("&Resume where I left off"));
-    f.unread = new QCheckBox(QStringLiteral("Skip goes on past &unread text"));
+    for (const char* name : {"1\u00D7", "2\u00D7", "3\u00D7", "4\u00D7", QT_TRANSLATE_NOOP("Dialog", "Fit")})
+        f.zoom->addItem(QCoreApplication::translate("Dialog", name));
+    f.classic = new QCheckBox(QCoreApplication::translate("Dialog", "&Window as the story sets it"));
+    f.resume = new QCheckBox(QCoreApplication::translate("Dialog", "&Resume where I left off"));
+    f.unread = new QCheckBox(QCoreApplication::translate("Dialog", "Skip goes on past &unread text"));
+    f.language = new QComboBox;
+    f.language->addItem(QCoreApplication::translate("Dialog", "As the System Says"));
+    for (const char* name : languageNames) f.language->addItem(QString::fromUtf8(name));
+    const int keptLanguage = loadLanguageSetting();
+    f.language->setCurrentIndex(keptLanguage + 1);
     f.base = slider(minAutoBaseMs, maxAutoBaseMs, baseStepMs);
     f.perChar = slider(minAutoPerCharMs, maxAutoPerCharMs, perCharStepMs);
     f.baseShown = new QLabel;
     f.perCharShown = new QLabel;
     f.preview = new QLabel;
     QFormLayout* form = new QFormLayout;
-    form->addRow(QStringLiteral("&Zoom:"), f.zoom);
+    form->addRow(QCoreApplication::translate("Dialog", "&Zoom:"), f.zoom);
     form->addRow(f.classic);
     form->addRow(f.resume);
     form->addRow(f.unread);
     QHBoxLayout* baseRow = new QHBoxLayout;
     baseRow->addWidget(f.base);
     baseRow->addWidget(f.baseShown);
-    form->addRow(QStringLiteral("Auto's &pause:"), baseRow);
+    form->addRow(QCoreApplication::translate("Dialog", "Auto's &pause:"), baseRow);
     QHBoxLayout* perCharRow = new QHBoxLayout;
     perCharRow->addWidget(f.perChar);
     perCharRow->addWidget(f.perCharShown);
-    form->addRow(QStringLiteral("&Each character:"), perCharRow);
+    form->addRow(QCoreApplication::translate("Dialog", "&Each character:"), perCharRow);
     form->addRow(f.preview);
     f.speech = speechRows(form);
+    form->addRow(QCoreApplication::translate("Dialog", "&Language:"), f.language);
     QDialogButtonBox* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    QPushButton* reset = buttons->addButton(QStringLiteral("Reset to &Defaults"), QDialogButtonBox::ResetRole);
+    QPushButton* reset = buttons->addButton(QCoreApplication::translate("Dialog", "Reset to &Defaults"), QDialogButtonBox::ResetRole);
     QVBoxLayout* all = new QVBoxLayout(&box);
     all->addLayout(form);
     all->addWidget(buttons);
@@ -154,5 +178,5 @@ void desktopPreferences(QMainWindow* w) {
     --desktopModalDepth;
     if (!accepted) return;
     speechRowsChosen(f.speech);
-    apply(w, was, read(f), pace);
+    apply(w, was, read(f), pace, keptLanguage, f.language->currentIndex() - 1);
 }

@@ -560,6 +560,7 @@ int desktopRunApplication(int argc, char** argv, int (*program)(int argc, char**
     // The window class, as the X11 window system reports it (WM_CLASS).
     QCoreApplication::setApplicationName(QString::fromLatin1(windowClassName));
     QApplication app(argc, argv);  // takes its own options (-platform, -display) out of argv
+    desktopInstallLanguage();
     // The installed desktop entry and icon, by their name: a desktop shows
     // them for the window; without them installed nothing changes.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(desktopEntryName));

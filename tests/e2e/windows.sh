@@ -472,7 +472,7 @@ wine_run "$win/tvaro.exe" --version > "$work/version.w" 2>&1 || fail "tvaro.exe 
 "$TVARO" --version > "$work/version.l" 2>&1
 tr -d '\r' < "$work/version.w" | cmp -s - "$work/version.l" || fail "tvaro.exe --version: $(cat "$work/version.w")"
 wine_run "$win/tvaro.exe" --help "Z:$work/one" > "$work/help.w" 2>&1 || fail "tvaro.exe --help failed"
-"$TVARO" --help > "$work/help.l" 2>&1
+"$TVARO" --help --lang en > "$work/help.l" 2>&1  # English: this shell's locale is Japanese, for Wine
 python3 - "$work/help.l" "$work/help.w" <<'PY' || fail "tvaro.exe --help is not the Linux program's help"
 import sys
 l, w = (open(f, newline='').read() for f in sys.argv[1:])

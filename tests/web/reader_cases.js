@@ -556,6 +556,52 @@ async function publications(t, browser) {
   await context.close();
 }
 
+// The page's own words in the browser's language: Japanese where the
+// browser's first language is, English otherwise; the story's reading
+// (its state, its picture) the same in both.
+async function language(t, browser, address) {
+  const seen = {};
+  for (const [name, languages] of [["en", ["en-US", "ja"]], ["ja", ["ja-JP", "en-US"]]]) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument((list) => {
+      Object.defineProperty(navigator, "languages", { get: () => list });
+      Object.defineProperty(navigator, "language", { get: () => list[0] });
+    }, languages);
+    await page.setViewport({ width: 1024, height: 768 });
+    page.on("pageerror", (e) => t.fail("the page: " + e.message));
+    await page.goto(address, { waitUntil: "load" });
+    await page.waitForFunction(() => tvaroPage.run() && tvaroPage.run().paints > 0, { timeout: 20000 });
+    await t.settleThroughMessages(page);
+    await keys(t, page, "DD");
+    seen[name] = await page.evaluate(() => ({
+      words: ["#save", "#load", "#skip", "#auto", "#copy", "#end"].map((s) => document.querySelector(s).textContent),
+      title: document.querySelector("#save").title,
+      status: document.querySelector("#status").textContent,
+      state: tvaroPage.state(),
+    }));
+    seen[name].pixels = await t.canvasPixels(page);
+    await page.click("#save");
+    await t.settle(page);
+    seen[name].caption = await page.evaluate(() => document.querySelector(".tv-dialog .tv-caption").textContent);
+    await page.close();
+    await context.close();
+  }
+  const expect = (what, got, want) => {
+    if (JSON.stringify(got) !== JSON.stringify(want)) t.fail(`the page's words: ${what}: ${JSON.stringify(got)}`);
+    else t.passed();
+  };
+  expect("English", seen.en.words, ["Save…", "Load…", "Skip", "Auto", "Copy Text", "End"]);
+  expect("English caption", seen.en.caption, "Save");
+  expect("Japanese", seen.ja.words, ["セーブ…", "ロード…", "既読スキップ", "オート", "テキストをコピー", "終了"]);
+  expect("Japanese title", seen.ja.title, "読んでいる場所をしおりにセーブ");
+  expect("Japanese caption", seen.ja.caption, "セーブ");
+  if (!/[\u3040-\u30ff]/.test(seen.ja.status)) t.fail("the Japanese status line: " + seen.ja.status);
+  expect("the reading in both", seen.ja.state, seen.en.state);
+  if (JSON.stringify(seen.ja.pixels) !== JSON.stringify(seen.en.pixels)) t.fail("the picture differs by language");
+  else t.say("the page's words in English and Japanese, the story the same in both");
+}
+
 async function readerCases(t, browser, address) {
   await bookmarks(t, browser, address);
   await refusedStorage(t, browser, address);
@@ -564,6 +610,7 @@ async function readerCases(t, browser, address) {
   await phone(t, browser, address);
   await offline(t, browser, t.webDir);
   await publications(t, browser);
+  await language(t, browser, address);
 }
 
 module.exports = { readerCases };
