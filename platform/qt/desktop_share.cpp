@@ -2,6 +2,7 @@
 // items, the WebSocket server on 127.0.0.1 (Qt WebSockets) and the notice
 // when it cannot listen; the decisions are the front end's (text_share.h).
 #include <QAction>
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QList>
 #include <QMainWindow>
@@ -79,7 +80,7 @@ void desktopSendText(const std::string& utf8) {
 void desktopTellSharing(const std::string& message) {
     std::fprintf(stderr, "tvaro: %s\n", message.c_str());
     std::fflush(stderr);
-    QMessageBox* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Share Text"),
+    QMessageBox* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("Dialog", "Share Text"),
                                        QString::fromStdString(message), QMessageBox::Ok, desktopFrame());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
@@ -90,8 +91,8 @@ void shareWindowMade(QMainWindow* w, QMenu* view) {
     (void)w;
     shareWindowGone();
     kept = loadShareSettings();
-    QMenu* share = view->addMenu(QStringLiteral("Share &Text"));
-    socketAction = share->addAction(QStringLiteral("&WebSocket"));
+    QMenu* share = view->addMenu(QCoreApplication::translate("Menu", "Share &Text"));
+    socketAction = share->addAction(QCoreApplication::translate("Menu", "&WebSocket"));
     socketAction->setCheckable(true);
     socketAction->setChecked(desktopShareHooks.socketOn && desktopShareHooks.socketOn());
     QObject::connect(socketAction, &QAction::triggered, [](bool on) {
@@ -100,7 +101,7 @@ void shareWindowMade(QMainWindow* w, QMenu* view) {
         kept.socket = shown ? 1 : 0;
         saveShareSettings(kept);
     });
-    clipboardAction = share->addAction(QStringLiteral("&Clipboard"));
+    clipboardAction = share->addAction(QCoreApplication::translate("Menu", "&Clipboard"));
     clipboardAction->setCheckable(true);
     clipboardAction->setChecked(desktopShareHooks.clipboardOn && desktopShareHooks.clipboardOn());
     QObject::connect(clipboardAction, &QAction::triggered, [](bool on) {
