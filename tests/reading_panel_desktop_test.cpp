@@ -179,6 +179,9 @@ TEST_F(ReadingPanelDesktopTest, ThePanelFollowsDownAndUpWithReadingsOverKanji) {
     view->setFocus();
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "今日");
+    // Down in the panel reads on as on the page.
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(panelText(), pages[2]);
 }
 
 TEST_F(ReadingPanelDesktopTest, TheTextSizeAndTheOpenPanelAreKeptAndAMissingListIsNamed) {

@@ -152,13 +152,37 @@ protected:
         }
         return QTextEdit::event(e);
     }
+    // The reading keys read on from the panel too: a reader who selected a
+    // word there need not click the page to go on.
     void keyPressEvent(QKeyEvent* e) override {
         if (e->matches(QKeySequence::Copy) && textCursor().hasSelection()) {
             copy();
             e->accept();
             return;
         }
+        if (isReadingKey(e) && desktopClientArea()) {
+            QCoreApplication::sendEvent(desktopClientArea(), e);
+            return;
+        }
         QTextEdit::keyPressEvent(e);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (isReadingKey(e) && desktopClientArea()) {
+            QCoreApplication::sendEvent(desktopClientArea(), e);
+            return;
+        }
+        QTextEdit::keyReleaseEvent(e);
+    }
+    static int isReadingKey(const QKeyEvent* e) {
+        if (e->modifiers() & ~Qt::KeypadModifier) return 0;
+        switch (e->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return 1;
+        default: return 0;
+        }
     }
     void paintEvent(QPaintEvent* event) override {
         QTextEdit::paintEvent(event);
