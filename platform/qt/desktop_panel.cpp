@@ -8,6 +8,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QHBoxLayout>
@@ -97,6 +98,7 @@ public:
     void show(const std::vector<PanelWord>& words, int points) {
         rubies.clear();
         shownWords.clear();
+        pointed = nullptr;
         QString text;
         for (const PanelWord& w : words) {
             int wordStart = static_cast<int>(text.size());
@@ -224,13 +226,28 @@ private:
 
 // ---------------------------------------------------------------- DOCK
 
+QAction* panelAction;
+
+// The dock's own close button is View > Reading Panel unchecked. Only the
+// button closes the dock itself: a frame going hides it, which the reader
+// did not ask for, and the panel stays open for the next window.
+class PanelDock : public QDockWidget {
+public:
+    PanelDock(const QString& title, QWidget* parent) : QDockWidget(title, parent) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        QDockWidget::closeEvent(event);
+        if (panelAction && panelAction->isChecked()) panelAction->setChecked(false);
+    }
+};
+
 PanelSettings kept;
 QDockWidget* dock;  // child of the frame; null while there is none
 int panelShown;     // 1 while the panel is open on the frame
 RubyTextView* textView;
 QLabel* noteLabel;
 QLabel* entryLabel;
-QAction* panelAction;
 std::vector<PanelWord> shownWords;
 
 void showEntry(const ShownWord* w) {
@@ -241,7 +258,7 @@ void showEntry(const ShownWord* w) {
 }
 
 QDockWidget* makeDock(QMainWindow* w) {
-    QDockWidget* d = new QDockWidget(QCoreApplication::translate("ReadingPanel", "Reading Panel"), w);
+    QDockWidget* d = new PanelDock(QCoreApplication::translate("ReadingPanel", "Reading Panel"), w);
     d->setObjectName(QStringLiteral("readingPanel"));
     d->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::RightDockWidgetArea);
     d->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
@@ -284,10 +301,6 @@ QDockWidget* makeDock(QMainWindow* w) {
         kept.right = right;
         savePanelSettings(kept);
     });
-    // The dock's own close button is View > Reading Panel unchecked.
-    QObject::connect(d->toggleViewAction(), &QAction::toggled, [](bool on) {
-        if (!on && panelAction && panelAction->isChecked()) panelAction->setChecked(false);
-    });
     w->addDockWidget(kept.right ? Qt::RightDockWidgetArea : Qt::BottomDockWidgetArea, d);
     return d;
 }
@@ -301,7 +314,7 @@ void setPanelOpen(QMainWindow* w, int open) {
     dock->setVisible(open != 0);
     if (desktopPanelShown) desktopPanelShown(open);
     // A frame still being made takes its size once its client area is there.
-    if (desktopClientArea()) desktopApplyRequested(w);
+    if (desktopClientArea() && w->isVisible()) desktopApplyRequested(w);
 }
 
 }  // namespace
