@@ -25,6 +25,7 @@
 #include "frontends/desktop_player.h"
 #include "frontends/page_text.h"
 #include "frontends/reading_panel.h"
+#include "platform/host_store.h"
 #include "platform/qt/desktop_driver.h"
 #include "platform/qt/desktop_panel.h"
 #include "app/main_window.h"
@@ -43,7 +44,8 @@ protected:
         const char* old = std::getenv("XDG_CONFIG_HOME");
         oldConfig = old ? old : "";
         std::string folder = makeTempDirectory("tvaro-panel-desktop");
-        setenv("XDG_CONFIG_HOME", (folder + "config").c_str(), 1);
+        configFolder = folder + "config";
+        setenv("XDG_CONFIG_HOME", configFolder.c_str(), 1);
         resetReadingPanel();
         readingPanel.wordList = std::string(TVARO_TESTS) + "/data/reading_panel/edict-sample";
         indexPath = folder + "cache/edict.index";
@@ -106,7 +108,7 @@ protected:
     }
     std::string panelText() { return part<QTextEdit>("panelText")->toPlainText().toStdString(); }
     void key(Qt::Key k) { QTest::keyClick(desktopClientArea(), k); }
-    std::string story, oldConfig, indexPath;
+    std::string story, oldConfig, indexPath, configFolder;
     HostWindow window = nullptr;
 };
 
@@ -179,6 +181,14 @@ TEST_F(ReadingPanelDesktopTest, ThePanelFollowsDownAndUpWithReadingsOverKanji) {
     view->setFocus();
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "今日");
+    // Down in the panel reads on as on the page.
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(panelText(), pages[2]);
+    // The frame going with the panel open (its widgets released) keeps it open for the next window.
+    desktopReleaseWindow();
+    std::vector<uint8_t> ini;
+    ASSERT_EQ(hostReadWholeFile(configFolder + "/tvaro/desktop.ini", 65536, ini), keptFileRead);
+    EXPECT_NE(std::string(ini.begin(), ini.end()).find("open=true"), std::string::npos);
 }
 
 TEST_F(ReadingPanelDesktopTest, TheTextSizeAndTheOpenPanelAreKeptAndAMissingListIsNamed) {

@@ -8,6 +8,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QHBoxLayout>
@@ -97,6 +98,7 @@ public:
     void show(const std::vector<PanelWord>& words, int points) {
         rubies.clear();
         shownWords.clear();
+        pointed = nullptr;
         QString text;
         for (const PanelWord& w : words) {
             int wordStart = static_cast<int>(text.size());
@@ -152,13 +154,37 @@ protected:
         }
         return QTextEdit::event(e);
     }
+    // The reading keys read on from the panel too: a reader who selected a
+    // word there need not click the page to go on.
     void keyPressEvent(QKeyEvent* e) override {
         if (e->matches(QKeySequence::Copy) && textCursor().hasSelection()) {
             copy();
             e->accept();
             return;
         }
+        if (isReadingKey(e) && desktopClientArea()) {
+            QCoreApplication::sendEvent(desktopClientArea(), e);
+            return;
+        }
         QTextEdit::keyPressEvent(e);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (isReadingKey(e) && desktopClientArea()) {
+            QCoreApplication::sendEvent(desktopClientArea(), e);
+            return;
+        }
+        QTextEdit::keyReleaseEvent(e);
+    }
+    static int isReadingKey(const QKeyEvent* e) {
+        if (e->modifiers() & ~Qt::KeypadModifier) return 0;
+        switch (e->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return 1;
+        default: return 0;
+        }
     }
     void paintEvent(QPaintEvent* event) override {
         QTextEdit::paintEvent(event);
@@ -200,13 +226,28 @@ private:
 
 // ---------------------------------------------------------------- DOCK
 
+QAction* panelAction;
+
+// The dock's own close button is View > Reading Panel unchecked. Only the
+// button closes the dock itself: a frame going hides it, which the reader
+// did not ask for, and the panel stays open for the next window.
+class PanelDock : public QDockWidget {
+public:
+    PanelDock(const QString& title, QWidget* parent) : QDockWidget(title, parent) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        QDockWidget::closeEvent(event);
+        if (panelAction && panelAction->isChecked()) panelAction->setChecked(false);
+    }
+};
+
 PanelSettings kept;
 QDockWidget* dock;  // child of the frame; null while there is none
 int panelShown;     // 1 while the panel is open on the frame
 RubyTextView* textView;
 QLabel* noteLabel;
 QLabel* entryLabel;
-QAction* panelAction;
 std::vector<PanelWord> shownWords;
 
 void showEntry(const ShownWord* w) {
@@ -217,7 +258,7 @@ void showEntry(const ShownWord* w) {
 }
 
 QDockWidget* makeDock(QMainWindow* w) {
-    QDockWidget* d = new QDockWidget(QCoreApplication::translate("ReadingPanel", "Reading Panel"), w);
+    QDockWidget* d = new PanelDock(QCoreApplication::translate("ReadingPanel", "Reading Panel"), w);
     d->setObjectName(QStringLiteral("readingPanel"));
     d->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::RightDockWidgetArea);
     d->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
@@ -260,10 +301,6 @@ QDockWidget* makeDock(QMainWindow* w) {
         kept.right = right;
         savePanelSettings(kept);
     });
-    // The dock's own close button is View > Reading Panel unchecked.
-    QObject::connect(d->toggleViewAction(), &QAction::toggled, [](bool on) {
-        if (!on && panelAction && panelAction->isChecked()) panelAction->setChecked(false);
-    });
     w->addDockWidget(kept.right ? Qt::RightDockWidgetArea : Qt::BottomDockWidgetArea, d);
     return d;
 }
@@ -277,7 +314,7 @@ void setPanelOpen(QMainWindow* w, int open) {
     dock->setVisible(open != 0);
     if (desktopPanelShown) desktopPanelShown(open);
     // A frame still being made takes its size once its client area is there.
-    if (desktopClientArea()) desktopApplyRequested(w);
+    if (desktopClientArea() && w->isVisible()) desktopApplyRequested(w);
 }
 
 }  // namespace
