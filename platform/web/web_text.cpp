@@ -34,6 +34,21 @@ std::string webFontFolder = "/fonts/";
 
 static const char replacementUtf8[] = "\xEF\xBF\xBD";  // U+FFFD
 
+// A code point's UTF-8 bytes at p, which moves past them; as appendCodePoint
+// writes them, without a call into the string for each byte.
+static inline void putCodePoint(char*& p, unsigned cp) {
+    if (cp < 0x80) {
+        *p++ = char(cp);
+    } else if (cp < 0x800) {
+        *p++ = char(0xC0 | (cp >> 6));
+        *p++ = char(0x80 | (cp & 0x3F));
+    } else {
+        *p++ = char(0xE0 | (cp >> 12));
+        *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = char(0x80 | (cp & 0x3F));
+    }
+}
+
 // As the desktop's converter reads: a pair it maps is one character; a byte
 // that starts no character is U+FFFD, and so is a lead byte with a trail
 // byte of 0x80-0xFC that maps to nothing (both bytes go); a trail byte that
@@ -41,25 +56,33 @@ static const char replacementUtf8[] = "\xEF\xBF\xBD";  // U+FFFD
 std::string decodeCp932(const char* bytes, int length) {
     std::string out;
     if (!bytes || length <= 0) return out;
+    // Written a block at a time: a character gives at most three bytes.
+    char block[4096];
+    char* p = block;
     const unsigned char* in = (const unsigned char*)bytes;
     for (int i = 0; i < length;) {
+        if (p > block + sizeof block - 3) {
+            out.append(block, size_t(p - block));
+            p = block;
+        }
         unsigned b0 = in[i];
         if (b0 >= cp932PairLeadFirst && i + 1 < length && in[i + 1] >= cp932PairTrailFirst) {
             uint16_t u = cp932Pairs[(b0 - cp932PairLeadFirst) * cp932PairTrails + (in[i + 1] - cp932PairTrailFirst)];
             if (u != cp932None) {
-                appendCodePoint(out, u);
+                putCodePoint(p, u);
                 i += 2;
                 continue;
             }
         }
         if (cp932Single[b0] != cp932None) {
-            appendCodePoint(out, cp932Single[b0]);
+            putCodePoint(p, cp932Single[b0]);
             ++i;
             continue;
         }
-        out += replacementUtf8;
+        for (const char* r = replacementUtf8; *r; ++r) *p++ = *r;
         i += isShiftJisLeadByte((unsigned char)b0) && i + 1 < length && in[i + 1] >= 0x80 && in[i + 1] <= 0xFC ? 2 : 1;
     }
+    out.append(block, size_t(p - block));
     return out;
 }
 
