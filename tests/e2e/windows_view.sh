@@ -181,13 +181,23 @@ b=$work/backlog/story.qxt
 h=$work/history/story.qxt
 probe=$work/window_probe.exe
 
+# tvaro.exe's scripted run of KEYS into NAME.png and NAME.json. A run that
+# Wine starts too slowly on a loaded machine is tried once more before it
+# counts as failed.
+scripted() {  # scripted KEYS NAME SCENARIO
+  local attempt
+  for attempt in 1 2; do
+    timeout 90 wine "$win/tvaro.exe" --keys "$1" --snapshot "Z:$work/$2.png" --state "Z:$work/$2.json" \
+      "Z:$3" > /dev/null 2>&1 && return 0
+  done
+  note "the scripted run of '$1' failed"
+}
 # tvaro.exe's own scripted displays, the reference for every comparison.
 for keys in "first::$b" "down:D:$b" "back:DU:$b" "forth:DUD:$b" "plain:DUDS:$b" "question:D:$c" "second:D1:$c" \
             "left:DDDUUDDS:$b" "third:DD:$b" "saved:DDDDD:$h" "read:DDDDDH:$h" "page2:DDDDDU:$h"; do
   name=${keys%%:*} rest=${keys#*:}
   k=${rest%%:*} scenario=${rest#*:}
-  timeout 60 wine "$win/tvaro.exe" --keys "$k" --snapshot "Z:$work/$name.png" --state "Z:$work/$name.json" \
-    "Z:$scenario" > /dev/null 2>&1 || note "the scripted run of '$k' failed"
+  scripted "$k" "$name" "$scenario"
 done
 
 pid=""
@@ -356,8 +366,7 @@ step "the window's keys and mouse against the scripted keys, a table of ten"
 printf '[view]\r\nzoom=2\r\n' > "$appdata/tvaro/settings.ini"
 for row in c:D cc:DD ccw:DDU ccwt:DDUD ccwtt:DDUDS cr:DS crr:DSS DDUUr:DDUUS DDDwwttt:DDDUUDDS Dcwr:DDUS; do
   given=${row%%:*} keys=${row#*:}
-  timeout 60 wine "$win/tvaro.exe" --keys "$keys" --snapshot "Z:$work/table-$given.png" \
-    --state "Z:$work/table-$given.json" "Z:$b" > /dev/null 2>&1 || note "the scripted run of '$keys' failed"
+  scripted "$keys" "table-$given" "$b"
   open_window "$b" --from-start || break
   xdotool mousemove $((X + 640)) $((Y + H - 200))
   for ((i = 0; i < ${#given}; i++)); do
