@@ -133,6 +133,26 @@ MIT ライセンスで公開しています。</translation>
         <source>Compile Scenario</source>
         <translation>シナリオのコンパイル</translation>
     </message>
+    <message>
+        <source>Share Text</source>
+        <translation>テキスト共有</translation>
+    </message>
+    <message>
+        <source>The engine&apos;s own</source>
+        <translation>エンジンの既定</translation>
+    </message>
+    <message>
+        <source>No speech engine found</source>
+        <translation>音声エンジンが見つかりません</translation>
+    </message>
+    <message>
+        <source>Reading aloud, &amp;voice:</source>
+        <translation>音読の声(&amp;V):</translation>
+    </message>
+    <message>
+        <source>Reading aloud, r&amp;ate:</source>
+        <translation>音読の速さ(&amp;A):</translation>
+    </message>
 </context>
 <context>
     <name>Help</name>
@@ -175,34 +195,6 @@ MIT ライセンスで公開しています。</translation>
 </translation>
     </message>
     <message>
-        <source>usage: tvaro [--zoom N] [--fullscreen] [--classic-window] [--from-start] [--watch] [--lang en|ja] [PATH]
-  PATH: a .qxt or .qxn scenario to play, or a directory to look for scenarios in
-  --zoom N: 1 to 4, or fit, for this run; --fullscreen: start fullscreen
-  --classic-window: the window as the story sets it, for this run
-  (without them the window opens as the reader left it last time)
-  --from-start: page 1, not the page the story was left at
-  --watch: PATH a .qxt scenario, loaded again whenever one of its files changes
-  --lang en|ja: the player&apos;s menus, dialogs and messages in English or Japanese, for this run
-  (without it: as Edit &gt; Preferences sets it, else as the system&apos;s locale says)
-  --start LABEL or --page N: open at a label or page, read to it from the start, each choice on
-  the way answered by --choices 0,1,... (the first button when none is given); --headless too
-  tvaro --headless ... plays without a window (--snapshot-dialogs: an open dialog in its snapshots)
-</source>
-        <translation>使い方: tvaro [--zoom N] [--fullscreen] [--classic-window] [--from-start] [--watch] [--lang en|ja] [PATH]
-  PATH: 再生する .qxt か .qxn のシナリオ、またはシナリオを探すディレクトリ
-  --zoom N: 今回の拡大率 (1 から 4、または fit); --fullscreen: 全画面表示で始める
-  --classic-window: 今回は物語の指定どおりのウィンドウにする
-  (指定がなければ、ウィンドウは前回閉じたときのまま開きます)
-  --from-start: 前回読んだページではなく 1 ページ目から読む
-  --watch: PATH の .qxt シナリオを、そのファイルが変わるたびに読み込み直す
-  --lang en|ja: 今回のメニュー、ダイアログ、メッセージを英語か日本語にする
-  (指定がなければ 編集 &gt; 環境設定 に従い、そこでも決めていなければシステムのロケールに従います)
-  --start LABEL か --page N: ラベルかページから開く。最初から読み進め、途中の選択肢は
-  --choices 0,1,... の順に答える (指定がなければ最初のボタン); --headless でも使えます
-  tvaro --headless ... ウィンドウなしで再生する (--snapshot-dialogs: 開いているダイアログもスナップショットに写す)
-</translation>
-    </message>
-    <message>
         <source>--zoom takes 1, 2, 3, 4 or fit</source>
         <translation>--zoom には 1、2、3、4 か fit を指定します</translation>
     </message>
@@ -232,6 +224,38 @@ MIT ライセンスで公開しています。</translation>
         <source>  tvaro --help: this text; tvaro --version: the version
 </source>
         <translation>  tvaro --help: この説明; tvaro --version: バージョン
+</translation>
+    </message>
+    <message>
+        <source>usage: tvaro [--zoom N] [--fullscreen] [--classic-window] [--from-start] [--watch] [--text-socket [PORT]]
+             [--lang en|ja] [PATH]
+  PATH: a .qxt or .qxn scenario to play, or a directory to look for scenarios in
+  --zoom N: 1 to 4, or fit, for this run; --fullscreen: start fullscreen
+  --classic-window: the window as the story sets it, for this run
+  (without them the window opens as the reader left it last time)
+  --from-start: page 1, not the page the story was left at
+  --watch: PATH a .qxt scenario, loaded again whenever one of its files changes
+  --text-socket [PORT]: each new line of text to WebSocket clients on 127.0.0.1:PORT (6677), this run
+  --lang en|ja: the player&apos;s menus, dialogs and messages in English or Japanese, for this run
+  (without it: as Edit &gt; Preferences sets it, else as the system&apos;s locale says)
+  --start LABEL or --page N: open at a label or page, read to it from the start, each choice on
+  the way answered by --choices 0,1,... (the first button when none is given); --headless too
+  tvaro --headless ... plays without a window (--snapshot-dialogs: an open dialog in its snapshots)
+</source>
+        <translation>使い方: tvaro [--zoom N] [--fullscreen] [--classic-window] [--from-start] [--watch] [--text-socket [PORT]]
+             [--lang en|ja] [PATH]
+  PATH: 再生する .qxt か .qxn のシナリオ、またはシナリオを探すディレクトリ
+  --zoom N: 今回の拡大率 (1 から 4、または fit); --fullscreen: 全画面表示で始める
+  --classic-window: 今回は物語の指定どおりのウィンドウにする
+  (指定がなければ、ウィンドウは前回閉じたときのまま開きます)
+  --from-start: 前回読んだページではなく 1 ページ目から読む
+  --watch: PATH の .qxt シナリオを、そのファイルが変わるたびに読み込み直す
+  --text-socket [PORT]: 今回は新しく表示した文章を 127.0.0.1:PORT (6677) の WebSocket クライアントへ送る
+  --lang en|ja: 今回のメニュー、ダイアログ、メッセージを英語か日本語にする
+  (指定がなければ 編集 &gt; 環境設定 に従い、そこでも決めていなければシステムのロケールに従います)
+  --start LABEL か --page N: ラベルかページから開く。最初から読み進め、途中の選択肢は
+  --choices 0,1,... の順に答える (指定がなければ最初のボタン); --headless でも使えます
+  tvaro --headless ... ウィンドウなしで再生する (--snapshot-dialogs: 開いているダイアログもスナップショットに写す)
 </translation>
     </message>
 </context>
@@ -425,6 +449,26 @@ MIT ライセンスで公開しています。</translation>
         <source>&amp;Preferences…</source>
         <translation>環境設定(&amp;P)…</translation>
     </message>
+    <message>
+        <source>Share &amp;Text</source>
+        <translation>テキスト共有(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;WebSocket</source>
+        <translation>WebSocket で送る(&amp;W)</translation>
+    </message>
+    <message>
+        <source>&amp;Clipboard</source>
+        <translation>クリップボード(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Read A&amp;loud</source>
+        <translation>音読(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Read A&amp;loud (No Speech Engine Found)</source>
+        <translation>音読(&amp;L) (音声エンジンが見つかりません)</translation>
+    </message>
 </context>
 <context>
     <name>Message</name>
@@ -533,6 +577,25 @@ MIT ライセンスで公開しています。</translation>
     <message>
         <source>Bookmarks</source>
         <translation>しおり</translation>
+    </message>
+</context>
+<context>
+    <name>ReadingPanel</name>
+    <message>
+        <source>(not in the dictionary)</source>
+        <translation>(辞書にありません)</translation>
+    </message>
+    <message>
+        <source>Reading Panel</source>
+        <translation>読解パネル</translation>
+    </message>
+    <message>
+        <source>Text &amp;size:</source>
+        <translation>文字の大きさ(&amp;S):</translation>
+    </message>
+    <message>
+        <source>Readin&amp;g Panel</source>
+        <translation>読解パネル(&amp;G)</translation>
     </message>
 </context>
 <context>

@@ -200,7 +200,7 @@ TEST_F(LanguageDesktopTest, TheDialogsAndMessagesAreJapaneseQtsOwnButtonsToo) {
         title = d->windowTitle();
         for (QLabel* l : d->findChildren<QLabel*>()) shown << l->text();
         for (QAbstractButton* b : d->findChildren<QAbstractButton*>()) shown << b->text();
-        QComboBox* language = d->findChildren<QComboBox*>().value(1);
+        QComboBox* language = d->findChild<QComboBox*>(QStringLiteral("language"));
         ASSERT_NE(language, nullptr);
         EXPECT_EQ(language->itemText(0), QStringLiteral("システムの設定に従う"));
         EXPECT_EQ(language->itemText(2), QStringLiteral("日本語"));
@@ -270,7 +270,7 @@ TEST_F(LanguageDesktopTest, ThePreferencesLanguageIsKeptAndTheStoryOpensAgainInI
     EXPECT_EQ(loadLanguageSetting(), -1) << "none kept: the locale decides";
     auto choose = [&](int row) {
         whenModal([row](QDialog* d) {
-            QComboBox* language = d->findChildren<QComboBox*>().value(1);
+            QComboBox* language = d->findChild<QComboBox*>(QStringLiteral("language"));
             ASSERT_NE(language, nullptr);
             language->setCurrentIndex(row);
             d->accept();

@@ -131,6 +131,7 @@ void desktopPreferences(QMainWindow* w) {
     f.resume = new QCheckBox(QCoreApplication::translate("Dialog", "&Resume where I left off"));
     f.unread = new QCheckBox(QCoreApplication::translate("Dialog", "Skip goes on past &unread text"));
     f.language = new QComboBox;
+    f.language->setObjectName(QStringLiteral("language"));
     f.language->addItem(QCoreApplication::translate("Dialog", "As the System Says"));
     for (const char* name : languageNames) f.language->addItem(QString::fromUtf8(name));
     const int keptLanguage = loadLanguageSetting();

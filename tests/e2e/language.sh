@@ -29,11 +29,12 @@ ja "$TVARO" --help >"$work/help.ja"
 env LC_ALL=C.UTF-8 "$TVARO" --lang ja --help | cmp -s - "$work/help.ja" || fail "--lang ja differs from the Japanese locale's"
 grep -q "^使い方: tvaro \[--zoom N\]" "$work/help.ja" || fail "no Japanese usage line: $(sed -n 2p "$work/help.ja")"
 [ "$(wc -l <"$work/help.ja")" = "$(wc -l <"$work/help.en")" ] || fail "the Japanese help has another count of lines"
-# Every line of it is Japanese, and it names the options the English one does.
+# Every line of it is Japanese (but the usage's own continuation, options
+# alone), and it names the options the English one does.
 python3 - "$work/help.ja" <<'PY' || fail "a line of the Japanese help is not translated"
 import re, sys
 for line in open(sys.argv[1], encoding='utf-8'):
-    assert re.search('[\u3040-\u9fff]', line), line
+    assert re.match(r'\s+\[', line) or re.search('[\u3040-\u9fff]', line), line
 PY
 diff <(grep -o -- '--[a-z][a-z0-9-]*' "$work/help.en" | sort -u) <(grep -o -- '--[a-z][a-z0-9-]*' "$work/help.ja" | sort -u) ||
   fail "the options named differ between the two helps"
