@@ -36,6 +36,5 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-misaki, fonts-ipafont-gothic")
 # Read Aloud's voice: Qt's speech-dispatcher plugin (no library the
 # program links), and the server with espeak-ng, which a reader may leave out.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}, qt6-speech-speechd-plugin")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, mecab-ipadic-utf8, edict, speech-dispatcher, speech-dispatcher-espeak-ng,
-  qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, mecab-ipadic-utf8, edict, speech-dispatcher, speech-dispatcher-espeak-ng, qt6-translations-l10n")
 include(CPack)
