@@ -24,6 +24,7 @@
 #include "app/startup.h"
 #include "frontends/bookmark_commands.h"
 #include "frontends/reading_pace.h"
+#include "frontends/window_chain.h"
 #include "platform/qt/desktop_driver.h"
 #include "platform/qt/desktop_watch.h"
 #include "render/composition.h"
@@ -38,8 +39,6 @@
 #include "script/interpreter.h"
 #include "script/text_output.h"
 #include "tools/check.h"
-
-WindowProc liveReloadNextProc = mainWindowProc;
 
 namespace {
 
@@ -243,7 +242,10 @@ void startLiveReload(const std::string& configPath) {
     reloading = reloadPending = answering = 0;
 }
 
+int liveReloadRunning() { return !scenarioPath.empty(); }
+
 void stopLiveReload() {
+    scenarioPath.clear();
     desktopStopWatching();
     if (platDriver() == &watchDriver) platUseDriver(&desktopDriver);
     answers.clear();
@@ -336,7 +338,7 @@ void waitUntilLoadable(const std::string& configPath) {
 // ---------------------------------------------------------------- WINDOW
 
 long liveReloadWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
-    long result = liveReloadNextProc(window, message, wParam, lParam);
+    long result = nextProcedure(liveReloadWindowProc)(window, message, wParam, lParam);
     if (message == msgCreate && engineReady) {
         checkerFindsErrors();
         watchScenarioFiles();

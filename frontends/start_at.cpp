@@ -10,14 +10,13 @@
 #include <cstring>
 
 #include "app/startup.h"
+#include "frontends/window_chain.h"
 #include "platform/host_driver.h"
 #include "resources/dialogs.h"
 #include "scenario/text_scenario.h"
 #include "script/backlog.h"
 #include "script/choices.h"
 #include "script/interpreter.h"
-
-WindowProc startAtNextProc = nullptr;
 
 namespace {
 
@@ -138,7 +137,7 @@ const char* takeStartOptions(int& argc, char** argv) {
 int startRequested() { return request.given; }
 
 long startAtWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
-    long result = startAtNextProc(window, message, wParam, lParam);
+    long result = nextProcedure(startAtWindowProc)(window, message, wParam, lParam);
     if (message == msgCreate && engineReady && (!request.label.empty() || request.page > 0)) readToStart(window);
     return result;
 }

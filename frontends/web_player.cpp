@@ -26,6 +26,7 @@
 #include "frontends/read_pages.h"
 #include "frontends/reading_pace.h"
 #include "frontends/state_report.h"
+#include "frontends/window_chain.h"
 #include "platform/host_store.h"
 #include "platform/text_engine.h"
 #include "platform/web/web_driver.h"
@@ -139,7 +140,7 @@ long webReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t lP
     long result = 0;
     if (command == commandKeepPlace) keepPlace(window);
     else if (command == commandResume) resumePlace(window);
-    else result = pageTextWindowProc(window, message, wParam, lParam);
+    else result = nextProcedure(webReaderProc)(window, message, wParam, lParam);
     if (command == menuCopyText && engineReady) webCopyText(copiedPageText().c_str());
     // The page reads the story's bookmarks while it is open, to keep the place as it goes.
     if (engineReady && !storyNamed) {
@@ -159,17 +160,25 @@ long webReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t lP
     return result;
 }
 
+// The page's chain, first to last: each procedure passes a message on to
+// the next. A feature of the reader goes in as one row, in its place.
+const ChainLink webChain[] = {
+    {webReaderProc, nullptr},       // the page's commands, the clipboard, the live region
+    {pageTextWindowProc, nullptr},  // Copy Text, the history, the transcript
+    {paceWindowProc, nullptr},      // Skip and Auto, the pages read
+    {bookmarkWindowProc, nullptr},  // Save, Load, the automatic bookmark
+    {mainWindowProc, nullptr},      // the engine
+};
+
 void startReader() {
     bookmarkFolder.clear();
     bookmarkAskSlot = askBookmarkSlot;
     automaticBookmark = 1;
-    pageTextNextProc = bookmarkWindowProc;
     startPageText();
     paceHost = {webArmPaceTimer, webStopPaceTimer, webPressDown, dialogsShown};
     webPaceHooks = {ctrlShown, readerInputShown, toggleSkipShown, toggleAutoShown, timerShown, modeShown, paceSettings};
     startPace();
-    paceNextProc = pageTextNextProc;
-    pageTextNextProc = paceWindowProc;
+    useChain(webChain);
 }
 
 }  // namespace
@@ -202,5 +211,5 @@ int main(int argc, char** argv) {
     }
     platUseDriver(&webDriver);
     startReader();
-    return runPlayer(webReaderProc);
+    return runPlayer(chainTop());
 }

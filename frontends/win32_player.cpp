@@ -28,6 +28,7 @@
 #include "frontends/scenario_argument.h"
 #include "frontends/scripted_run.h"
 #include "frontends/win32_reader.h"
+#include "frontends/window_chain.h"
 #include "platform/script_keys.h"
 #include "platform/win32/win32_driver.h"
 #include "render/wait_icon.h"
@@ -124,6 +125,7 @@ void messageShown(const char* text, const char* caption) {
 
 // ---------------------------------------------------------------- READER
 
+int classicWindow;  // --classic-window: the window as the story sets it, no reader's view around the engine
 int readingScripted;  // the scripted run: a copy is read back from the clipboard for the report
 
 // Copy Text puts the page's text on the clipboard. A scripted run reports
@@ -149,7 +151,7 @@ long readerWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t
         compileOpenScenario();
         return 0;
     }
-    long result = pageTextWindowProc(window, message, wParam, lParam);
+    long result = nextProcedure(readerWindowProc)(window, message, wParam, lParam);
     if (command == menuCopyText && engineReady) copyToClipboard();  // as pageTextWindowProc copied it
     return result;
 }
@@ -172,9 +174,6 @@ void paceSettings(int unread, int speed) {
 void startReadingPace(int scripted) {
     startPace();
     win32PaceHooks = PaceHooks{};
-    if (scripted && bookmarkFolder.empty()) return;
-    paceNextProc = pageTextNextProc;
-    pageTextNextProc = paceWindowProc;
     if (scripted) return;
     paceHost = {win32ArmPaceTimer, win32StopPaceTimer, win32PressDown, dialogsShown};
     win32PaceHooks = {paceCtrl,       paceReaderInput, paceToggleSkip, paceToggleAuto,
@@ -185,11 +184,25 @@ void startReadingPace(int scripted) {
     win32UsePaceSettings(kept);
 }
 
+int readerViewShown() { return !readingScripted && !classicWindow; }
+int readPagesKept() { return !readingScripted || !bookmarkFolder.empty(); }
+
+// The window's chain, first to last: each procedure passes a message on to
+// the next. A feature of the reader goes in as one row, in its place.
+const ChainLink win32Chain[] = {
+    {win32ReaderProc, readerViewShown},  // the title, Down out of the newest backlog page, resuming
+    {readerWindowProc, nullptr},         // Compile Scenario, the clipboard
+    {pageTextWindowProc, nullptr},       // Copy Text, the history, the transcript
+    {paceWindowProc, readPagesKept},     // Skip and Auto, the pages read
+    {bookmarkWindowProc, nullptr},       // Save, Load, the automatic bookmark
+    {mainWindowProc, nullptr},           // the engine
+};
+
 void startReader(int scripted) {
     readingScripted = scripted;
-    pageTextNextProc = bookmarkWindowProc;
     startPageText();
     startReadingPace(scripted);
+    useChain(win32Chain);
 }
 
 // ---------------------------------------------------------------- KEYS
@@ -305,7 +318,6 @@ int runScripted() {
     bookmarkFolder = scriptedOptions.dataDir;
     automaticBookmark = !bookmarkFolder.empty();
     startReader(1);
-    scriptedWindowProc = readerWindowProc;
     win32LoopIdle = loopIdle;
     win32DialogIdle = dialogIdle;
     win32MessageShown = messageShown;
@@ -315,7 +327,6 @@ int runScripted() {
 }
 
 const char firstNoBookmarks[] = "There are no bookmarks for this story yet.";  // as the desktop says it
-int classicWindow;  // --classic-window: the window as the story sets it, no reader's view around the engine
 int fromStart;      // --from-start: not where the reader left off, this run
 
 // Bookmarks in the per-user data folder: the slot list for Save and Load,
@@ -331,10 +342,10 @@ int runReader() {
     automaticBookmark = 1;
     compileHost = {win32AskSavePath, win32ShowReport, win32RunProgram, packToolBesideExe};
     startReader(0);
-    if (classicWindow) return runPlayer(readerWindowProc);
+    if (classicWindow) return runPlayer(chainTop());
     bookmarkNoneText = firstNoBookmarks;
-    startWin32Reader({kept.resume, fromStart, classicForced}, readerWindowProc);
-    int status = runPlayer(win32ReaderProc);
+    startWin32Reader({kept.resume, fromStart, classicForced});
+    int status = runPlayer(chainTop());
     openAskedStory();
     return status;
 }

@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "frontends/bookmark_commands.h"
 #include "frontends/page_text.h"
+#include "frontends/window_chain.h"
 #include "platform/host_files.h"
 #include "platform/reader_view.h"
 #include "platform/win32/win32_driver.h"
@@ -23,7 +24,6 @@
 namespace {
 
 Win32ReaderOptions options;
-WindowProc nextProc;
 std::string titleShown;  // UTF-8, the title the window holds
 std::string askedPath;   // host text: the story to open once this one has ended
 int askedFromStart;
@@ -94,9 +94,8 @@ std::string quoted(const std::string& arg) {
 
 }  // namespace
 
-void startWin32Reader(const Win32ReaderOptions& o, WindowProc next) {
+void startWin32Reader(const Win32ReaderOptions& o) {
     options = o;
-    nextProc = next;
     titleShown.clear();
     askedPath.clear();
     win32ChoiceInPage = choiceInPage;
@@ -108,7 +107,7 @@ long win32ReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t 
     // forward leads out of the backlog as Space does.
     if (message == msgKeyDown && (wParam & 0xFFFF) == keyDown && engineReady && forwardLeavesBacklog(backlogNow()))
         wParam = (wParam & ~uintptr_t(0xFFFF)) | keySpace;
-    long result = nextProc(window, message, wParam, lParam);
+    long result = nextProcedure(win32ReaderProc)(window, message, wParam, lParam);
     if (message == msgCreate && engineReady) {
         noteRecent();
         if (resumesOnOpen(options.resume, options.fromStart, 1)) resumeAutomaticBookmark(window);

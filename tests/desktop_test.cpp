@@ -9,6 +9,7 @@
 #include "frontends/compile_scenario.h"
 #include "frontends/desktop_player.h"
 #include "frontends/page_text.h"
+#include "frontends/window_chain.h"
 #include "platform/host_files.h"
 #include "platform/host_store.h"
 
@@ -1110,6 +1111,7 @@ protected:
         ViewSettings kept = {1, 0, 0, 0, 0, 1, 0};
         desktopUseReaderView(1, 0, kept);
         startDesktopPageText();
+        useDesktopChain();
         QGuiApplication::clipboard()->setText(QStringLiteral("stale"));
         start(storyPath, desktopPageTextProc);
         show();
@@ -1165,8 +1167,9 @@ TEST_F(PageTextDesktopTest, ResumingWhereTheReaderLeftTakesThePagesTextWithIt) {
     std::free(scriptData);
     scriptData = nullptr;
     startDesktopPageText();
-    startDesktopReader({0, 1, 0}, desktopPageTextProc);
-    start(storyPath, desktopReaderProc);
+    startDesktopReader({0, 1, 0});
+    useDesktopChain();
+    start(storyPath, chainTop());
     show();
     platSendMessage(window, msgCommand, menuCopyText, 0);
     EXPECT_EQ(copiedPageText(), before);

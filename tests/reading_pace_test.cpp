@@ -11,6 +11,7 @@
 #include "frontends/page_text.h"
 #include "frontends/read_pages.h"
 #include "frontends/reading_pace.h"
+#include "frontends/window_chain.h"
 #include "platform/host_store.h"
 #include "platform/text_watch.h"
 #include "scenario/text_scenario.h"
@@ -50,13 +51,16 @@ void countDialog(int templateId) {
     if (pageTextDialogEnded) pageTextDialogEnded(templateId);
 }
 
+// The pace alone in front of the engine: what it sees of reading, nothing in between.
+const ChainLink paceAlone[] = {{paceWindowProc, nullptr}, {mainWindowProc, nullptr}};
+
 class PaceTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         bookmarkFolder = makeTempDirectory("tvaro-pace");
         paceHost = {fakeArm, fakeStop, fakeDown, fakeDialogs};
-        paceNextProc = mainWindowProc;
+        useChain(paceAlone);
         skipUnread = 0;
         autoSpeed = autoNormal;
         skipSpeed = fastestSkipSpeed;
