@@ -205,7 +205,7 @@ int playInWindow(int argc, char** argv) {
 const ChainLink desktopChain[] = {
     {desktopReaderProc, nullptr},              // the title, Down out of the newest backlog page, resuming
     {startAtWindowProc, startRequested},       // --start LABEL, --page N: read to it
-    {liveReloadWindowProc, liveReloadRunning}, // --watch: the story loaded again as its files change
+    {liveReloadWindowProc, liveReloadRunning},  // --watch: the story loaded again as its files change
     {desktopPageTextProc, nullptr},            // About, Compile Scenario, History, the clipboard, the description
     {pageTextWindowProc, nullptr},             // Copy Text, the history, the transcript
     {paceWindowProc, nullptr},                 // Skip and Auto, the pages read

@@ -21,8 +21,6 @@
 namespace {
 
 const int maxDowns = 100000;        // a story read round without reaching the place
-const intptr_t keyDownFlags = 1;    // as start-up presses Down
-const intptr_t keyUpFlags = static_cast<intptr_t>(0xC0000001u);
 const int labelLength = 3;
 
 struct StartRequest {

@@ -38,9 +38,6 @@
 
 namespace {
 
-const int choiceButtonFirstId = 1001;
-const LPARAM keyDownFlags = 1;                              // repeat count 1, key previously up
-const LPARAM keyUpFlags = static_cast<LPARAM>(0xC0000001u);  // the key-up's flags
 
 // ---------------------------------------------------------------- STATE REPORT
 

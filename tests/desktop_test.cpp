@@ -507,9 +507,9 @@ int layoutProc(HostDialog dialog, int message, uintptr_t wParam, intptr_t) {
     if (message == msgInitDialog) {
         int top = 0;
         for (int i = 0; i < 2; ++i) {
-            platSetItemFont(dialog, 1001 + i, layout.font);
-            platSetItemText(dialog, 1001 + i, layout.text[i].c_str());
-            platMoveItem(dialog, 1001 + i, 0, top, layout.width, layout.height[i]);
+            platSetItemFont(dialog, choiceButtonFirstId + i, layout.font);
+            platSetItemText(dialog, choiceButtonFirstId + i, layout.text[i].c_str());
+            platMoveItem(dialog, choiceButtonFirstId + i, 0, top, layout.width, layout.height[i]);
             top += layout.height[i];
         }
         platMoveDialog(dialog, layout.x, layout.y, layout.width - 1, top);
@@ -518,7 +518,7 @@ int layoutProc(HostDialog dialog, int message, uintptr_t wParam, intptr_t) {
     if (message != msgCommand) return 0;
     int id = static_cast<int>(wParam & 0xFFFF);
     layout.commands.push_back(id);
-    if (id < 1001 || id > 1004) return 0;  // Esc, Enter and the close box leave it open
+    if (id < choiceButtonFirstId || id > choiceButtonFirstId + 3) return 0;  // Esc, Enter and the close box leave it open
     platEndDialog(dialog, id);
     return 1;
 }

@@ -43,7 +43,7 @@ void fakeStop() { armedMs = -1; }
 void fakeDown() {
     ++downs;
     platSendMessage(window, msgKeyDown, keyDown, 1);
-    platSendMessage(window, msgKeyUp, keyDown, static_cast<intptr_t>(0xC0000001u));
+    platSendMessage(window, msgKeyUp, keyDown, keyUpFlags);
 }
 int fakeDialogs() { return dialogsEnded; }
 void countDialog(int templateId) {
