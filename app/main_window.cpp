@@ -14,8 +14,7 @@
 #include "script/interpreter.h"
 #include "app/startup.h"
 
-int pictureView;
-int lastStepResult = pageEnd;
+MainWindowState mainWindow;
 
 namespace {
 
@@ -140,7 +139,19 @@ int runPlayer(WindowProc proc) {
     return platRunMessageLoop();
 }
 
-void resetMainWindow() {
-    pictureView = 0;
-    lastStepResult = pageEnd;
+void resetMainWindow() { mainWindow = MainWindowState{}; }
+
+// Every field is saved: one added to MainWindowState goes into the two
+// functions below, or the assertion stops the build.
+static_assert(sizeof(MainWindowState) == stateFieldBytes<MainWindowState>({sizeof(int), sizeof(int)}),
+              "every field of the main window is saved");
+
+void saveMainWindow(std::vector<uint8_t>& out) {
+    putInt(out, mainWindow.pictureView);
+    putInt(out, mainWindow.lastStepResult);
+}
+
+void readMainWindow(StateReader& r, MainWindowState& s) {
+    s.pictureView = takeFlag(r);
+    s.lastStepResult = takeInt(r, scriptReset, sceneChange);
 }

@@ -6,20 +6,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/main_window.h"
 #include "render/composition.h"
 #include "render/surfaces.h"
+#include "render/wait_icon.h"
 #include "resources/names.h"
 #include "scenario/discovery.h"
 #include "scenario/text_scenario.h"
+#include "script/backlog.h"
+#include "script/choices.h"
+#include "script/interpreter.h"
+#include "script/text_output.h"
 
-int engineReady;
-int startupExitCode;
+StartupState startup;
 
 namespace {
 
-// A key-down's repeat count 1, key previously up; the key-up's flags.
-const intptr_t keyDownFlags = 1;
-const intptr_t keyUpFlags = static_cast<intptr_t>(0xC0000001u);
 const int exitNotReady = 1;
 
 void putHeader16(int offset, uint16_t v) { std::memcpy(bitmapHeader + offset, &v, 2); }
@@ -87,25 +89,49 @@ void initEngine(HostWindow window) {
         closeNotReady(window);
         return;
     }
-    graphicMode = 0;
-    backlogActive = 0;
+    resetReadingState();
     loadScenario();
     if (!scriptData) {
         // Its message is shown; a window with no story in it has nothing to do.
         closeNotReady(window);
         return;
     }
-    Rect outer = platWindowRect(window);
-    platMoveWindow(window, outer.left, outer.top, scenarioWidth, scenarioHeight);
+    restartEngine(window);
+}
+
+void resetStartup() { startup = StartupState{}; }
+
+void resetReadingState() {
+    clearInterpreterState();
+    resetTextOutput();
+    resetComposition();
+    resetChoices();
+    resetMainWindow();
+    resetWaitIcon();
+    resetBacklog();
+}
+
+void restartEngine(HostWindow window) {
+    int first = !engineReady;
+    if (!first) {
+        stopWaitIcon(window);
+        HostFont font = platSelectFont(textDC, nullptr);  // a new context draws in the system font
+        if (font) platDeleteFont(font);
+        resetReadingState();
+        resetInterpreter();
+    }
+    if (first || scenarioWidth != startup.shownWidth || scenarioHeight != startup.shownHeight) {
+        Rect outer = platWindowRect(window);
+        platMoveWindow(window, outer.left, outer.top, scenarioWidth, scenarioHeight);
+        startup.shownWidth = scenarioWidth;
+        startup.shownHeight = scenarioHeight;
+    }
     drawScene(window, 0);
     fillRgb(textBits, 255, 255, 255);
     engineReady = 1;
-    platSetForeground(window);
+    // The first start brings the window to the front; a story read again
+    // leaves the focus where the reader has it.
+    if (first) platSetForeground(window);
     platSendMessage(window, msgKeyDown, keyDown, keyDownFlags);
     platSendMessage(window, msgKeyUp, keyDown, keyUpFlags);
-}
-
-void resetStartup() {
-    engineReady = 0;
-    startupExitCode = 0;
 }

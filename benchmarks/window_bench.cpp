@@ -21,8 +21,6 @@
 namespace {
 
 const int windowDowns = 500;
-const intptr_t keyDownFlags = 1;  // a first press, repeat count 1
-const intptr_t keyUpFlags = static_cast<intptr_t>(0xC0000001u);
 HostWindow window;
 
 void closeWindow() {

@@ -88,6 +88,7 @@ set(TVARO_SHARED_FRONTEND_SOURCES
   frontends/bookmark_list.cpp
   frontends/read_pages.cpp
   frontends/reading_pace.cpp
+  frontends/window_chain.cpp
 )
 set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   frontends/headless_player.cpp
@@ -110,7 +111,7 @@ set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win3
 set(TVARO_WEB_FRONTEND_SOURCES frontends/state_report.cpp frontends/model_report.cpp frontends/web_player.cpp
   frontends/bookmark_file.cpp frontends/bookmark_picture.cpp frontends/bookmark_commands.cpp frontends/bookmark_list.cpp
   frontends/page_text.cpp frontends/block_shown.cpp frontends/reading_history.cpp frontends/history_view.cpp frontends/read_pages.cpp
-  frontends/reading_pace.cpp)
+  frontends/reading_pace.cpp frontends/window_chain.cpp)
 set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp tools/pack_check.cpp
   tools/pack_html.cpp tools/from_utf8.cpp tools/pack_new.cpp tools/pack_stats.cpp tools/pack_bundle.cpp)
 # tvaro-pack --lsp, the language server (nlohmann-json, threads); the

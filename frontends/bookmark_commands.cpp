@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "frontends/reading_history.h"
+#include "frontends/window_chain.h"
 #include "platform/host_store.h"
 #include "platform/ui_text.h"
 #include "resources/dialogs.h"
@@ -208,5 +209,5 @@ long bookmarkWindowProc(HostWindow window, int message, uintptr_t wParam, intptr
     } else if (message == msgClose) {
         writeAutomaticBookmark(window);
     }
-    return mainWindowProc(window, message, wParam, lParam);
+    return nextProcedure(bookmarkWindowProc)(window, message, wParam, lParam);
 }

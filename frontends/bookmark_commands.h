@@ -46,5 +46,5 @@ int saveBookmark(HostWindow window, int slot);
 int loadBookmark(HostWindow window, int slot);
 // msgCommand menuSave or menuLoad with lParam 1-10 saves or loads that slot
 // straight away (the headless keys); with 0 the reader picks one. Every
-// other message goes to mainWindowProc unchanged.
+// other message goes on along the chain (to mainWindowProc) unchanged.
 long bookmarkWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);

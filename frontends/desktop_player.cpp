@@ -26,6 +26,7 @@
 #include "frontends/source_scenario.h"
 #include "frontends/start_at.h"
 #include "frontends/text_share.h"
+#include "frontends/window_chain.h"
 #include "platform/host_files.h"
 #include "platform/qt/desktop_driver.h"
 #include "platform/qt/desktop_panel.h"
@@ -215,16 +216,11 @@ int playInWindow(int argc, char** argv) {
     startDesktopPace(loadPaceSettings());
     startDesktopTextShare(textSocket, socketPort);
     startDesktopReadAloud(loadSpeechSettings().readAloud);
-    liveReloadNextProc = desktopPageTextProc;
-    WindowProc top = watching ? liveReloadWindowProc : desktopPageTextProc;
     // An author's --start or --page reads from page 1, never from where a reader left off.
-    if (startRequested()) {
-        startAtNextProc = top;
-        top = startAtWindowProc;
-        fromStart = 1;
-    }
-    startDesktopReader({classicWindow, kept.resume, fromStart}, top);
-    int status = runPlayer(desktopReaderProc);
+    if (startRequested()) fromStart = 1;
+    startDesktopReader({classicWindow, kept.resume, fromStart});
+    useDesktopChain();
+    int status = runPlayer(chainTop());
     reopen.classicForced = classicForced;
     reopen.asked = takeReopen(reopen.path, reopen.how);
     if (watching) stopLiveReload();
@@ -235,12 +231,27 @@ int playInWindow(int argc, char** argv) {
     return status;
 }
 
+// The window's chain, first to last: each procedure passes a message on to
+// the next. A feature of the reader goes in as one row, in its place.
+const ChainLink desktopChain[] = {
+    {desktopReaderProc, nullptr},              // the title, Down out of the newest backlog page, resuming
+    {startAtWindowProc, startRequested},       // --start LABEL, --page N: read to it
+    {liveReloadWindowProc, liveReloadRunning},  // --watch: the story loaded again as its files change
+    {desktopPageTextProc, nullptr},            // About, Compile Scenario, History, the clipboard, the description
+    {pageTextWindowProc, nullptr},             // Copy Text, the history, the transcript
+    {readAloudWindowProc, nullptr},            // Read Aloud: the next Down stops the voice
+    {paceWindowProc, nullptr},                 // Skip and Auto, the pages read
+    {bookmarkWindowProc, nullptr},             // Save, Load, the automatic bookmark
+    {mainWindowProc, nullptr},                 // the engine
+};
+
 }  // namespace
+
+void useDesktopChain() { useChain(desktopChain); }
 
 void startDesktopPageText() {
     desktopWheelUpTaken = wheelOpensHistory;
     compileHost = {desktopAskSavePath, desktopShowReport, desktopRunProgram, packToolBeside};
-    pageTextNextProc = bookmarkWindowProc;
     desktopPanelShown = readingPanelShown;
     startPageText();
     describedText.clear();
@@ -255,8 +266,6 @@ void startDesktopPace(const PaceSettings& kept) {
     desktopAutoPace = ownPace;
     paceSkipSpeed(kept.skipSpeed);
     startPace();
-    paceNextProc = pageTextNextProc;
-    pageTextNextProc = paceWindowProc;
 }
 
 void startDesktopTextShare(int socketForced, int port) {
@@ -273,8 +282,6 @@ void startDesktopReadAloud(int on) {
     desktopReadAloudChosen = chooseReadAloud;
     desktopSpeechEnded = readAloudSpeechEnded;
     startReadAloud(on);
-    readAloudNextProc = pageTextNextProc;
-    pageTextNextProc = readAloudWindowProc;
 }
 
 long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
@@ -286,7 +293,7 @@ long desktopPageTextProc(HostWindow window, int message, uintptr_t wParam, intpt
         compileOpenScenario();
         return 0;
     }
-    long result = pageTextWindowProc(window, message, wParam, lParam);
+    long result = nextProcedure(desktopPageTextProc)(window, message, wParam, lParam);
     bool copying = message == msgCommand && static_cast<int>(wParam & 0xFFFF) == menuCopyText;
     if (message == msgCommand && static_cast<int>(wParam & 0xFFFF) == menuHistory && engineReady) openHistory(window);
     if (copying && engineReady) desktopSetClipboardText(copiedPageText());  // as pageTextWindowProc copied it

@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "frontends/bookmark_commands.h"
 #include "frontends/page_text.h"
+#include "frontends/window_chain.h"
 #include "platform/host_files.h"
 #include "platform/qt/desktop_driver.h"
 #include "platform/reader_view.h"
@@ -20,7 +21,6 @@
 namespace {
 
 DesktopReaderOptions options;
-WindowProc nextProc;
 std::string storyName;   // host text, for the title
 std::string titleShown;  // the title the window holds
 std::string reopenPath;  // the story to open once this one has ended
@@ -62,9 +62,8 @@ void openStory(const std::string& path, int how) {
 
 }  // namespace
 
-void startDesktopReader(const DesktopReaderOptions& o, WindowProc next) {
+void startDesktopReader(const DesktopReaderOptions& o) {
     options = o;
-    nextProc = next;
     titleShown.clear();
     storyName.clear();
     reopenAsked = 0;
@@ -79,7 +78,7 @@ long desktopReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_
     if (message == msgKeyDown && (wParam & 0xFFFF) == keyDown && !options.classicWindow && engineReady &&
         forwardLeavesBacklog(backlogNow()))
         wParam = (wParam & ~uintptr_t(0xFFFF)) | keySpace;
-    long result = nextProc(window, message, wParam, lParam);
+    long result = nextProcedure(desktopReaderProc)(window, message, wParam, lParam);
     if (message == msgCreate) {
         storyName = nameOfStory();
         if (resumesOnOpen(options.resume, options.fromStart, 1)) resumeAutomaticBookmark(window);

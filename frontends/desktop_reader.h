@@ -16,8 +16,8 @@ struct DesktopReaderOptions {
     int fromStart;      // 1: not this run (--from-start, Start Over)
 };
 
-// Before the window is made; next is the procedure it goes in front of.
-void startDesktopReader(const DesktopReaderOptions& options, WindowProc next);
+// Before the window is made.
+void startDesktopReader(const DesktopReaderOptions& options);
 long desktopReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);
 
 // Another story was asked for (how: a DesktopOpen): this one ends as End

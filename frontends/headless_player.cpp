@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/main_window.h"
 #include "frontends/bookmark_commands.h"
 #include "frontends/dialog_snapshot.h"
 #include "frontends/model_report.h"
@@ -15,6 +16,7 @@
 #include "frontends/scripted_run.h"
 #include "frontends/source_scenario.h"
 #include "frontends/start_at.h"
+#include "frontends/window_chain.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/text_engine.h"
 #include "resources/dialogs.h"
@@ -43,6 +45,20 @@ void snapshotOpenDialog(std::vector<uint8_t>& rgb, int width, int height) {
     drawDialogSnapshot(rgb, width, height, headlessRecord.openDialog, headlessRecord.window);
 }
 
+// The pages read go beside the bookmarks and under the same rule: only
+// into a folder the run was given, written at End.
+int readPagesKept() { return !bookmarkFolder.empty(); }
+
+// The window's chain, first to last: each procedure passes a message on to
+// the next. A feature goes in as one row, in its place.
+const ChainLink headlessChain[] = {
+    {startAtWindowProc, startRequested},  // --start LABEL, --page N: read to it before the keys
+    {pageTextWindowProc, nullptr},        // Copy Text (the key C), the history (H), the transcript
+    {paceWindowProc, readPagesKept},      // the pages read
+    {bookmarkWindowProc, nullptr},        // the keys V and L, the automatic bookmark
+    {mainWindowProc, nullptr},            // the engine
+};
+
 const ScriptedProgram headlessProgram = {"tvaro --headless", "--headless", describeHost, pageTranscript};
 
 }  // namespace
@@ -63,22 +79,9 @@ int runHeadlessPlayer(int argc, char** argv) {
     // into a folder the run was given, never into the reader's own.
     bookmarkFolder = scriptedOptions.dataDir;
     automaticBookmark = !bookmarkFolder.empty();
-    // Copy Text (the key C) and the transcript, in front of the bookmarks.
-    pageTextNextProc = bookmarkWindowProc;
-    scriptedWindowProc = pageTextWindowProc;
     startPageText();
-    // The pages read, beside the bookmarks and under the same rule: only
-    // into a folder the run was given, written at End.
     startPace();
-    if (!bookmarkFolder.empty()) {
-        paceNextProc = bookmarkWindowProc;
-        pageTextNextProc = paceWindowProc;
-    }
-    // Opened at a label or page: read to it before the keys.
-    if (startRequested()) {
-        startAtNextProc = scriptedWindowProc;
-        scriptedWindowProc = startAtWindowProc;
-    }
+    useChain(headlessChain);
     headlessReset();
     headlessQueueKeys(scriptedOptions.keys.c_str());
     headlessAfterKey = snapshotAfterKey;

@@ -12,8 +12,6 @@ const char historyNearestNote[] =
 
 namespace {
 
-const intptr_t keyDownFlags = 1;
-const intptr_t keyUpFlags = static_cast<intptr_t>(0xC0000001u);
 
 void press(HostWindow window, int key) {
     platSendMessage(window, msgKeyDown, static_cast<uintptr_t>(key), keyDownFlags);

@@ -24,6 +24,7 @@
 #include "app/startup.h"
 #include "frontends/bookmark_commands.h"
 #include "frontends/reading_pace.h"
+#include "frontends/window_chain.h"
 #include "platform/qt/desktop_driver.h"
 #include "platform/qt/desktop_watch.h"
 #include "render/composition.h"
@@ -39,15 +40,11 @@
 #include "script/text_output.h"
 #include "tools/check.h"
 
-WindowProc liveReloadNextProc = mainWindowProc;
-
 namespace {
 
 const int maxDownsPerPage = 10000;  // more stops than this on one page: reading goes round
 const int configNameLines = 2;      // the script's and the graphic list's names
 const size_t configLineLimit = 255; // the player keeps 255 bytes of a line
-const intptr_t keyDownFlags = 1;    // as start-up presses Down
-const intptr_t keyUpFlags = static_cast<intptr_t>(0xC0000001u);
 
 std::string scenarioPath;            // the configuration, a full path
 HostDriver watchDriver;              // the desktop driver with the two below in it
@@ -195,26 +192,10 @@ void pressDown(HostWindow window) {
 
 // The engine as start-up leaves it, on the scenario just loaded: every
 // module at its program-start state, the scene 0 picture, the first Down.
+// The choices met are counted afresh, from that first Down on.
 void startOver(HostWindow window) {
-    stopWaitIcon(window);
-    resetWaitIcon();
-    resetComposition();
-    resetBacklog();
-    resetMainWindow();
-    resetChoices();
-    HostFont font = platSelectFont(textDC, nullptr);  // a new context draws in the system font
-    if (font) platDeleteFont(font);
-    resetTextOutput();
-    clearInterpreterState();
-    resetInterpreter();
-    if (scenarioWidth != kept.width || scenarioHeight != kept.height) {
-        Rect outer = platWindowRect(window);
-        platMoveWindow(window, outer.left, outer.top, scenarioWidth, scenarioHeight);
-    }
-    drawScene(window, 0);
-    fillRgb(textBits, 255, 255, 255);
     choicesMet = 0;
-    pressDown(window);
+    restartEngine(window);
 }
 
 // Down until page is the page being read, the script stops going on, or
@@ -243,7 +224,10 @@ void startLiveReload(const std::string& configPath) {
     reloading = reloadPending = answering = 0;
 }
 
+int liveReloadRunning() { return !scenarioPath.empty(); }
+
 void stopLiveReload() {
+    scenarioPath.clear();
     desktopStopWatching();
     if (platDriver() == &watchDriver) platUseDriver(&desktopDriver);
     answers.clear();
@@ -336,7 +320,7 @@ void waitUntilLoadable(const std::string& configPath) {
 // ---------------------------------------------------------------- WINDOW
 
 long liveReloadWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
-    long result = liveReloadNextProc(window, message, wParam, lParam);
+    long result = nextProcedure(liveReloadWindowProc)(window, message, wParam, lParam);
     if (message == msgCreate && engineReady) {
         checkerFindsErrors();
         watchScenarioFiles();

@@ -14,9 +14,10 @@
 void startLiveReload(const std::string& configPath);
 void stopLiveReload();
 
-// The window procedure goes in front of liveReloadNextProc: once the engine
-// is up it says what the checker finds and watches the scenario's files.
-extern WindowProc liveReloadNextProc;
+// In the chain in front of the page's text: once the engine is up it says
+// what the checker finds and watches the scenario's files.
+// 1 between startLiveReload and stopLiveReload.
+int liveReloadRunning();
 long liveReloadWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);
 
 // Loads the scenario again now, as a change of its files does: the

@@ -10,6 +10,7 @@
 #include "frontends/block_shown.h"
 #include "frontends/bookmark_commands.h"
 #include "frontends/reading_history.h"
+#include "frontends/window_chain.h"
 #include "platform/cp932_text.h"
 #include "platform/text_watch.h"
 #include "render/composition.h"
@@ -21,7 +22,6 @@
 #include "script/choices.h"
 #include "script/interpreter.h"
 
-WindowProc pageTextNextProc = mainWindowProc;
 
 namespace {
 
@@ -246,7 +246,7 @@ long pageTextWindowProc(HostWindow window, int message, uintptr_t wParam, intptr
     long replacements = historyReplacements;
     int wasKeeping = keepingLive;
     if (backlogActive) keepingLive = 0;
-    long result = pageTextNextProc(window, message, wParam, lParam);
+    long result = nextProcedure(pageTextWindowProc)(window, message, wParam, lParam);
     keepingLive = wasKeeping;
     int historyReplaced = historyReplacements != replacements;
     // A bookmark of the very place leaves the live page as it is: the

@@ -50,8 +50,8 @@ void pageTextAfterRestore(int historyReplaced);
 // the history following it. 1 when the reading was put back.
 int resumeAutomaticBookmark(HostWindow window);
 
-// Takes menuCopyText (the key C) and menuHistory (the key H) before next; every other message goes to
-// next unchanged. Messages that arrive while the backlog is shown leave
-// the transcript alone: leaving it redraws the live page, already read.
-extern WindowProc pageTextNextProc;
+// Takes menuCopyText (the key C) and menuHistory (the key H) before the
+// chain's next procedure; every other message goes on to it unchanged.
+// Messages that arrive while the backlog is shown leave the transcript
+// alone: leaving it redraws the live page, already read.
 long pageTextWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);

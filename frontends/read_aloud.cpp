@@ -4,9 +4,9 @@
 
 #include "frontends/block_shown.h"
 #include "frontends/reading_pace.h"
+#include "frontends/window_chain.h"
 
 SpeechHost speechHost;
-WindowProc readAloudNextProc;
 
 namespace {
 
@@ -51,5 +51,5 @@ void readAloudSpeechEnded() { paceSpeechEnded(); }
 long readAloudWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
     int downPressed = message == msgKeyDown && static_cast<int>(wParam & 0xFFFF) == keyDown;
     if ((downPressed || message == msgDestroy) && on && speechHost.stop) speechHost.stop();
-    return readAloudNextProc ? readAloudNextProc(window, message, wParam, lParam) : 0;
+    return nextProcedure(readAloudWindowProc)(window, message, wParam, lParam);
 }

@@ -36,6 +36,5 @@ int readAloudFailed();
 void readAloudSpeechEnded();
 
 // Stops the speech at each Down (a key, a click, Auto's own) and at the
-// window's end; every message goes to readAloudNextProc.
-extern WindowProc readAloudNextProc;
+// window's end; every message goes on to the next procedure of the chain.
 long readAloudWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);

@@ -10,6 +10,7 @@
 #include "frontends/bookmark_commands.h"
 #include "frontends/page_text.h"
 #include "frontends/read_pages.h"
+#include "frontends/window_chain.h"
 #include "platform/reader_view.h"
 #include "render/composition.h"
 #include "resources/dialogs.h"
@@ -22,7 +23,6 @@ int skipUnread;
 int autoSpeed = autoNormal;
 int autoBaseMs, autoPerCharMs;
 int skipSpeed = fastestSkipSpeed;
-WindowProc paceNextProc = mainWindowProc;
 
 namespace {
 
@@ -265,7 +265,7 @@ long paceWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t l
     int command = message == msgCommand ? static_cast<int>(wParam & 0xFFFF) : 0;
     // Kept when the automatic bookmark is: at End and when the window closes.
     if ((command == menuEnd || message == msgClose) && !saveReadPages()) keptFilesUnwritten = 1;
-    long result = paceNextProc(window, message, wParam, lParam);
+    long result = nextProcedure(paceWindowProc)(window, message, wParam, lParam);
     if (message == msgDestroy) {
         stop();
         return result;

@@ -74,6 +74,5 @@ const int afterSpeechMs = 500;  // the breath between the last word and the next
 int autoPauseMs(int chars, int speed);
 
 // Follows reading (the page read, the pages read; the record is written
-// at End and when the window closes) and passes every message to paceNextProc.
-extern WindowProc paceNextProc;
+// at End and when the window closes) and passes every message on along the chain.
 long paceWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);

@@ -9,16 +9,15 @@
 #include <cstring>
 #include <vector>
 
-#include "app/main_window.h"
 #include "frontends/bookmark_commands.h"
 #include "frontends/scenario_argument.h"
+#include "frontends/window_chain.h"
 #include "platform/host_files.h"
 #include "platform/script_keys.h"
 #include "platform/ui_text.h"
 #include "render/surfaces.h"
 
 ScriptedOptions scriptedOptions;
-WindowProc scriptedWindowProc = mainWindowProc;
 void (*scriptedSnapshotOverlay)(std::vector<uint8_t>& rgb, int width, int height);
 
 namespace {
@@ -204,7 +203,7 @@ int runScriptedPlayer() {
     // A directory that cannot be had is said once, not once for every key.
     if (!dir.empty() && hostMakeDirectory(dir, reason)) snapshotsReady = 1;
     else if (!dir.empty()) outputFailure(dir, reason);
-    HostWindow window = platCreateMainWindow(scriptedWindowProc);
+    HostWindow window = platCreateMainWindow(chainTop());
     snapshotAfterKey(0);
     platShowWindow(window);
     int status = window ? platRunMessageLoop() : 0;

@@ -21,9 +21,6 @@ struct ScriptedOptions {
     int scripted;              // any of the scripted run's options was given
 };
 extern ScriptedOptions scriptedOptions;
-// The main window's procedure for the run; a front end may put one in
-// front of mainWindowProc (the bookmarks).
-extern WindowProc scriptedWindowProc;
 // Drawn over every snapshot once the display is in it (rgb: width x
 // height, top row first); null: the display alone.
 extern void (*scriptedSnapshotOverlay)(std::vector<uint8_t>& rgb, int width, int height);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "app/startup.h"
+#include "frontends/window_chain.h"
 #include "platform/host_driver.h"
 #include "resources/dialogs.h"
 #include "scenario/text_scenario.h"
@@ -17,13 +18,9 @@
 #include "script/choices.h"
 #include "script/interpreter.h"
 
-WindowProc startAtNextProc = nullptr;
-
 namespace {
 
 const int maxDowns = 100000;        // a story read round without reaching the place
-const intptr_t keyDownFlags = 1;    // as start-up presses Down
-const intptr_t keyUpFlags = static_cast<intptr_t>(0xC0000001u);
 const int labelLength = 3;
 
 struct StartRequest {
@@ -138,7 +135,7 @@ const char* takeStartOptions(int& argc, char** argv) {
 int startRequested() { return request.given; }
 
 long startAtWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam) {
-    long result = startAtNextProc(window, message, wParam, lParam);
+    long result = nextProcedure(startAtWindowProc)(window, message, wParam, lParam);
     if (message == msgCreate && engineReady && (!request.label.empty() || request.page > 0)) readToStart(window);
     return result;
 }

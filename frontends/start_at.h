@@ -15,10 +15,9 @@ const char* takeStartOptions(int& argc, char** argv);
 // 1 when one of them was given.
 int startRequested();
 
-// The window procedure goes in front of startAtNextProc: once start-up
+// In the chain in front of what the program reads with: once start-up
 // has shown the first page it presses Down until the label's definition
 // has been read (or page N is the page being read), answering each choice
 // on the way with the next button of --choices (the first button when the
 // list has run out). It stops where reading goes no further.
-extern WindowProc startAtNextProc;
 long startAtWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);

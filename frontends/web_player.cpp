@@ -33,6 +33,7 @@
 #include "frontends/reading_pace.h"
 #include "frontends/state_report.h"
 #include "platform/cp932_text.h"
+#include "frontends/window_chain.h"
 #include "platform/host_store.h"
 #include "platform/text_engine.h"
 #include "platform/text_watch.h"
@@ -241,7 +242,7 @@ long webReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t lP
     else if (command == commandResume) resumePlace(window);
     else if (command == commandHistoryEntry) showHistoryEntry(window, static_cast<int>(lParam));
     else if (command == commandWheelBack) wheelBack(window);
-    else result = pageTextWindowProc(window, message, wParam, lParam);
+    else result = nextProcedure(webReaderProc)(window, message, wParam, lParam);
     if (command == menuCopyText && engineReady) webCopyText(copiedPageText().c_str());
     if (command == menuHistory && engineReady) openHistory();
     // The page reads the story's bookmarks while it is open, to keep the place as it goes.
@@ -263,11 +264,20 @@ long webReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t lP
     return result;
 }
 
+// The page's chain, first to last: each procedure passes a message on to
+// the next. A feature of the reader goes in as one row, in its place.
+const ChainLink webChain[] = {
+    {webReaderProc, nullptr},       // the page's commands, the clipboard, the live region
+    {pageTextWindowProc, nullptr},  // Copy Text, the history, the transcript
+    {paceWindowProc, nullptr},      // Skip and Auto, the pages read
+    {bookmarkWindowProc, nullptr},  // Save, Load, the automatic bookmark
+    {mainWindowProc, nullptr},      // the engine
+};
+
 void startReader() {
     bookmarkFolder.clear();
     bookmarkAskSlot = askBookmarkSlot;
     automaticBookmark = 1;
-    pageTextNextProc = bookmarkWindowProc;
     startPageText();
     pageTextWatch = textWatch;
     textWatch = {layerTextDrawn, pageTextWatch.timerKilled, pageTextWatch.dialogEnded};
@@ -275,8 +285,7 @@ void startReader() {
     webPaceHooks = {ctrlShown,    readerInputShown, toggleSkipShown,         toggleAutoShown, timerShown,
                     modeShown,    paceSettings,     toggleSkipToChoiceShown, skipSpeedChosen};
     startPace();
-    paceNextProc = pageTextNextProc;
-    pageTextNextProc = paceWindowProc;
+    useChain(webChain);
 }
 
 }  // namespace
@@ -309,5 +318,5 @@ int main(int argc, char** argv) {
     }
     platUseDriver(&webDriver);
     startReader();
-    return runPlayer(webReaderProc);
+    return runPlayer(chainTop());
 }

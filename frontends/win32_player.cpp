@@ -29,6 +29,7 @@
 #include "frontends/scripted_run.h"
 #include "frontends/text_share.h"
 #include "frontends/win32_reader.h"
+#include "frontends/window_chain.h"
 #include "platform/script_keys.h"
 #include "platform/win32/win32_driver.h"
 #include "platform/win32/win32_share.h"
@@ -39,9 +40,6 @@
 
 namespace {
 
-const int choiceButtonFirstId = 1001;
-const LPARAM keyDownFlags = 1;                              // repeat count 1, key previously up
-const LPARAM keyUpFlags = static_cast<LPARAM>(0xC0000001u);  // the key-up's flags
 
 // ---------------------------------------------------------------- STATE REPORT
 
@@ -126,6 +124,7 @@ void messageShown(const char* text, const char* caption) {
 
 // ---------------------------------------------------------------- READER
 
+int classicWindow;  // --classic-window: the window as the story sets it, no reader's view around the engine
 int readingScripted;  // the scripted run: a copy is read back from the clipboard for the report
 
 // Copy Text puts the page's text on the clipboard. A scripted run reports
@@ -151,7 +150,7 @@ long readerWindowProc(HostWindow window, int message, uintptr_t wParam, intptr_t
         compileOpenScenario();
         return 0;
     }
-    long result = pageTextWindowProc(window, message, wParam, lParam);
+    long result = nextProcedure(readerWindowProc)(window, message, wParam, lParam);
     if (command == menuCopyText && engineReady) copyToClipboard();  // as pageTextWindowProc copied it
     return result;
 }
@@ -175,9 +174,6 @@ void paceSkipSpeed(int pagesPerSecond) { skipSpeed = pagesPerSecond; }
 void startReadingPace(int scripted) {
     startPace();
     win32PaceHooks = PaceHooks{};
-    if (scripted && bookmarkFolder.empty()) return;
-    paceNextProc = pageTextNextProc;
-    pageTextNextProc = paceWindowProc;
     if (scripted) return;
     paceHost = {win32ArmPaceTimer, win32StopPaceTimer, win32PressDown, dialogsShown, nullptr};
     win32PaceHooks = {paceCtrl,       paceReaderInput, paceToggleSkip, paceToggleAuto,
@@ -189,11 +185,25 @@ void startReadingPace(int scripted) {
     win32UsePaceSettings(kept);
 }
 
+int readerViewShown() { return !readingScripted && !classicWindow; }
+int readPagesKept() { return !readingScripted || !bookmarkFolder.empty(); }
+
+// The window's chain, first to last: each procedure passes a message on to
+// the next. A feature of the reader goes in as one row, in its place.
+const ChainLink win32Chain[] = {
+    {win32ReaderProc, readerViewShown},  // the title, Down out of the newest backlog page, resuming
+    {readerWindowProc, nullptr},         // Compile Scenario, the clipboard
+    {pageTextWindowProc, nullptr},       // Copy Text, the history, the transcript
+    {paceWindowProc, readPagesKept},     // Skip and Auto, the pages read
+    {bookmarkWindowProc, nullptr},       // Save, Load, the automatic bookmark
+    {mainWindowProc, nullptr},           // the engine
+};
+
 void startReader(int scripted) {
     readingScripted = scripted;
-    pageTextNextProc = bookmarkWindowProc;
     startPageText();
     startReadingPace(scripted);
+    useChain(win32Chain);
 }
 
 // ---------------------------------------------------------------- KEYS
@@ -309,7 +319,6 @@ int runScripted() {
     bookmarkFolder = scriptedOptions.dataDir;
     automaticBookmark = !bookmarkFolder.empty();
     startReader(1);
-    scriptedWindowProc = readerWindowProc;
     win32LoopIdle = loopIdle;
     win32DialogIdle = dialogIdle;
     win32MessageShown = messageShown;
@@ -319,7 +328,6 @@ int runScripted() {
 }
 
 const char firstNoBookmarks[] = "There are no bookmarks for this story yet.";  // as the desktop says it
-int classicWindow;  // --classic-window: the window as the story sets it, no reader's view around the engine
 int fromStart;      // --from-start: not where the reader left off, this run
 int textSocket;     // --text-socket [PORT]: the page's text to WebSocket clients, this run
 int socketPort = defaultTextSocketPort;
@@ -351,13 +359,13 @@ int runReader() {
     startReader(0);
     startSharing();
     if (classicWindow) {
-        int status = runPlayer(readerWindowProc);
+        int status = runPlayer(chainTop());
         stopTextShare();
         return status;
     }
     bookmarkNoneText = firstNoBookmarks;
-    startWin32Reader({kept.resume, fromStart, classicForced}, readerWindowProc);
-    int status = runPlayer(win32ReaderProc);
+    startWin32Reader({kept.resume, fromStart, classicForced});
+    int status = runPlayer(chainTop());
     stopTextShare();
     openAskedStory();
     return status;

@@ -10,6 +10,7 @@
 #include "frontends/bookmark_commands.h"
 #include "frontends/history_view.h"
 #include "frontends/page_text.h"
+#include "frontends/window_chain.h"
 #include "platform/host_files.h"
 #include "platform/reader_view.h"
 #include "platform/win32/win32_driver.h"
@@ -24,7 +25,6 @@
 namespace {
 
 Win32ReaderOptions options;
-WindowProc nextProc;
 std::string titleShown;  // UTF-8, the title the window holds
 std::string askedPath;   // host text: the story to open once this one has ended
 int askedFromStart;
@@ -116,9 +116,8 @@ std::string quoted(const std::string& arg) {
 
 }  // namespace
 
-void startWin32Reader(const Win32ReaderOptions& o, WindowProc next) {
+void startWin32Reader(const Win32ReaderOptions& o) {
     options = o;
-    nextProc = next;
     titleShown.clear();
     askedPath.clear();
     win32ChoiceInPage = choiceInPage;
@@ -131,7 +130,7 @@ long win32ReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t 
     // forward leads out of the backlog as Space does.
     if (message == msgKeyDown && (wParam & 0xFFFF) == keyDown && engineReady && forwardLeavesBacklog(backlogNow()))
         wParam = (wParam & ~uintptr_t(0xFFFF)) | keySpace;
-    long result = nextProc(window, message, wParam, lParam);
+    long result = nextProcedure(win32ReaderProc)(window, message, wParam, lParam);
     // The page's text took the command (the history's report); the window shows it.
     if (message == msgCommand && (wParam & 0xFFFF) == menuHistory && engineReady) openHistory(window);
     if (message == msgCreate && engineReady) {

@@ -13,10 +13,9 @@ struct Win32ReaderOptions {
     int classic;    // --classic-window held for this run: it holds for a story opened from it
 };
 
-// The reader's view for the window about to be made: next is the
-// procedure behind it (the page's text, the pace, the bookmarks).
-void startWin32Reader(const Win32ReaderOptions& options, WindowProc next);
-// In front of next: Down out of the newest backlog page, the title, resuming.
+// The reader's view for the window about to be made.
+void startWin32Reader(const Win32ReaderOptions& options);
+// In front of the page's text, the pace and the bookmarks: Down out of the newest backlog page, the title, resuming.
 long win32ReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);
 // Once the window is gone: the story asked for, in a new tvaro.exe in place
 // of this one. 0 when none was asked for or it started, else 1 after a message.

@@ -64,6 +64,12 @@ enum HostKey {
     keyDown = 0x28,
     keyF23 = 0x86,
 };
+// A key message's lParam, as a keyboard's first press and its release give it.
+const intptr_t keyDownFlags = 1;                                  // repeat count 1, key previously up
+const intptr_t keyRepeatFlag = intptr_t(1) << 30;                 // with keyDownFlags: the key was already down
+const intptr_t keyUpFlags = static_cast<intptr_t>(0xC0000001u);  // repeat count 1, key previously down, being released
+
+const int maxPathBytes = 4096;  // a host path; longer ones are refused, never cut
 
 // Command ids of the dialog manager.
 enum HostCommand {

@@ -14,27 +14,9 @@
 #include "render/graphic_loader.h"
 #include "scenario/text_scenario.h"
 
-ColourSettings colourSettings;
-int backlogActive;  // set by the key commands
-int graphicMode;    // set by %mg
+CompositionState composition;
 
-namespace {
-
-const ColourSettings startColours = {
-    {128, 128, 128},                     // tintLow
-    {255, 255, 255},                     // tintHigh
-    {255, 255, 255},                     // pictureBackground
-    {0, 0, 0},                           // backlogBackground
-    {{0, 0, 0}, {255, 255, 255}},        // textColour: reading, backlog
-};
-
-struct ColourSettingsInit {
-    ColourSettingsInit() { colourSettings = startColours; }
-} colourSettingsInit;
-
-}  // namespace
-
-void resetColourSettings() { colourSettings = startColours; }
+void resetColourSettings() { colourSettings = startColourSettings; }
 
 int tintChannel(int v, int low, int high) {
     // C++ division truncates toward zero, which is what the tint wants for
@@ -322,8 +304,40 @@ void drawScene(HostWindow, int scene) {
     copyPictureToDisplay();
 }
 
-void resetComposition() {
-    resetColourSettings();
-    backlogActive = 0;
-    graphicMode = 0;
+void resetComposition() { composition = CompositionState{}; }
+
+// Every field is saved: one added to CompositionState goes into the two
+// functions below, or the assertion stops the build.
+static_assert(sizeof(CompositionState) ==
+                  stateFieldBytes<CompositionState>({sizeof(ColourSettings), sizeof(int), sizeof(int)}),
+              "every field of the composition is saved");
+
+namespace {
+
+// The colours in the order a bookmark holds them.
+const int keptColours = 6;
+RgbColour* coloursOf(ColourSettings& c, int i) {
+    RgbColour* all[keptColours] = {&c.tintLow,           &c.tintHigh,      &c.pictureBackground,
+                                   &c.backlogBackground, &c.textColour[0], &c.textColour[1]};
+    return all[i];
+}
+
+}  // namespace
+
+void saveComposition(std::vector<uint8_t>& out) {
+    for (int i = 0; i < keptColours; ++i) {
+        const RgbColour& c = *coloursOf(composition.colourSettings, i);
+        putInt(out, c.red), putInt(out, c.green), putInt(out, c.blue);
+    }
+    putInt(out, composition.backlogActive);
+    putInt(out, composition.graphicMode);
+}
+
+void readComposition(StateReader& r, CompositionState& s) {
+    for (int i = 0; i < keptColours; ++i) {
+        RgbColour& c = *coloursOf(s.colourSettings, i);
+        c.red = takeInt(r, 0, 255), c.green = takeInt(r, 0, 255), c.blue = takeInt(r, 0, 255);
+    }
+    s.backlogActive = takeFlag(r);
+    s.graphicMode = takeInt(r, -modeBound, modeBound);
 }

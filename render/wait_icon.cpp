@@ -6,15 +6,9 @@
 #include "render/composition.h"
 #include "render/surfaces.h"
 
-int waitIconKind;          // blankIcon at start
-int waitIconPhase;
-int waitIconX;
-int waitIconY;
-int waitIconTimerRunning;  // mirrors the platform timer, for reports
+WaitIconState waitIcon;  // blankIcon at start
 
 namespace {
-
-const int blinkPeriodMs = 500;
 
 // Rows of each kind and phase, '#' a set cell; column 7 is always clear.
 // constexpr, not merely const, so that every compiler may read it while it
@@ -98,9 +92,20 @@ void toggleWaitIcon(HostWindow window) {
     drawWaitIcon(window, waitIconKind, waitIconPhase);
 }
 
-void resetWaitIcon() {
-    waitIconKind = blankIcon;
-    waitIconPhase = 0;
-    waitIconX = waitIconY = 0;
-    waitIconTimerRunning = 0;
+void resetWaitIcon() { waitIcon = WaitIconState{}; }
+
+// Every field is saved: one added to WaitIconState goes into the two
+// functions below, or the assertion stops the build.
+static_assert(sizeof(WaitIconState) == stateFieldBytes<WaitIconState>({sizeof(int) * 5}),
+              "every field of the wait icon is saved");
+
+void saveWaitIcon(std::vector<uint8_t>& out) {
+    const WaitIconState& s = waitIcon;
+    for (int v : {s.waitIconKind, s.waitIconPhase, s.waitIconX, s.waitIconY, s.waitIconTimerRunning}) putInt(out, v);
+}
+
+void readWaitIcon(StateReader& r, WaitIconState& s) {
+    const int c = coordinateBound;
+    s.waitIconKind = takeInt(r, 0, waitIconKindCount - 1), s.waitIconPhase = takeInt(r, 0, waitIconPhaseCount - 1);
+    s.waitIconX = takeInt(r, -c, c), s.waitIconY = takeInt(r, -c, c), s.waitIconTimerRunning = takeFlag(r);
 }

@@ -1,9 +1,13 @@
 // wait_icon.h -- the blinking 8 x 8 mark behind the last line of text.
 #pragma once
 
+#include <vector>
+
 #include "platform/platform.h"
+#include "scenario/state_bytes.h"
 
 const int waitIconTimerId = 1000;  // the blink timer, the only timer the engine runs
+const int blinkPeriodMs = 500;     // the blink's period
 
 enum WaitIconKind { blankIcon = 0, arrowIcon = 1, pageIcon = 2, hollowArrowIcon = 3 };
 const int waitIconKindCount = 4;
@@ -27,15 +31,30 @@ constexpr int waitIconCell(int kind, int phase, int row, int column) {
            (phase & (waitIconPhaseCount - 1)) * waitIconPhaseCells + row * waitIconRowCells + column;
 }
 
-extern int waitIconKind;     // kind shown; blankIcon when none
-extern int waitIconPhase;    // blink phase 0 or 1
-extern int waitIconX;        // display column of the icon's top-left cell
-extern int waitIconY;        // display row of it
-extern int waitIconTimerRunning;  // 1 between startWaitIcon and stopWaitIcon
+// The wait icon's state: what it shows, where, and whether it blinks. A
+// bookmark keeps all of it.
+struct WaitIconState {
+    int waitIconKind;          // kind shown; blankIcon when none
+    int waitIconPhase;         // blink phase 0 or 1
+    int waitIconX;             // display column of the icon's top-left cell
+    int waitIconY;             // display row of it
+    int waitIconTimerRunning;  // 1 between startWaitIcon and stopWaitIcon; mirrors the platform timer
+};
+extern WaitIconState waitIcon;
+
+// The fields by the names the rest of the program reads them by.
+inline int& waitIconKind = waitIcon.waitIconKind;
+inline int& waitIconPhase = waitIcon.waitIconPhase;
+inline int& waitIconX = waitIcon.waitIconX;
+inline int& waitIconY = waitIcon.waitIconY;
+inline int& waitIconTimerRunning = waitIcon.waitIconTimerRunning;
 extern const unsigned char* const waitIconPatterns;  // waitIconPatternCells cells at waitIconCell; 1 set
 
 // No icon, no timer, as at program start.
 void resetWaitIcon();
+// A bookmark's part: appends the state; reads it back into staged.
+void saveWaitIcon(std::vector<uint8_t>& out);
+void readWaitIcon(StateReader& r, WaitIconState& staged);
 
 void setWaitIconPosition(int x, int y);
 void drawWaitIcon(HostWindow window, int kind, int phase);

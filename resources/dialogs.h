@@ -26,6 +26,7 @@ struct DialogTemplate {
 const int scenarioListDialogId = 102;
 const int choiceDialogFirstId = 103;  // 103, 104, 105: two, three, four choices
 const int scenarioListBoxId = 1000;
+const int choiceButtonFirstId = 1001;  // the choice dialogs' buttons: 1001 to 1004, top first
 const int bookmarkSaveDialogId = 106;  // the slots to save into
 const int bookmarkLoadDialogId = 107;  // the slots to load, the automatic one first
 const int bookmarkListBoxId = 1010;    // their OK and Cancel are commandOk and commandCancel

@@ -3,7 +3,6 @@
 
 #include "platform/platform.h"
 
-const int maxPathBytes = 4096;     // a host path; longer ones are refused, never cut
 const int maxFileNameBytes = 260;  // a name of at most 259 bytes and its terminator
 const int maxScenarioNames = 256;  // candidates: 255 names and the end marker
 

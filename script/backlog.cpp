@@ -11,16 +11,7 @@
 #include "script/interpreter.h"
 #include "script/text_output.h"
 
-int pageStart[maxPages];
-uint8_t pageFontHeight[maxPages];
-int pageCount;
-int currentPage;
-int resumePos;
-
-// Where the wait icon stood when the backlog was entered. A live page
-// without text before its stop shows the icon where the page before left
-// it, which its replay alone cannot find again.
-int liveIconX, liveIconY;
+BacklogState backlog;
 
 namespace {
 
@@ -178,9 +169,27 @@ void navigateBacklog(HostWindow window, int operation) {
     }
 }
 
-void resetBacklog() {
-    std::memset(pageStart, 0, sizeof pageStart);
-    std::memset(pageFontHeight, 0, sizeof pageFontHeight);
-    pageCount = currentPage = resumePos = 0;
-    liveIconX = liveIconY = 0;
+void resetBacklog() { backlog = BacklogState{}; }
+
+// Every field is saved: one added to BacklogState goes into the two
+// functions below, or the assertion stops the build.
+static_assert(sizeof(BacklogState) == stateFieldBytes<BacklogState>({sizeof(int) * 5, sizeof backlog.pageStart,
+                                                                    sizeof backlog.pageFontHeight}),
+              "every field of the backlog is saved");
+
+void saveBacklog(std::vector<uint8_t>& out) {
+    const BacklogState& s = backlog;
+    for (int v : {s.pageCount, s.currentPage, s.resumePos, s.liveIconX, s.liveIconY}) putInt(out, v);
+    for (int v : s.pageStart) putInt(out, v);
+    putBytes(out, s.pageFontHeight, sizeof s.pageFontHeight);
+}
+
+void readBacklog(StateReader& r, BacklogState& s) {
+    const int c = coordinateBound;
+    s.pageCount = takeInt(r, 0, maxPages - 1);
+    s.currentPage = takeInt(r, 0, maxPages - 1);
+    s.resumePos = takeInt(r, 0, scriptSize);
+    s.liveIconX = takeInt(r, -c, c), s.liveIconY = takeInt(r, -c, c);
+    for (int& v : s.pageStart) v = takeInt(r, 0, scriptSize);
+    takeBytes(r, s.pageFontHeight, sizeof s.pageFontHeight);
 }

@@ -7,8 +7,9 @@
 #include "script/interpreter.h"
 #include "script/text_output.h"
 
-int choiceVariant;
-const int choiceButtonIds[4] = {1001, 1002, 1003, 1004};
+ChoicesState choices;
+const int choiceButtonIds[4] = {choiceButtonFirstId, choiceButtonFirstId + 1, choiceButtonFirstId + 2,
+                                 choiceButtonFirstId + 3};
 
 namespace {
 
@@ -84,6 +85,14 @@ int choiceDialogProc(HostDialog dialog, int message, uintptr_t wParam, intptr_t)
 }
 
 void resetChoices() {
-    choiceVariant = 0;
+    choices = ChoicesState{};
     choiceFont = nullptr;
 }
+
+// Every field is saved: one added to ChoicesState goes into the two
+// functions below, or the assertion stops the build.
+static_assert(sizeof(ChoicesState) == stateFieldBytes<ChoicesState>({sizeof(int)}), "every field of the choices is saved");
+
+void saveChoices(std::vector<uint8_t>& out) { putInt(out, choices.choiceVariant); }
+
+void readChoices(StateReader& r, ChoicesState& s) { s.choiceVariant = takeInt(r, 0, 2); }

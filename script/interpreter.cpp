@@ -10,18 +10,10 @@
 #include "script/backlog.h"
 #include "script/choices.h"
 #include "script/label_index.h"
+#include "script/script_language.h"
 #include "script/text_output.h"
 
-int scriptPos;
-int replaying;
-int clearPending;
-int recordPending;
-TextArea textArea;
-char choiceText[choiceCount][choiceTextBytes];
-char choiceLabel[choiceCount][labelBytes];
-char labelSlot[labelSlotCount][labelBytes];
-int currentScene;
-int stepRunsOn;
+InterpreterState interpreter;
 
 namespace {
 
@@ -49,8 +41,6 @@ int wayMarkSet;           // 0 until the way has met its first point
 long long wayPower;       // points between two moves of the mark
 long long wayLength;      // points met since the mark last moved
 
-const int maxFontHeight = 255;  // fontHeight is one byte
-
 int hexDigitValue(char c) {
     int v = 0;
     if (c >= '0' && c <= '9') v = c - '0';
@@ -70,24 +60,36 @@ RgbColour hexColour(const char* p) { return {hexDigitValue(p[0]), hexDigitValue(
 
 void setBlank(char* label) { std::memset(label, ' ', labelBytes); }
 
+// The fixed places of the script language's commands are the table's.
+static_assert(scriptLabelBytes == labelBytes, "a label's bytes");
+static_assert(maxChoiceTextBytes == choiceTextBytes - 2, "a choice's text and its two NULs");
+static_assert(scriptLineBytes == lineBufferBytes - 2, "a line and its two NULs");
+static_assert(lastChoiceDigit - '0' + 1 == choiceCount, "the choices %s sets");
+static_assert(scriptCommands[commandTextArea].operandWidth == 3, "the text window's fields are three digits");
+
+// Operand k of the command on line.
+const char* operand(const char* line, ScriptCommandKind command, int k) { return line + operandPosition(command, k); }
+
 // %d: the text window.
 void setTextArea(const char* line) {
-    textArea.left = threeDigits(line + 2);
-    textArea.top = threeDigits(line + 6);
-    textArea.width = threeDigits(line + 10);
-    textArea.height = threeDigits(line + 14);
+    textArea.left = threeDigits(operand(line, commandTextArea, 0));
+    textArea.top = threeDigits(operand(line, commandTextArea, 1));
+    textArea.width = threeDigits(operand(line, commandTextArea, 2));
+    textArea.height = threeDigits(operand(line, commandTextArea, 3));
 }
 
 // %s: choice N's text and label. Lines without a digit 0-3 or a full
 // label after the comma set nothing.
 void setChoice(const char* line, int length) {
-    if (line[2] < '0' || line[2] > '3' || length < 5) return;
-    const char* comma = std::strchr(line + 4, ',');
-    if (!comma || line + length - comma < 4) return;
-    int n = line[2] - '0';
-    int textLength = static_cast<int>(comma - (line + 4));
-    if (textLength > choiceTextBytes - 2) textLength = choiceTextBytes - 2;  // cut at 254 bytes
-    std::memcpy(choiceText[n], line + 4, textLength);
+    const char digit = *operand(line, commandChoiceSet, 0);
+    if (digit < '0' || digit > lastChoiceDigit || length < scriptCommands[commandChoiceSet].minLength) return;
+    const char* text = operand(line, commandChoiceSet, 1);
+    const char* comma = std::strchr(text, ',');
+    if (!comma || line + length - comma < scriptLabelBytes + 1) return;
+    int n = digit - '0';
+    int textLength = static_cast<int>(comma - text);
+    if (textLength > maxChoiceTextBytes) textLength = maxChoiceTextBytes;
+    std::memcpy(choiceText[n], text, textLength);
     choiceText[n][textLength] = 0;
     choiceText[n][textLength + 1] = 0;
     std::memcpy(choiceLabel[n], comma + 1, labelBytes);
@@ -95,10 +97,31 @@ void setChoice(const char* line, int length) {
 
 // %v: label slot N; the choice of the same number loses its text.
 void setLabelSlot(const char* line) {
-    if (!isDigit(line[2])) return;
-    int n = line[2] - '0';
-    std::memcpy(labelSlot[n], line + 4, labelBytes);
+    const char digit = *operand(line, commandSlotSet, 0);
+    if (!isDigit(digit)) return;
+    int n = digit - '0';
+    std::memcpy(labelSlot[n], operand(line, commandSlotSet, 1), labelBytes);
     if (n < choiceCount) std::memset(choiceText[n], 0, 2);
+}
+
+// Two digits at p read as 10·d1 + d2 whatever the bytes are ("%f1:" is 20).
+int twoDigits(const char* p) { return 10 * digitValue(p[0]) + digitValue(p[1]); }
+
+// A line at least as long as command needs.
+bool holds(int length, ScriptCommandKind command) { return length >= scriptCommands[command].minLength; }
+
+// %jt or %jv: 1 when the line holds its jump and it was taken (a label
+// defined nowhere leaves reading where it is, and is taken all the same).
+int takeJump(ScriptCommandKind command, const char* line, int length) {
+    if (command == commandLabelJump) {
+        if (!holds(length, commandLabelJump)) return 0;
+        jumpToLabel(operand(line, commandLabelJump, 0));
+        return 1;
+    }
+    const char slot = *operand(line, commandSlotJump, 0);
+    if (!isDigit(slot)) return 0;
+    jumpToLabel(labelSlot[slot - '0']);
+    return 1;
 }
 
 // The %g scene command outside replay; 1 when the step stops for it.
@@ -178,7 +201,7 @@ void jumpToLabel(const char* label) {
     if (i < 0) return;
     // Behind the definition and its CR LF; a definition that ends the
     // script without them leaves the position at the end.
-    scriptPos = i + 7 < scriptSize ? i + 7 : scriptSize;
+    scriptPos = i + labelLineBytes < scriptSize ? i + labelLineBytes : scriptSize;
 }
 
 void resetInterpreter() {
@@ -188,18 +211,45 @@ void resetInterpreter() {
 }
 
 void clearInterpreterState() {
-    scriptPos = 0;
-    replaying = 0;
-    clearPending = 0;
-    recordPending = 0;
-    textArea = TextArea{};
-    std::memset(choiceText, 0, sizeof choiceText);
-    std::memset(choiceLabel, 0, sizeof choiceLabel);
-    std::memset(labelSlot, 0, sizeof labelSlot);
-    currentScene = 0;
-    stepRunsOn = 0;
+    interpreter = InterpreterState{};
     startWay();
     forgetLabelIndex();
+}
+
+// Every field is saved: one added to InterpreterState goes into the two
+// functions below, or the assertion stops the build.
+static_assert(sizeof(InterpreterState) ==
+                  stateFieldBytes<InterpreterState>({sizeof(int) * 5, sizeof(TextArea), sizeof(int),
+                                                     sizeof interpreter.choiceText, sizeof interpreter.choiceLabel,
+                                                     sizeof interpreter.labelSlot}),
+              "every field of the interpreter is saved");
+
+void saveInterpreter(std::vector<uint8_t>& out) {
+    const InterpreterState& s = interpreter;
+    for (int v : {s.scriptPos, s.replaying, s.clearPending, s.recordPending, s.stepRunsOn}) putInt(out, v);
+    const TextArea& a = s.textArea;
+    for (int v : {a.left, a.top, a.width, a.height, a.lineOffset}) putInt(out, v);
+    putBytes(out, s.choiceText, sizeof s.choiceText);
+    putBytes(out, s.choiceLabel, sizeof s.choiceLabel);
+    putBytes(out, s.labelSlot, sizeof s.labelSlot);
+    putInt(out, s.currentScene);
+}
+
+void readInterpreter(StateReader& r, InterpreterState& s) {
+    const int c = coordinateBound;
+    s.scriptPos = takeInt(r, 0, scriptSize);
+    s.replaying = takeFlag(r), s.clearPending = takeFlag(r), s.recordPending = takeFlag(r);
+    s.stepRunsOn = takeFlag(r);
+    TextArea& a = s.textArea;
+    a.left = takeInt(r, -c, c), a.top = takeInt(r, -c, c), a.width = takeInt(r, -c, c);
+    a.height = takeInt(r, -c, c), a.lineOffset = takeInt(r, 0, c);
+    takeBytes(r, s.choiceText, sizeof s.choiceText);
+    takeBytes(r, s.choiceLabel, sizeof s.choiceLabel);
+    takeBytes(r, s.labelSlot, sizeof s.labelSlot);
+    // The dialog reads a choice's text up to its two NULs: both must be there.
+    for (const auto& text : s.choiceText)
+        if (text[choiceTextBytes - 2] != 0 || text[choiceTextBytes - 1] != 0) r.failed = 1;
+    s.currentScene = takeInt(r, -sceneBound, sceneBound);
 }
 
 void startWay() {
@@ -248,85 +298,88 @@ StepResult stepScript(HostWindow window) {
         // Positions past the end read as NUL, which no operand test accepts,
         // so lines too short for their command are passed over.
         int length = static_cast<int>(std::strlen(line));
-        char letter = line[1];
-        char form = line[2];
-        switch (letter) {
-        case 'd':
-            if (length >= 17 && !replaying) setTextArea(line);
+        const int command = findScriptCommand(line[1], line[2]);
+        switch (command) {
+        case commandTextArea:
+            if (holds(length, commandTextArea) && !replaying) setTextArea(line);
             break;
-        case 'f':
-            if (form == 'c') {
-                if (length >= 12 && !replaying) {
-                    colourSettings.textColour[0] = hexColour(line + 4);
-                    colourSettings.textColour[1] = hexColour(line + 9);
-                }
-            } else if (length >= 4) {
-                // 10·d1 + d2 whatever the two bytes are ("%f1:" is 20); only a
-                // height the 8-bit fontHeight cannot hold is passed over.
-                int height = 10 * digitValue(line[2]) + digitValue(line[3]);
+        case commandFontColours:
+            if (holds(length, commandFontColours) && !replaying) {
+                colourSettings.textColour[0] = hexColour(operand(line, commandFontColours, 0));
+                colourSettings.textColour[1] = hexColour(operand(line, commandFontColours, 1));
+            }
+            break;
+        case commandFontHeight:
+            if (holds(length, commandFontHeight)) {
+                // Any two bytes make a height; only one the 8-bit fontHeight
+                // cannot hold is passed over.
+                int height = twoDigits(operand(line, commandFontHeight, 0));
                 if (height >= 0 && height <= maxFontHeight) setFontHeight(height);
             }
             break;
-        case 'b':
-            if (form == 'c' && length >= 12 && !replaying) {
-                colourSettings.pictureBackground = hexColour(line + 4);
-                colourSettings.backlogBackground = hexColour(line + 9);
+        case commandBackgrounds:
+            if (holds(length, commandBackgrounds) && !replaying) {
+                colourSettings.pictureBackground = hexColour(operand(line, commandBackgrounds, 0));
+                colourSettings.backlogBackground = hexColour(operand(line, commandBackgrounds, 1));
             }
             break;
-        case 'g':
-            if (form == 'c') {
-                if (length >= 12 && !replaying) {
-                    colourSettings.tintLow = hexColour(line + 4);
-                    colourSettings.tintHigh = hexColour(line + 9);
-                }
-            } else if (length >= 4 && !replaying) {
-                if (showScene(window, 10 * digitValue(line[2]) + digitValue(line[3]))) {
+        case commandTint:
+            if (holds(length, commandTint) && !replaying) {
+                colourSettings.tintLow = hexColour(operand(line, commandTint, 0));
+                colourSettings.tintHigh = hexColour(operand(line, commandTint, 1));
+            }
+            break;
+        case commandScene:
+            if (holds(length, commandScene) && !replaying) {
+                if (showScene(window, twoDigits(operand(line, commandScene, 0)))) {
                     // The Down command steps on through it: one way still.
                     stepRunsOn = graphicMode != 0;
                     return sceneChange;
                 }
             }
             break;
-        case 'm':
-            if (form == 'g' && length >= 4 && !replaying) graphicMode = digitValue(line[3]);
+        case commandGraphicMode:
+            if (holds(length, commandGraphicMode) && !replaying)
+                graphicMode = digitValue(*operand(line, commandGraphicMode, 0));
             break;
-        case 's':
+        case commandChoiceSet:
             if (!replaying) setChoice(line, length);
             break;
-        case 'v':
-            if (length >= 7 && !replaying) setLabelSlot(line);
+        case commandSlotSet:
+            if (holds(length, commandSlotSet) && !replaying) setLabelSlot(line);
             break;
-        case 'j':
-            if (form == 's') {
-                if (line[3] < '1' || line[3] > '3') break;
-                if (replaying) {
-                    clearPending = 1;
-                    return pageEnd;
-                }
-                platInvalidate(window, nullptr);
-                // The reader's choice starts a new way; a dialog that ended
-                // without one leaves reading on the way it was.
-                if (showChoices(window, line[3] - '1')) startWay();
-                drawTextBlock(window, nullptr);
-                recordPage();
-            } else if (form == 't' || form == 'v') {
-                if (form == 't' && length >= 6) jumpToLabel(line + 3);
-                else if (form == 'v' && isDigit(line[3])) jumpToLabel(labelSlot[line[3] - '0']);
-                else break;
-                if (wayGoesRound()) {
-                    // A circle: it ends as a page end that leaves reading in
-                    // it, so each further Down comes round once more.
-                    startWaitIcon(window, replaying ? hollowArrowIcon : pageIcon);
-                    return pageEnd;
-                }
-            } else {
-                drawTextBlock(window, line);
+        case commandChoiceOpen: {
+            const char last = *operand(line, commandChoiceOpen, 0);
+            if (last < firstChoiceOpenDigit || last > lastChoiceDigit) break;
+            if (replaying) {
+                clearPending = 1;
+                return pageEnd;
+            }
+            platInvalidate(window, nullptr);
+            // The reader's choice starts a new way; a dialog that ended
+            // without one leaves reading on the way it was.
+            if (showChoices(window, last - firstChoiceOpenDigit)) startWay();
+            drawTextBlock(window, nullptr);
+            recordPage();
+            break;
+        }
+        case commandLabelJump:
+        case commandSlotJump:
+            if (!takeJump(static_cast<ScriptCommandKind>(command), line, length)) break;
+            if (wayGoesRound()) {
+                // A circle: it ends as a page end that leaves reading in
+                // it, so each further Down comes round once more.
+                startWaitIcon(window, replaying ? hollowArrowIcon : pageIcon);
+                return pageEnd;
             }
             break;
-        case 'w':
+        case commandJumpText:
+            drawTextBlock(window, line);
+            break;
+        case commandKeyWait:
             if (!replaying) startWaitIcon(window, arrowIcon);
             return keyWait;
-        case 'n':
+        case commandPageEnd:
             clearPending = 1;
             if (replaying) {
                 startWaitIcon(window, hollowArrowIcon);
@@ -335,7 +388,7 @@ StepResult stepScript(HostWindow window) {
                 recordPending = 1;
             }
             return pageEnd;
-        case 'z':
+        case commandRestart:
             // The reset of resetInterpreter on the same script, whose label
             // index stays.
             startScriptOver();

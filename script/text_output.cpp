@@ -9,17 +9,10 @@
 #include "render/wait_icon.h"
 #include "script/interpreter.h"
 
-uint8_t fontHeight = 12;
-LogFont logFont;
-HostFont textFont;
-
-// "ＭＳ Ｐゴシック" as code page 932 bytes.
-const char textBlockFace[] = "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E";
-static_assert(sizeof textBlockFace == 16, "fifteen bytes of face name and the terminator");
+TextOutputState textOutput;
 
 namespace {
 
-const int lineOffsetCeiling = 1 << 24;
 const int shiftJisCharset = 128;
 const int proofQuality = 2;
 const int fixedPitchModern = 0x31;
@@ -99,8 +92,21 @@ void setFontHeight(int height) {
     fontHeight = static_cast<uint8_t>(height);
 }
 
-void resetTextOutput() {
-    fontHeight = 12;
-    logFont = LogFont{};
-    textFont = nullptr;
+void resetTextOutput() { textOutput = TextOutputState{}; }
+
+// Every field is saved or derived: one added to TextOutputState goes into
+// the functions below or into the derived list, or the assertion stops the build.
+static_assert(sizeof(TextOutputState) ==
+                  stateFieldBytes<TextOutputState>({sizeof(HostFont) /* derived */, sizeof(LogFont), 1}),
+              "every field of the text output is saved or derived");
+
+void saveTextOutput(std::vector<uint8_t>& out) {
+    putInt(out, textOutput.fontHeight);
+    putBytes(out, &textOutput.logFont, sizeof textOutput.logFont);
+}
+
+void readTextOutput(StateReader& r, TextOutputState& s) {
+    s.fontHeight = static_cast<uint8_t>(takeInt(r, 0, 255));
+    takeBytes(r, &s.logFont, sizeof s.logFont);
+    if (!std::memchr(s.logFont.faceName, 0, sizeof s.logFont.faceName)) r.failed = 1;
 }

@@ -21,13 +21,7 @@ void resetModuleState() {
     resetTextScenario();
     resetPackage();
     resetSurfaces();
-    resetComposition();
-    resetWaitIcon();
-    clearInterpreterState();
-    resetTextOutput();
-    resetBacklog();
-    resetChoices();
-    resetMainWindow();
+    resetReadingState();
     resetStartup();
 
     headlessReset();

@@ -143,7 +143,7 @@ TEST_F(ChoicesTest, OnlyItsOwnButtonsEndTheDialog) {
         {msgCommand, commandOk},                          // Enter with no button focused
         {msgClose, 0},
         {msgCommand, 1003},                               // not a button of two choices
-        {msgCommand, 1001 | (static_cast<uintptr_t>(5) << 16)},  // a notification other than a press
+        {msgCommand, choiceButtonFirstId | (static_cast<uintptr_t>(5) << 16)},  // a notification other than a press
         {msgKeyDown, keyEscape},
     };
     int pos = scriptPos;

@@ -58,6 +58,7 @@ protected:
         bookmarkFolder = makeTempDirectory("tvaro-desktop-pace");
         startDesktopPageText();
         startDesktopPace(loadPaceSettings());
+        useDesktopChain();
         // The window's own Down and dialog count; the wait is the test's.
         paceHost.armTimer = fakeArm;
         paceHost.stopTimer = fakeStop;

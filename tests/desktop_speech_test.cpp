@@ -94,6 +94,7 @@ protected:
         armedMs = -1;
         startDesktopReadAloud(loadSpeechSettings().readAloud);
         ASSERT_TRUE(chooseScenarioPath(storyPath.c_str()));
+        useDesktopChain();
         window = platCreateMainWindow(desktopPageTextProc);
         platShowWindow(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(desktopFrame()));

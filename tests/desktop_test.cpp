@@ -9,6 +9,7 @@
 #include "frontends/compile_scenario.h"
 #include "frontends/desktop_player.h"
 #include "frontends/page_text.h"
+#include "frontends/window_chain.h"
 #include "platform/host_files.h"
 #include "platform/host_store.h"
 
@@ -506,9 +507,9 @@ int layoutProc(HostDialog dialog, int message, uintptr_t wParam, intptr_t) {
     if (message == msgInitDialog) {
         int top = 0;
         for (int i = 0; i < 2; ++i) {
-            platSetItemFont(dialog, 1001 + i, layout.font);
-            platSetItemText(dialog, 1001 + i, layout.text[i].c_str());
-            platMoveItem(dialog, 1001 + i, 0, top, layout.width, layout.height[i]);
+            platSetItemFont(dialog, choiceButtonFirstId + i, layout.font);
+            platSetItemText(dialog, choiceButtonFirstId + i, layout.text[i].c_str());
+            platMoveItem(dialog, choiceButtonFirstId + i, 0, top, layout.width, layout.height[i]);
             top += layout.height[i];
         }
         platMoveDialog(dialog, layout.x, layout.y, layout.width - 1, top);
@@ -517,7 +518,7 @@ int layoutProc(HostDialog dialog, int message, uintptr_t wParam, intptr_t) {
     if (message != msgCommand) return 0;
     int id = static_cast<int>(wParam & 0xFFFF);
     layout.commands.push_back(id);
-    if (id < 1001 || id > 1004) return 0;  // Esc, Enter and the close box leave it open
+    if (id < choiceButtonFirstId || id > choiceButtonFirstId + 3) return 0;  // Esc, Enter and the close box leave it open
     platEndDialog(dialog, id);
     return 1;
 }
@@ -1110,6 +1111,7 @@ protected:
         ViewSettings kept = {1, 0, 0, 0, 0, 1, 0};
         desktopUseReaderView(1, 0, kept);
         startDesktopPageText();
+        useDesktopChain();
         QGuiApplication::clipboard()->setText(QStringLiteral("stale"));
         start(storyPath, desktopPageTextProc);
         show();
@@ -1165,8 +1167,9 @@ TEST_F(PageTextDesktopTest, ResumingWhereTheReaderLeftTakesThePagesTextWithIt) {
     std::free(scriptData);
     scriptData = nullptr;
     startDesktopPageText();
-    startDesktopReader({0, 1, 0}, desktopPageTextProc);
-    start(storyPath, desktopReaderProc);
+    startDesktopReader({0, 1, 0});
+    useDesktopChain();
+    start(storyPath, chainTop());
     show();
     platSendMessage(window, msgCommand, menuCopyText, 0);
     EXPECT_EQ(copiedPageText(), before);

@@ -119,6 +119,7 @@ protected:
     void open() {
         startDesktopPageText();
         ASSERT_TRUE(chooseScenarioPath(story.c_str()));
+        useDesktopChain();
         window = platCreateMainWindow(desktopPageTextProc);
         platShowWindow(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(desktopFrame()));

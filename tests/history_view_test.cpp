@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "engine_fixture.h"
 #include "frontends/page_text.h"
+#include "frontends/window_chain.h"
 #include "render/composition.h"
 #include "script/backlog.h"
 
@@ -19,11 +20,14 @@ std::string numberedPages(int count) {
     return script;
 }
 
+// The page's text followed in front of the engine, as a reader's view has it.
+const ChainLink pageTextAlone[] = {{pageTextWindowProc, nullptr}, {mainWindowProc, nullptr}};
+
 class HistoryViewTest : public EngineTest {
 protected:
     // Reads pages 1 to count with the page's text followed, as a reader's view does.
     HostWindow read(int count) {
-        pageTextNextProc = mainWindowProc;
+        useChain(pageTextAlone);
         startPageText();
         HostWindow window = startEngine(makeScenario(numberedPages(count)), pageTextWindowProc);
         press(std::string(static_cast<size_t>(count - 1), 'D').c_str());

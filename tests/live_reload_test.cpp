@@ -115,7 +115,7 @@ protected:
         platUseDriver(&desktopDriver);
         startLiveReload(config);
         startDesktopPageText();
-        liveReloadNextProc = desktopPageTextProc;
+        useDesktopChain();
         window = platCreateMainWindow(liveReloadWindowProc);
         platShowWindow(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(desktopFrame()));

@@ -11,6 +11,7 @@
 #include "frontends/page_text.h"
 #include "frontends/read_pages.h"
 #include "frontends/reading_pace.h"
+#include "frontends/window_chain.h"
 #include "platform/host_store.h"
 #include "platform/text_watch.h"
 #include "scenario/text_scenario.h"
@@ -42,7 +43,7 @@ void fakeStop() { armedMs = -1; }
 void fakeDown() {
     ++downs;
     platSendMessage(window, msgKeyDown, keyDown, 1);
-    platSendMessage(window, msgKeyUp, keyDown, static_cast<intptr_t>(0xC0000001u));
+    platSendMessage(window, msgKeyUp, keyDown, keyUpFlags);
 }
 int fakeDialogs() { return dialogsEnded; }
 void countDialog(int templateId) {
@@ -50,13 +51,16 @@ void countDialog(int templateId) {
     if (pageTextDialogEnded) pageTextDialogEnded(templateId);
 }
 
+// The pace alone in front of the engine: what it sees of reading, nothing in between.
+const ChainLink paceAlone[] = {{paceWindowProc, nullptr}, {mainWindowProc, nullptr}};
+
 class PaceTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         bookmarkFolder = makeTempDirectory("tvaro-pace");
         paceHost = {fakeArm, fakeStop, fakeDown, fakeDialogs, nullptr};
-        paceNextProc = mainWindowProc;
+        useChain(paceAlone);
         skipUnread = 0;
         autoSpeed = autoNormal;
         skipSpeed = fastestSkipSpeed;

@@ -61,6 +61,7 @@ protected:
         paceHost.stopTimer = noStop;
         startDesktopTextShare(socketForced, port);
         ASSERT_TRUE(chooseScenarioPath(storyPath.c_str()));
+        useDesktopChain();
         window = platCreateMainWindow(desktopPageTextProc);
         platShowWindow(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(desktopFrame()));

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "script/script_language.h"
 #include "tools/check_script.h"
 
 namespace {
@@ -16,10 +17,7 @@ int editorLineOf(const Script& s, int lineIndex) {
     return line;
 }
 
-const int lineOffsetCeiling = 1 << 24;
 const int statesPerLine = 4;          // ways through one line that are followed apart
-// The face every text block is drawn in: "ＭＳ Ｐゴシック" in code page 932.
-const char textBlockFace[] = "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E";
 
 struct WayState {
     int lineOffset;

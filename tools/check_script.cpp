@@ -15,11 +15,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 namespace {
 
-const size_t maxChoiceBytes = 254;    // a choice text is cut there
+const size_t maxChoiceBytes = maxChoiceTextBytes;  // a choice text is cut there
+
+// The shortest line that holds command c's operands, and where operand k stands.
+size_t lineFor(ScriptCommandKind c) { return static_cast<size_t>(scriptCommands[c].minLength); }
+size_t at(ScriptCommandKind c, int k) { return static_cast<size_t>(operandPosition(c, k)); }
+std::string positions(ScriptCommandKind c, int k) {
+    size_t from = at(c, k);
+    return std::to_string(from) + "-" + std::to_string(from + scriptCommands[c].operandWidth - 1);
+}
 
 // ---------------------------------------------------------------- LINES
 
@@ -247,105 +256,117 @@ void checkDigits(Script& s, int index, const std::string& text, size_t at, int d
 }
 
 // %fc, %bc, %gc: six hex digits at 4-6 and 9-11.
-void checkColours(Script& s, int index, const std::string& text) {
-    if (text.size() < 12) {
-        passedOver(s, index, commandName(text) + " needs hex digits at positions 4-6 and 9-11 (12 bytes); the line "
-                             "has " + std::to_string(text.size()));
+void checkColours(Script& s, int index, const std::string& text, ScriptCommandKind c) {
+    if (text.size() < lineFor(c)) {
+        passedOver(s, index, commandName(text) + " needs hex digits at positions " + positions(c, 0) + " and " +
+                             positions(c, 1) + " (" + std::to_string(lineFor(c)) + " bytes); the line has " +
+                             std::to_string(text.size()));
         return;
     }
-    for (size_t at : {4, 5, 6, 9, 10, 11})
-        if (!isHex(text[at])) {
-            reportAt(s, index, at, true,
-                     quoted(text.substr(at, 1)) + " at position " + std::to_string(at) +
-                         " is not a hex digit: the player reads it as 0");
-            return;
-        }
+    for (int k = 0; k < scriptCommands[c].operands; ++k)
+        for (size_t digit = at(c, k); digit < at(c, k) + scriptCommands[c].operandWidth; ++digit)
+            if (!isHex(text[digit])) {
+                reportAt(s, index, digit, true,
+                         quoted(text.substr(digit, 1)) + " at position " + std::to_string(digit) +
+                             " is not a hex digit: the player reads it as 0");
+                return;
+            }
 }
 
 void checkLabelDefinition(Script& s, int index, const std::string& text) {
-    if (text.size() < 5) {
+    if (text.size() < lineFor(commandLabel)) {
         reportAt(s, index, 0, false, "a label is three bytes after %t: this line defines none");
         return;
     }
-    uint32_t label = labelAt(text, 2);
+    uint32_t label = labelAt(text, at(commandLabel, 0));
     size_t mark = lineStart(s, index);
     auto found = s.firstMark.find(label);
     auto defined = s.definitions.find(label);
     if (defined != s.definitions.end()) {
-        reportAt(s, index, 2, true,
+        reportAt(s, index, at(commandLabel, 0), true,
                  "label " + labelText(label) + " is defined again: every jump reaches the first definition, at line " +
                      std::to_string(editorLine(s, lineStart(s, defined->second))));
         return;
     }
     s.definitions.emplace(label, index);
-    if (text.size() > 5 && found != s.firstMark.end() && found->second == mark) {
-        size_t landing = mark + 7;
+    if (text.size() > lineFor(commandLabel) && found != s.firstMark.end() && found->second == mark) {
+        size_t landing = mark + labelLineBytes;
         size_t end = lineEnd(s, index);
         std::string rest = landing < end ? std::string(s.bytes + landing, s.bytes + end) : std::string();
-        reportAt(s, index, 5, true,
+        reportAt(s, index, lineFor(commandLabel), true,
                  "more follows the label on its line: a jump to " + labelText(label) +
                      " goes on two bytes behind the label, and the player reads " + quoted(rest) + " as a line");
     }
 }
 
 void checkChoiceSet(Script& s, int index, const std::string& text, LineFacts& f) {
-    if (text.size() < 3 || text[2] < '0' || text[2] > '3') {
+    const size_t number = at(commandChoiceSet, 0), from = at(commandChoiceSet, 1);
+    if (text.size() <= number || text[number] < '0' || text[number] > lastChoiceDigit) {
         passedOver(s, index, "%s needs a choice number 0-3 at position 2");
         return;
     }
-    size_t comma = text.size() > 4 ? text.find(',', 4) : std::string::npos;
-    if (text.size() < 5 || comma == std::string::npos) {
+    size_t comma = text.size() > from ? text.find(',', from) : std::string::npos;
+    if (text.size() < lineFor(commandChoiceSet) || comma == std::string::npos) {
         passedOver(s, index, "%s needs a comma after the choice text (%sN TEXT,LBL)");
         return;
     }
-    if (text.size() - comma < 4) {
+    const size_t labelEnd = scriptLabelBytes + 1;  // the comma and the label
+    if (text.size() - comma < labelEnd) {
         passedOver(s, index, "%s needs the three bytes of a label after its comma");
         return;
     }
-    if (comma - 4 > maxChoiceBytes)
-        reportAt(s, index, 4 + maxChoiceBytes, false,
-                 "the choice text is " + std::to_string(comma - 4) + " bytes: the player keeps " +
+    if (comma - from > maxChoiceBytes)
+        reportAt(s, index, from + maxChoiceBytes, false,
+                 "the choice text is " + std::to_string(comma - from) + " bytes: the player keeps " +
                      std::to_string(maxChoiceBytes) + " and drops the rest");
     f.kind = choiceSet;
-    f.value = text[2] - '0';
+    f.value = text[number] - '0';
     f.label = labelAt(text, comma + 1);
-    f.hasText = comma > 4;
-    if (text.size() - comma > 4)
-        reportAt(s, index, comma + 4, false,
+    f.hasText = comma > from;
+    if (text.size() - comma > labelEnd)
+        reportAt(s, index, comma + labelEnd, false,
                  "only the three bytes " + labelText(f.label) + " after the comma are the label; " +
-                     quoted(text.substr(comma + 4)) + " is not read");
+                     quoted(text.substr(comma + labelEnd)) + " is not read");
     f.target = resolveJump(s, index, comma + 1, f.label, "pressing this choice, reading runs on after the %js");
 }
 
 void checkJump(Script& s, int index, const std::string& text, LineFacts& f) {
     char form = text.size() > 2 ? text[2] : 0;
-    if (form == 's') {
-        if (text.size() < 4 || text[3] < '1' || text[3] > '3') {
+    switch (findScriptCommand('j', form)) {
+    case commandChoiceOpen: {
+        const size_t last = at(commandChoiceOpen, 0);
+        if (text.size() < lineFor(commandChoiceOpen) || text[last] < firstChoiceOpenDigit || text[last] > lastChoiceDigit) {
             passedOver(s, index, "%js needs 1, 2 or 3 at position 3 (the last of choices 0-3 shown)");
             return;
         }
         f.kind = choiceOpen;
-        f.value = text[3] - '0';
-    } else if (form == 't') {
-        if (text.size() < 6) {
-            passedOver(s, index, "%jt needs a label of three bytes at positions 3-5");
+        f.value = text[last] - '0';
+        break;
+    }
+    case commandLabelJump:
+        if (text.size() < lineFor(commandLabelJump)) {
+            passedOver(s, index, "%jt needs a label of three bytes at positions " + positions(commandLabelJump, 0));
             return;
         }
         f.kind = labelJump;
-        f.label = labelAt(text, 3);
-        f.target = resolveJump(s, index, 3, f.label, "the player does not jump and reading runs on");
-    } else if (form == 'v') {
-        if (text.size() < 4 || !isDigit(text[3])) {
+        f.label = labelAt(text, at(commandLabelJump, 0));
+        f.target = resolveJump(s, index, at(commandLabelJump, 0), f.label, "the player does not jump and reading runs on");
+        break;
+    case commandSlotJump: {
+        const size_t slot = at(commandSlotJump, 0);
+        if (text.size() < lineFor(commandSlotJump) || !isDigit(text[slot])) {
             passedOver(s, index, "%jv needs a slot digit 0-9 at position 3");
             return;
         }
         f.kind = slotJump;
-        f.value = text[3] - '0';
+        f.value = text[slot] - '0';
         if (s.slotLabels[f.value].empty())
-            reportAt(s, index, 3, true,
+            reportAt(s, index, slot, true,
                      "no %v" + std::to_string(f.value) + " sets slot " + std::to_string(f.value) +
                          ": its label is blank and the jump does nothing");
-    } else {
+        break;
+    }
+    default:
         reportAt(s, index, 0, true, commandName(text) + " is no command: the player draws the line as text");
         f.kind = plainText;
     }
@@ -366,17 +387,21 @@ void checkCommand(Script& s, int index, const std::string& text, LineFacts& f) {
         checkLabelDefinition(s, index, t);
         break;
     case 'd':
-        if (n < 17) {
-            passedOver(s, index, "%d needs four three-digit fields at positions 2-4, 6-8, 10-12 and 14-16 (17 bytes); "
-                                 "the line has " + std::to_string(n));
+        if (n < lineFor(commandTextArea)) {
+            passedOver(s, index, "%d needs four three-digit fields at positions " + positions(commandTextArea, 0) +
+                                     ", " + positions(commandTextArea, 1) + ", " + positions(commandTextArea, 2) +
+                                     " and " + positions(commandTextArea, 3) + " (" +
+                                     std::to_string(lineFor(commandTextArea)) + " bytes); the line has " +
+                                     std::to_string(n));
             break;
         }
         {
             static const char* const names[] = {"the left", "the top", "the width", "the height"};
-            for (int k = 0; k < 4; ++k) {
-                checkDigits(s, index, t, 2 + 4 * k, 3, names[k], "three digits");
-                size_t at = 2 + 4 * k;
-                f.area[k] = static_cast<int16_t>(100 * (t[at] - '0') + 10 * (t[at + 1] - '0') + (t[at + 2] - '0'));
+            static_assert(std::size(names) == 4, "the text window's four fields");
+            for (int k = 0; k < scriptCommands[commandTextArea].operands; ++k) {
+                size_t field = at(commandTextArea, k);
+                checkDigits(s, index, t, field, scriptCommands[commandTextArea].operandWidth, names[k], "three digits");
+                f.area[k] = static_cast<int16_t>(100 * (t[field] - '0') + 10 * (t[field + 1] - '0') + (t[field + 2] - '0'));
             }
             f.kind = textArea;
             const ScriptSetting& set = *s.setting;
@@ -389,57 +414,63 @@ void checkCommand(Script& s, int index, const std::string& text, LineFacts& f) {
         }
         break;
     case 'f':
-        if (form == 'c') {
-            checkColours(s, index, t);
-        } else if (n < 4) {
-            passedOver(s, index, "%f needs a two-digit height at positions 2-3");
+        if (findScriptCommand(letter, form) == commandFontColours) {
+            checkColours(s, index, t, commandFontColours);
+        } else if (n < lineFor(commandFontHeight)) {
+            passedOver(s, index, "%f needs a two-digit height at positions " + positions(commandFontHeight, 0));
         } else {
-            int height = 10 * (t[2] - '0') + (t[3] - '0');
-            if (height < 0 || height > 255) {
-                passedOver(s, index, "%f " + quoted(t.substr(2, 2)) + " is not two digits and reads as height " +
+            const size_t digits = at(commandFontHeight, 0);
+            int height = 10 * (t[digits] - '0') + (t[digits + 1] - '0');
+            if (height < 0 || height > maxFontHeight) {
+                passedOver(s, index, "%f " + quoted(t.substr(digits, 2)) + " is not two digits and reads as height " +
                                          std::to_string(height) + ", which the player does not take");
                 break;
             }
-            checkDigits(s, index, t, 2, 2, "the height", "two digits");
+            checkDigits(s, index, t, digits, 2, "the height", "two digits");
             f.kind = fontSize;
             f.value = height;
         }
         break;
     case 'b':
-        if (form == 'c') checkColours(s, index, t);
+        if (findScriptCommand(letter, form) == commandBackgrounds) checkColours(s, index, t, commandBackgrounds);
         else reportAt(s, index, 0, true, "unknown command " + commandName(t) + ": the player passes the line over");
         break;
     case 'g':
-        if (form == 'c') {
-            checkColours(s, index, t);
-        } else if (n < 4) {
-            passedOver(s, index, "%g needs a two-digit scene number at positions 2-3");
+        if (findScriptCommand(letter, form) == commandTint) {
+            checkColours(s, index, t, commandTint);
+        } else if (n < lineFor(commandScene)) {
+            passedOver(s, index, "%g needs a two-digit scene number at positions " + positions(commandScene, 0));
         } else {
-            checkDigits(s, index, t, 2, 2, "the scene number", "two digits");
-            int scene = 10 * (t[2] - '0') + (t[3] - '0');
+            const size_t digits = at(commandScene, 0);
+            checkDigits(s, index, t, digits, 2, "the scene number", "two digits");
+            int scene = 10 * (t[digits] - '0') + (t[digits + 1] - '0');
             if (scene != 0) f.kind = keyStop;
             const ScriptSetting& set = *s.setting;
             if (scene >= 1 && scene < sceneCount && set.scenesKnown && !set.sceneDefined[scene])
-                reportAt(s, index, 2, false,
+                reportAt(s, index, digits, false,
                          "scene " + std::to_string(scene) +
                              " is not in the graphic list: the player shows the background alone");
         }
         break;
     case 'm':
-        if (form != 'g') reportAt(s, index, 0, true, "unknown command " + commandName(t) + ": the player passes the line over");
-        else if (n < 4) passedOver(s, index, "%mg needs the mode's digit at position 3");
-        else checkDigits(s, index, t, 3, 1, "the graphic mode", "a digit");
+        if (findScriptCommand(letter, form) != commandGraphicMode)
+            reportAt(s, index, 0, true, "unknown command " + commandName(t) + ": the player passes the line over");
+        else if (n < lineFor(commandGraphicMode)) passedOver(s, index, "%mg needs the mode's digit at position 3");
+        else checkDigits(s, index, t, at(commandGraphicMode, 0), 1, "the graphic mode", "a digit");
         break;
     case 's': checkChoiceSet(s, index, t, f); break;
     case 'v':
-        if (n < 7 || !isDigit(t[2])) {
-            passedOver(s, index, "%v needs a slot digit at position 2 and a label at positions 4-6 (7 bytes)");
+        if (n < lineFor(commandSlotSet) || !isDigit(t[at(commandSlotSet, 0)])) {
+            passedOver(s, index, "%v needs a slot digit at position 2 and a label at positions " +
+                                     std::to_string(at(commandSlotSet, 1)) + "-" +
+                                     std::to_string(at(commandSlotSet, 1) + scriptLabelBytes - 1) + " (" +
+                                     std::to_string(lineFor(commandSlotSet)) + " bytes)");
             break;
         }
         f.kind = slotSet;
-        f.value = t[2] - '0';
-        f.label = labelAt(t, 4);
-        f.target = resolveJump(s, index, 4, f.label, "a %jv to this slot does not jump");
+        f.value = t[at(commandSlotSet, 0)] - '0';
+        f.label = labelAt(t, at(commandSlotSet, 1));
+        f.target = resolveJump(s, index, at(commandSlotSet, 1), f.label, "a %jv to this slot does not jump");
         break;
     case 'j': checkJump(s, index, t, f); break;
     case 'w': f.kind = keyStop; break;
@@ -468,7 +499,8 @@ void collectSlots(Script& s) {
         size_t start = lineStart(s, i);
         if (lineEnd(s, i) - start < 2 || s.bytes[start] != '%' || s.bytes[start + 1] != 'v') continue;
         lineText(s, i, t);
-        if (t.size() >= 7 && t[0] == '%' && t[1] == 'v' && isDigit(t[2])) s.slotLabels[t[2] - '0'].push_back(labelAt(t, 4));
+        if (t.size() >= lineFor(commandSlotSet) && t[0] == '%' && t[1] == 'v' && isDigit(t[at(commandSlotSet, 0)]))
+            s.slotLabels[t[at(commandSlotSet, 0)] - '0'].push_back(labelAt(t, at(commandSlotSet, 1)));
     }
 }
 

@@ -7,9 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "script/script_language.h"
 #include "tools/check_parts.h"
 
-const size_t maxLineBytes = 998;      // the interpreter's line buffer, two NULs behind
+const size_t maxLineBytes = scriptLineBytes;  // the interpreter's line buffer, two NULs behind
 const int slotCount = 10;             // label slots of %v and %jv
 const uint32_t blankLabel = 0x202020;  // what the reset leaves in every label
 

@@ -20,9 +20,6 @@ namespace {
 const size_t recentInvalidationLimit = 64;
 const int defaultWidth = 800;   // a new window's outer size until start-up sizes it
 const int defaultHeight = 600;
-const int choiceButtonFirstId = 1001;
-const intptr_t keyDownFlags = 1;
-const intptr_t keyUpFlags = static_cast<intptr_t>(0xC0000001u);
 
 std::string keyScript;
 size_t keyNext;

@@ -45,9 +45,6 @@ const int defaultHeight = 600;
 const int maxTimers = 4;        // the engine runs one: the wait icon's blink
 const int maxMenuLevels = 3;    // menu bar, File, System
 const char desktopEntryName[] = "tvaro";  // the installed tvaro.desktop and the icon's theme name
-const intptr_t keyDownFlags = 1;                          // repeat count 1
-const intptr_t keyRepeatFlag = intptr_t(1) << 30;          // the key was already down
-const intptr_t keyUpFlags = static_cast<intptr_t>(0xC0000001u);
 
 class MainFrame;
 class ClientArea;

@@ -53,9 +53,6 @@ namespace {
 
 const int defaultWidth = 800;   // a new window's outer size until start-up sizes it
 const int defaultHeight = 600;
-const intptr_t keyDownFlags = 1;
-const intptr_t keyRepeatFlag = intptr_t(1) << 30;  // the key was already down
-const intptr_t keyUpFlags = static_cast<intptr_t>(0xC0000001u);
 
 // ---------------------------------------------------------------- EVENTS
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/win32/win32_driver.h"
-#include "scenario/discovery.h"
 
 namespace {
 

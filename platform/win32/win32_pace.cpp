@@ -20,8 +20,6 @@ const int skipModeShown = 1;        // what win32PaceHooks.mode returns
 const int autoModeShown = 2;
 const int toChoiceModeShown = 3;
 const LPARAM repeatBit = 1 << 30;   // a key-down of a key already down
-const LPARAM keyDownFlags = 1;
-const LPARAM keyUpFlags = static_cast<LPARAM>(0xC0000001u);
 
 // The View menu's commands, after the story's (40001-40007).
 enum ViewCommand {

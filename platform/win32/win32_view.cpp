@@ -22,8 +22,6 @@ int (*win32WheelUpTaken)();
 namespace {
 
 const int standardDpi = 96;           // the DPI at which one device pixel is one display pixel
-const LPARAM keyDownFlags = 1;        // repeat count 1, key previously up
-const LPARAM keyUpFlags = static_cast<LPARAM>(0xC0000001u);
 const DWORD windowStyle = WS_OVERLAPPEDWINDOW;
 const DWORD fullscreenStyle = WS_POPUP;
 
