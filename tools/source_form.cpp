@@ -44,12 +44,11 @@ std::vector<UnsavedText> unsavedTexts;  // an editor's buffers, read before the 
 
 // ---------------------------------------------------------------- UTF-8
 
-// Decodes bytes as strict UTF-8 (no overlong forms, surrogates or code
+// 1 when bytes are strict UTF-8 (no overlong forms, surrogates or code
 // points past U+10FFFF); 0 at the first byte that does not fit. wide gets
 // 1 when a character takes three bytes or more; failedAt, when given, gets
 // the offset of the character that does not fit.
-int decodeUtf8(const std::string& bytes, std::vector<char32_t>& out, int& wide, size_t* failedAt = nullptr) {
-    out.clear();
+int isUtf8(const std::string& bytes, int& wide, size_t* failedAt = nullptr) {
     wide = 0;
     const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
     size_t n = bytes.size();
@@ -58,7 +57,6 @@ int decodeUtf8(const std::string& bytes, std::vector<char32_t>& out, int& wide, 
         int need = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
         if (failedAt) *failedAt = i;
         if (need == 0 || i + need > n) return 0;
-        char32_t c = need == 1 ? b : b & (0xFF >> (need + 1));
         for (int k = 1; k < need; ++k) {
             uint8_t t = p[i + k];
             uint8_t low = 0x80, high = 0xBF;
@@ -67,13 +65,20 @@ int decodeUtf8(const std::string& bytes, std::vector<char32_t>& out, int& wide, 
             if (k == 1 && b == 0xF0) low = 0x90;
             if (k == 1 && b == 0xF4) high = 0x8F;
             if (t < low || t > high) return 0;
-            c = c << 6 | (t & 0x3F);
         }
         if (need >= 3) wide = 1;
-        out.push_back(c);
         i += need;
     }
     return 1;
+}
+
+// The character at bytes[at] of a text isUtf8 accepted; returns its length.
+int utf8At(const std::string& bytes, size_t at, char32_t& c) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
+    int need = p[0] < 0x80 ? 1 : p[0] < 0xE0 ? 2 : p[0] < 0xF0 ? 3 : 4;
+    c = need == 1 ? p[0] : p[0] & (0xFF >> (need + 1));
+    for (int k = 1; k < need; ++k) c = c << 6 | (p[k] & 0x3F);
+    return need;
 }
 
 int startsWithMark(const std::string& bytes) { return bytes.compare(0, 3, "\xEF\xBB\xBF") == 0; }
@@ -166,19 +171,22 @@ int readBytes(const std::string& path, std::string& bytes) {
 
 // ---------------------------------------------------------------- CONVERSION
 
-// The characters of a UTF-8 text as code page 932 with CR LF line ends, a
-// byte order mark at its start dropped. A character with no code page 932
-// form is written as "?" (one character, so the columns stay) and listed.
-std::string convertText(const std::string& path, const std::vector<char32_t>& chars,
-                        std::vector<Diagnostic>& findings) {
+// A UTF-8 text (as isUtf8 accepted it) as code page 932 with CR LF line
+// ends, a byte order mark at its start dropped. A character with no code
+// page 932 form is written as "?" (one character, so the columns stay) and
+// listed. Decoded as it goes: a long script's characters are never all
+// held at once.
+std::string convertText(const std::string& path, const std::string& text, std::vector<Diagnostic>& findings) {
     std::string out;
-    out.reserve(chars.size() * 2);
+    out.reserve(text.size());
     int line = 1, column = 1, faults = 0;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        char32_t c = chars[i];
-        if (i == 0 && c == 0xFEFF) continue;
+    for (size_t i = 0; i < text.size();) {
+        char32_t c;
+        size_t at = i;
+        i += static_cast<size_t>(utf8At(text, i, c));
+        if (at == 0 && c == 0xFEFF) continue;
         if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < chars.size() && chars[i + 1] == '\n') ++i;
+            if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
             out += "\r\n";
             ++line;
             column = 1;
@@ -287,7 +295,6 @@ void offerPictures(const std::string& directory, const std::string& listPath, co
 struct SourceText {
     std::string path;            // host path
     std::string bytes;           // as on disk
-    std::vector<char32_t> chars; // decoded, when UTF-8
     int valid, wide;
     int unread;                  // its first bytes are not UTF-8: bytes left unread until needed
 };
@@ -314,31 +321,28 @@ int headIsNotUtf8(const std::string& path) {
         head.resize(have);
     }
     platCloseFile(file);
-    std::vector<char32_t> chars;
     int wide;
     size_t failedAt = 0;
     // A character cut by the head's end decides nothing.
-    return static_cast<int64_t>(head.size()) == size ? 0
-           : !decodeUtf8(head, chars, wide, &failedAt) && failedAt + 4 <= head.size();
+    return static_cast<int64_t>(head.size()) == size ? 0 : !isUtf8(head, wide, &failedAt) && failedAt + 4 <= head.size();
 }
 
 int readSource(const std::string& path, SourceText& text) {
     text.path = path;
     text.bytes.clear();
-    text.chars.clear();
     text.valid = text.wide = text.unread = 0;
     if (path.empty()) return 0;
     if (headIsNotUtf8(path)) return text.unread = 1;
     if (!readBytes(path, text.bytes)) return 0;
-    text.valid = decodeUtf8(text.bytes, text.chars, text.wide);
+    text.valid = isUtf8(text.bytes, text.wide);
     return 1;
 }
 
-void keepText(const std::string& path, const std::string& bytes) {
+void keepText(const std::string& path, std::string&& bytes) {
     OfferedText t;
     if (hostFileId(path.c_str(), &t.id)) {
-        t.bytes = bytes;
-        sourceForm.texts.push_back(t);
+        t.bytes = std::move(bytes);
+        sourceForm.texts.push_back(std::move(t));
     }
 }
 
@@ -354,7 +358,7 @@ int offerSourceForm(const std::string& configPath, std::vector<Diagnostic>& find
     // The names as the player will read them: from the converted text when
     // the configuration may be UTF-8.
     std::vector<Diagnostic> configFindings;
-    std::string configText = config.valid ? convertText(configPath, config.chars, configFindings) : config.bytes;
+    std::string configText = config.valid ? convertText(configPath, config.bytes, configFindings) : config.bytes;
     std::vector<std::string> names = playerLines(configText, nullptr);
     if (names.size() < 2) return 0;
     int haveScript = readSource(joinedPath(directory, names[0]), script);
@@ -364,30 +368,35 @@ int offerSourceForm(const std::string& configPath, std::vector<Diagnostic>& find
     int utf8 = config.valid && (!haveScript || script.valid) && (!haveList || list.valid) &&
                (startsWithMark(config.bytes) || config.wide || (haveScript && script.wide) || (haveList && list.wide));
 
-    std::vector<OfferedFile> offers;
     std::string scriptText, listText;  // converted from UTF-8
     if (utf8) {
         findings.insert(findings.end(), configFindings.begin(), configFindings.end());
-        offers.push_back(OfferedFile{configPath, configText});
         if (haveScript) {
-            scriptText = convertText(script.path, script.chars, findings);
-            offers.push_back(OfferedFile{script.path, scriptText});
+            scriptText = convertText(script.path, script.bytes, findings);
+            std::string().swap(script.bytes);
         }
-        if (haveList) {
-            listText = convertText(list.path, list.chars, findings);
-            offers.push_back(OfferedFile{list.path, listText});
-        }
+        if (haveList) listText = convertText(list.path, list.bytes, findings);
     }
     auto scriptBackground = [&]() {
         if (script.unread) readBytes(script.path, script.bytes), script.unread = 0;
         return firstBackground(utf8 && haveScript ? scriptText : script.bytes);
     };
-    if (haveList) offerPictures(directory, list.path, utf8 ? listText : list.bytes, scriptBackground, offers, findings);
+    std::vector<OfferedFile> pictures;
+    if (haveList) offerPictures(directory, list.path, utf8 ? listText : list.bytes, scriptBackground, pictures, findings);
+    // The converted texts first, each moved rather than copied.
+    std::vector<OfferedFile> offers;
+    if (utf8) {
+        offers.push_back(OfferedFile{configPath, std::move(configText)});
+        if (haveScript) offers.push_back(OfferedFile{script.path, std::move(scriptText)});
+        if (haveList) offers.push_back(OfferedFile{list.path, std::move(listText)});
+    }
+    for (OfferedFile& p : pictures) offers.push_back(std::move(p));
     if (offers.empty()) return 0;
     if (!hostOfferFiles(offers)) return 0;
     sourceForm.utf8 = utf8;
     if (utf8)
-        for (size_t i = 0; i < static_cast<size_t>(1 + haveScript + haveList); ++i) keepText(offers[i].path, offers[i].bytes);
+        for (size_t i = 0; i < static_cast<size_t>(1 + haveScript + haveList); ++i)
+            keepText(offers[i].path, std::move(offers[i].bytes));
     return 1;
 }
 
