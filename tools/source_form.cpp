@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "platform/cp932_encoder.h"
 #include "platform/new_file.h"
@@ -19,6 +20,7 @@ namespace {
 const size_t playerLineBytes = 255;       // the player keeps 255 bytes of a line
 const int joinedPathBytes = 4096;         // a host path, as the player's
 const int64_t sourceLimit = 256 << 20;    // a script may be 256 MiB; so may each source text
+const int64_t headBytes = 64 << 10;      // read first to tell a text that is not UTF-8
 const int shownFaults = 20;               // characters that do not convert, listed per file
 const PictureColour startBackground = {255, 255, 255};  // the picture background before any %bc
 
@@ -42,19 +44,19 @@ std::vector<UnsavedText> unsavedTexts;  // an editor's buffers, read before the 
 
 // ---------------------------------------------------------------- UTF-8
 
-// Decodes bytes as strict UTF-8 (no overlong forms, surrogates or code
+// 1 when bytes are strict UTF-8 (no overlong forms, surrogates or code
 // points past U+10FFFF); 0 at the first byte that does not fit. wide gets
-// 1 when a character takes three bytes or more.
-int decodeUtf8(const std::string& bytes, std::vector<char32_t>& out, int& wide) {
-    out.clear();
+// 1 when a character takes three bytes or more; failedAt, when given, gets
+// the offset of the character that does not fit.
+int isUtf8(const std::string& bytes, int& wide, size_t* failedAt = nullptr) {
     wide = 0;
     const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
     size_t n = bytes.size();
     for (size_t i = 0; i < n;) {
         uint8_t b = p[i];
         int need = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        if (failedAt) *failedAt = i;
         if (need == 0 || i + need > n) return 0;
-        char32_t c = need == 1 ? b : b & (0xFF >> (need + 1));
         for (int k = 1; k < need; ++k) {
             uint8_t t = p[i + k];
             uint8_t low = 0x80, high = 0xBF;
@@ -63,13 +65,20 @@ int decodeUtf8(const std::string& bytes, std::vector<char32_t>& out, int& wide) 
             if (k == 1 && b == 0xF0) low = 0x90;
             if (k == 1 && b == 0xF4) high = 0x8F;
             if (t < low || t > high) return 0;
-            c = c << 6 | (t & 0x3F);
         }
         if (need >= 3) wide = 1;
-        out.push_back(c);
         i += need;
     }
     return 1;
+}
+
+// The character at bytes[at] of a text isUtf8 accepted; returns its length.
+int utf8At(const std::string& bytes, size_t at, char32_t& c) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
+    int need = p[0] < 0x80 ? 1 : p[0] < 0xE0 ? 2 : p[0] < 0xF0 ? 3 : 4;
+    c = need == 1 ? p[0] : p[0] & (0xFF >> (need + 1));
+    for (int k = 1; k < need; ++k) c = c << 6 | (p[k] & 0x3F);
+    return need;
 }
 
 int startsWithMark(const std::string& bytes) { return bytes.compare(0, 3, "\xEF\xBB\xBF") == 0; }
@@ -90,26 +99,37 @@ std::string describeCharacter(char32_t c) {
 
 // ---------------------------------------------------------------- LINES
 
-// The player's lines of a text: a CR ends a line and the byte after it is
-// dropped, empty lines are skipped, 255 bytes are kept, a NUL ends the
-// text of a line. first gets each line's offset.
-std::vector<std::string> playerLines(const std::string& bytes, std::vector<size_t>* first) {
-    std::vector<std::string> lines;
-    std::string line;
-    size_t start = 0, length = 0;
-    for (size_t i = 0; i <= bytes.size(); ++i) {
+// One of the player's lines of a text, from offset at: a CR ends a line
+// and the byte after it is dropped, empty lines are skipped, 255 bytes are
+// kept, a NUL ends the text of a line. line gets its text and start its
+// offset; returns the offset the next line is looked for at, or 0 when
+// no line is left.
+size_t nextPlayerLine(const std::string& bytes, size_t at, std::string& line, size_t& start) {
+    line.clear();
+    size_t length = 0;
+    for (size_t i = at; i <= bytes.size(); ++i) {
         if (i == bytes.size() || bytes[i] == '\r') {
             if (length) {
-                lines.push_back(line.substr(0, std::strlen(line.c_str())));
-                if (first) first->push_back(start);
+                line.resize(std::strlen(line.c_str()));
+                return i + 2;
             }
-            line.clear();
-            length = 0;
             ++i;  // the byte after a CR
             continue;
         }
         if (length++ == 0) start = i;
         if (line.size() < playerLineBytes) line += bytes[i];
+    }
+    return 0;
+}
+
+// The player's lines of a text; first gets each line's offset.
+std::vector<std::string> playerLines(const std::string& bytes, std::vector<size_t>* first) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t start = 0;
+    for (size_t at = 0; (at = nextPlayerLine(bytes, at, line, start)) != 0;) {
+        lines.push_back(line);
+        if (first) first->push_back(start);
     }
     return lines;
 }
@@ -151,19 +171,22 @@ int readBytes(const std::string& path, std::string& bytes) {
 
 // ---------------------------------------------------------------- CONVERSION
 
-// The characters of a UTF-8 text as code page 932 with CR LF line ends, a
-// byte order mark at its start dropped. A character with no code page 932
-// form is written as "?" (one character, so the columns stay) and listed.
-std::string convertText(const std::string& path, const std::vector<char32_t>& chars,
-                        std::vector<Diagnostic>& findings) {
+// A UTF-8 text (as isUtf8 accepted it) as code page 932 with CR LF line
+// ends, a byte order mark at its start dropped. A character with no code
+// page 932 form is written as "?" (one character, so the columns stay) and
+// listed. Decoded as it goes: a long script's characters are never all
+// held at once.
+std::string convertText(const std::string& path, const std::string& text, std::vector<Diagnostic>& findings) {
     std::string out;
-    out.reserve(chars.size() * 2);
+    out.reserve(text.size());
     int line = 1, column = 1, faults = 0;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        char32_t c = chars[i];
-        if (i == 0 && c == 0xFEFF) continue;
+    for (size_t i = 0; i < text.size();) {
+        char32_t c;
+        size_t at = i;
+        i += static_cast<size_t>(utf8At(text, i, c));
+        if (at == 0 && c == 0xFEFF) continue;
         if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < chars.size() && chars[i + 1] == '\n') ++i;
+            if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
             out += "\r\n";
             ++line;
             column = 1;
@@ -213,7 +236,10 @@ int hexValue(char c) {
 // The colour the script's first %bc gives the picture background, as the
 // player reads it; white when it sets none.
 PictureColour firstBackground(const std::string& script) {
-    for (const std::string& line : playerLines(script, nullptr))
+    // Line by line, stopping at the first: a long script's lines are never all held at once.
+    std::string line;
+    size_t start = 0;
+    for (size_t at = 0; (at = nextPlayerLine(script, at, line, start)) != 0;)
         if (line.size() >= 12 && line.compare(0, 3, "%bc") == 0)
             return PictureColour{static_cast<uint8_t>(17 * hexValue(line[4])), static_cast<uint8_t>(17 * hexValue(line[5])),
                                  static_cast<uint8_t>(17 * hexValue(line[6]))};
@@ -226,9 +252,13 @@ std::string hexColour(PictureColour c) {
     return text;
 }
 
-// Each graphic of the list whose file is a PNG or JPEG picture, offered as a BMP file.
+// Each graphic of the list whose file is a PNG or JPEG picture, offered as
+// a BMP file; the script is read for the picture background only then.
 void offerPictures(const std::string& directory, const std::string& listPath, const std::string& list,
-                   PictureColour background, std::vector<OfferedFile>& offers, std::vector<Diagnostic>& findings) {
+                   const std::function<PictureColour()>& scriptBackground, std::vector<OfferedFile>& offers,
+                   std::vector<Diagnostic>& findings) {
+    PictureColour background = startBackground;
+    int backgroundRead = 0;
     std::vector<size_t> first;
     std::vector<std::string> lines = playerLines(list, &first);
     std::vector<std::string> done;
@@ -249,6 +279,7 @@ void offerPictures(const std::string& directory, const std::string& listPath, co
         std::string reason;
         // One that cannot be read stays as it is, and the checker says so.
         if (!hostDecodePicture(bytes, picture, reason)) continue;
+        if (!backgroundRead) background = scriptBackground(), backgroundRead = 1;
         int composited = 0;
         offers.push_back(OfferedFile{path, pictureAsBmp(picture, background, composited)});
         if (composited)
@@ -264,25 +295,54 @@ void offerPictures(const std::string& directory, const std::string& listPath, co
 struct SourceText {
     std::string path;            // host path
     std::string bytes;           // as on disk
-    std::vector<char32_t> chars; // decoded, when UTF-8
     int valid, wide;
+    int unread;                  // its first bytes are not UTF-8: bytes left unread until needed
 };
+
+// 1 when a text read from disk shows in its first bytes that it is not
+// UTF-8: a Shift-JIS script does within its first kana, and is then never
+// read whole here (the checker or the player reads it for itself).
+int headIsNotUtf8(const std::string& path) {
+    HostFileId id;
+    if (!unsavedTexts.empty() && hostFileId(path.c_str(), &id))
+        for (const UnsavedText& u : unsavedTexts)
+            if (sameHostFile(u.id, id)) return 0;
+    HostFile file = platOpenFile(path.c_str());
+    if (!file) return 0;
+    int64_t size = platFileSize(file);
+    std::string head;
+    if (size >= 0 && size <= sourceLimit) {
+        head.resize(static_cast<size_t>(std::min<int64_t>(size, headBytes)));
+        size_t have = 0;
+        uint32_t got;
+        while (have < head.size() &&
+               (got = platReadFile(file, &head[have], static_cast<uint32_t>(head.size() - have))) > 0)
+            have += got;
+        head.resize(have);
+    }
+    platCloseFile(file);
+    int wide;
+    size_t failedAt = 0;
+    // A character cut by the head's end decides nothing.
+    return static_cast<int64_t>(head.size()) == size ? 0 : !isUtf8(head, wide, &failedAt) && failedAt + 4 <= head.size();
+}
 
 int readSource(const std::string& path, SourceText& text) {
     text.path = path;
     text.bytes.clear();
-    text.chars.clear();
-    text.valid = text.wide = 0;
-    if (path.empty() || !readBytes(path, text.bytes)) return 0;
-    text.valid = decodeUtf8(text.bytes, text.chars, text.wide);
+    text.valid = text.wide = text.unread = 0;
+    if (path.empty()) return 0;
+    if (headIsNotUtf8(path)) return text.unread = 1;
+    if (!readBytes(path, text.bytes)) return 0;
+    text.valid = isUtf8(text.bytes, text.wide);
     return 1;
 }
 
-void keepText(const std::string& path, const std::string& bytes) {
+void keepText(const std::string& path, std::string&& bytes) {
     OfferedText t;
     if (hostFileId(path.c_str(), &t.id)) {
-        t.bytes = bytes;
-        sourceForm.texts.push_back(t);
+        t.bytes = std::move(bytes);
+        sourceForm.texts.push_back(std::move(t));
     }
 }
 
@@ -290,13 +350,15 @@ void keepText(const std::string& path, const std::string& bytes) {
 
 int offerSourceForm(const std::string& configPath, std::vector<Diagnostic>& findings) {
     withdrawSourceForm();
-    static SourceText config, script, list;
+    // Held only while offering: what was read is given back before the
+    // checker or the player reads the files for itself.
+    SourceText config, script, list;
     if (!readSource(configPath, config)) return 0;
     std::string directory = directoryOf(configPath);
     // The names as the player will read them: from the converted text when
     // the configuration may be UTF-8.
     std::vector<Diagnostic> configFindings;
-    std::string configText = config.valid ? convertText(configPath, config.chars, configFindings) : config.bytes;
+    std::string configText = config.valid ? convertText(configPath, config.bytes, configFindings) : config.bytes;
     std::vector<std::string> names = playerLines(configText, nullptr);
     if (names.size() < 2) return 0;
     int haveScript = readSource(joinedPath(directory, names[0]), script);
@@ -306,26 +368,35 @@ int offerSourceForm(const std::string& configPath, std::vector<Diagnostic>& find
     int utf8 = config.valid && (!haveScript || script.valid) && (!haveList || list.valid) &&
                (startsWithMark(config.bytes) || config.wide || (haveScript && script.wide) || (haveList && list.wide));
 
-    std::vector<OfferedFile> offers;
-    std::string scriptText = script.bytes, listText = list.bytes;
+    std::string scriptText, listText;  // converted from UTF-8
     if (utf8) {
         findings.insert(findings.end(), configFindings.begin(), configFindings.end());
-        offers.push_back(OfferedFile{configPath, configText});
         if (haveScript) {
-            scriptText = convertText(script.path, script.chars, findings);
-            offers.push_back(OfferedFile{script.path, scriptText});
+            scriptText = convertText(script.path, script.bytes, findings);
+            std::string().swap(script.bytes);
         }
-        if (haveList) {
-            listText = convertText(list.path, list.chars, findings);
-            offers.push_back(OfferedFile{list.path, listText});
-        }
+        if (haveList) listText = convertText(list.path, list.bytes, findings);
     }
-    if (haveList) offerPictures(directory, list.path, listText, firstBackground(scriptText), offers, findings);
+    auto scriptBackground = [&]() {
+        if (script.unread) readBytes(script.path, script.bytes), script.unread = 0;
+        return firstBackground(utf8 && haveScript ? scriptText : script.bytes);
+    };
+    std::vector<OfferedFile> pictures;
+    if (haveList) offerPictures(directory, list.path, utf8 ? listText : list.bytes, scriptBackground, pictures, findings);
+    // The converted texts first, each moved rather than copied.
+    std::vector<OfferedFile> offers;
+    if (utf8) {
+        offers.push_back(OfferedFile{configPath, std::move(configText)});
+        if (haveScript) offers.push_back(OfferedFile{script.path, std::move(scriptText)});
+        if (haveList) offers.push_back(OfferedFile{list.path, std::move(listText)});
+    }
+    for (OfferedFile& p : pictures) offers.push_back(std::move(p));
     if (offers.empty()) return 0;
     if (!hostOfferFiles(offers)) return 0;
     sourceForm.utf8 = utf8;
     if (utf8)
-        for (size_t i = 0; i < static_cast<size_t>(1 + haveScript + haveList); ++i) keepText(offers[i].path, offers[i].bytes);
+        for (size_t i = 0; i < static_cast<size_t>(1 + haveScript + haveList); ++i)
+            keepText(offers[i].path, std::move(offers[i].bytes));
     return 1;
 }
 

@@ -107,6 +107,34 @@ PY
 grep -q "g.txt:1:5: error: graphic 1's file 'p.png' is a PNG file that cannot be read as a picture" "$work/huge.out" ||
   fail "$(cat "$work/huge.out")"
 
+step "a long script is told by its first 64 KiB: Shift-JIS still gives its %bc to a PNG, UTF-8 cut there still converts"
+# Past 64 KiB a script's head decides whether it is read whole here: the
+# Shift-JIS one is read again only for the picture background, and the
+# UTF-8 one has a kana cut by the head's end.
+python3 - "$work/long" "$data" <<'PY'
+import os, shutil, sys
+out, data = sys.argv[1:]
+for name, encoding, eol, config in (('sjis', 'cp932', '\r\n', 's.txt\r\ng.txt\r\n640 240\r\n'),
+                                    ('utf8', 'utf-8', '\n', 's.txt\ng.txt\n640 240\n')):
+    d = os.path.join(out, name)
+    os.makedirs(d)
+    open(d + '/s.qxt', 'wb').write(config.encode())
+    open(d + '/g.txt', 'wb').write(eol.join(['#01 half.png,0,0', '%01 1', '*', '']).encode(encoding))
+    shutil.copy(os.path.join(data, 'half.png'), d)
+    script = eol.join(['%bc 0F0  FFF', '%g01', '']).encode(encoding)
+    page = eol.join(['海の話です。'] * 4 + ['%n', '']).encode(encoding)
+    while len(script) + len(page) < 65535: script += page
+    script += b'a' * (65535 - len(script)) + eol.join(['波が来た。', '%n', '%z', '']).encode(encoding)
+    assert encoding == 'cp932' or script[65535:65538] == '波'.encode(encoding)
+    open(d + '/s.txt', 'wb').write(script)
+PY
+for form in sjis utf8; do
+  "$TVARO_PACK" --check "$work/long/$form/s.qxt" > "$work/long-$form.out" 2>&1 || fail "$form: $(cat "$work/long-$form.out")"
+  grep -q "g.txt:1:5: warning: graphic 01's picture has transparent pixels: they are drawn over the picture background 00FF00" \
+    "$work/long-$form.out" || fail "$form: $(cat "$work/long-$form.out")"
+  grep -qx "$work/long/$form/s.qxt: 0 errors, 1 warning" "$work/long-$form.out" || fail "$form: $(cat "$work/long-$form.out")"
+done
+
 step "the player reads the source as it reads the package"
 "$TVARO" --headless --keys DDD --state "$work/source.json" --snapshot "$work/source.png" "$work/clean/海.qxt" 2> /dev/null
 "$TVARO" --headless --keys DDD --state "$work/package.json" --snapshot "$work/package.png" "$work/clean.qxn" 2> /dev/null
