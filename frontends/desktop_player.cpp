@@ -175,7 +175,7 @@ int playInWindow(int argc, char** argv) {
             // The port is optional: a following argument of digits only is it.
             if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9') {
                 socketPort = textSocketPort(argv[++i]);
-                if (!socketPort) return usage("--text-socket takes a port from 1 to 65535");
+                if (!socketPort) return usage(UI_TEXT("Help", "--text-socket takes a port from 1 to 65535"));
             }
             continue;
         }

@@ -27,6 +27,7 @@
 #include "frontends/window_chain.h"
 #include "platform/qt/desktop_driver.h"
 #include "platform/qt/desktop_watch.h"
+#include "platform/ui_text.h"
 #include "render/composition.h"
 #include "render/surfaces.h"
 #include "render/wait_icon.h"
@@ -180,7 +181,8 @@ void putKeptBack() {
 }
 
 void keptShown(const char* why) {
-    std::fprintf(stderr, "tvaro: %s: %s; the version shown stays\n", scenarioPath.c_str(), why);
+    std::fprintf(stderr, uiText("Message", "tvaro: %s: %s; the version shown stays\n"), scenarioPath.c_str(),
+                 uiText("Message", why));
 }
 
 // ---------------------------------------------------------------- RELOAD
@@ -241,7 +243,7 @@ void reloadScenario(HostWindow window) {
     }
     reloadPending = 0;
     if (checkerFindsErrors()) {
-        keptShown("the checker finds errors");
+        keptShown(UI_TEXT("Message", "the checker finds errors"));
         watchScenarioFiles();
         return;
     }
@@ -256,9 +258,9 @@ void reloadScenario(HostWindow window) {
     loadScenario();
     if (!scriptData || loadFaults) {
         putKeptBack();
-        if (!restoreReadingState(window, state.data(), state.size())) keptShown("it cannot be shown again");
+        if (!restoreReadingState(window, state.data(), state.size())) keptShown(UI_TEXT("Message", "it cannot be shown again"));
         reloading = 0;
-        keptShown("the new version does not load");
+        keptShown(UI_TEXT("Message", "the new version does not load"));
         watchScenarioFiles();
         return;
     }
@@ -271,7 +273,7 @@ void reloadScenario(HostWindow window) {
     readToPage(window, page);
     reloading = 0;
     platInvalidate(window, nullptr);
-    std::fprintf(stderr, "tvaro: %s: loaded again, page %d\n", scenarioPath.c_str(), pageCount);
+    std::fprintf(stderr, uiText("Message", "tvaro: %s: loaded again, page %d\n"), scenarioPath.c_str(), pageCount);
     watchScenarioFiles();
 }
 
@@ -303,12 +305,13 @@ void waitUntilLoadable(const std::string& configPath) {
             stops |= stopsTheLoad(d);
         }
         if (!stops) {
-            if (waited) std::fprintf(stderr, "tvaro: %s: loads now\n", configPath.c_str());
+            if (waited) std::fprintf(stderr, uiText("Message", "tvaro: %s: loads now\n"), configPath.c_str());
             return;
         }
         if (text != said) {
             std::fputs(text.c_str(), stderr);
-            std::fprintf(stderr, "tvaro: %s: the story cannot be loaded yet; waiting for its files to be mended\n",
+            std::fprintf(stderr,
+                         uiText("Message", "tvaro: %s: the story cannot be loaded yet; waiting for its files to be mended\n"),
                          configPath.c_str());
             std::fflush(stderr);
             said = text;

@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "frontends/window_chain.h"
 #include "platform/host_driver.h"
+#include "platform/ui_text.h"
 #include "resources/dialogs.h"
 #include "scenario/text_scenario.h"
 #include "script/backlog.h"
@@ -66,7 +67,8 @@ void readToStart(HostWindow window) {
     if (!request.label.empty()) {
         target = behindLabel(request.label);
         if (target < 0) {
-            std::fprintf(stderr, "tvaro: --start: no line of the script defines the label %s\n", request.label.c_str());
+            std::fprintf(stderr, uiText("Message", "tvaro: --start: no line of the script defines the label %s\n"),
+                         request.label.c_str());
             return;
         }
     }
@@ -82,11 +84,13 @@ void readToStart(HostWindow window) {
         if (pageCount == pages && scriptPos == pos) break;  // reading goes no further
     }
     if (platDriver() == &answeringDriver) platUseDriver(readerDriver);
-    if (!reached(target))
-        std::fprintf(stderr, "tvaro: reading does not reach %s; it stops on page %d\n",
-                     request.page > 0 ? ("page " + std::to_string(request.page)).c_str()
-                                      : ("the label " + request.label).c_str(),
-                     pageCount);
+    if (reached(target)) return;
+    if (request.page > 0)
+        std::fprintf(stderr, uiText("Message", "tvaro: reading does not reach page %d; it stops on page %d\n"),
+                     request.page, pageCount);
+    else
+        std::fprintf(stderr, uiText("Message", "tvaro: reading does not reach the label %s; it stops on page %d\n"),
+                     request.label.c_str(), pageCount);
 }
 
 // "0,1,3": each a button of a choice dialog, 0 to 3.
@@ -111,22 +115,22 @@ const char* takeStartOptions(int& argc, char** argv) {
             argv[kept++] = argv[i];
             continue;
         }
-        if (i + 1 >= argc) return "--start, --page and --choices take a value";
+        if (i + 1 >= argc) return UI_TEXT("Help", "--start, --page and --choices take a value");
         const char* value = argv[++i];
         request.given = 1;
         if (a == "--start") {
-            if (std::strlen(value) != labelLength) return "--start takes a label of three characters";
+            if (std::strlen(value) != labelLength) return UI_TEXT("Help", "--start takes a label of three characters");
             request.label = value;
         } else if (a == "--page") {
             char* end;
             long n = std::strtol(value, &end, 10);
-            if (*end || n < 1 || n > 1000000) return "--page takes a page number from 1";
+            if (*end || n < 1 || n > 1000000) return UI_TEXT("Help", "--page takes a page number from 1");
             request.page = static_cast<int>(n);
         } else if (!parseChoices(value, request.choices)) {
-            return "--choices takes buttons 0 to 3 separated by commas (0,1,0)";
+            return UI_TEXT("Help", "--choices takes buttons 0 to 3 separated by commas (0,1,0)");
         }
     }
-    if (!request.label.empty() && request.page) return "--start and --page cannot be given together";
+    if (!request.label.empty() && request.page) return UI_TEXT("Help", "--start and --page cannot be given together");
     argv[kept] = nullptr;
     argc = kept;
     return nullptr;

@@ -258,6 +258,30 @@ MIT ライセンスで公開しています。</translation>
   tvaro --headless ... ウィンドウなしで再生する (--snapshot-dialogs: 開いているダイアログもスナップショットに写す)
 </translation>
     </message>
+    <message>
+        <source>--text-socket takes a port from 1 to 65535</source>
+        <translation>--text-socket には 1 から 65535 のポートを指定します</translation>
+    </message>
+    <message>
+        <source>--start, --page and --choices take a value</source>
+        <translation>--start、--page、--choices には値を指定します</translation>
+    </message>
+    <message>
+        <source>--start takes a label of three characters</source>
+        <translation>--start には 3 文字のラベルを指定します</translation>
+    </message>
+    <message>
+        <source>--page takes a page number from 1</source>
+        <translation>--page には 1 以上のページ番号を指定します</translation>
+    </message>
+    <message>
+        <source>--choices takes buttons 0 to 3 separated by commas (0,1,0)</source>
+        <translation>--choices には 0 から 3 のボタンをコンマで区切って指定します (0,1,0)</translation>
+    </message>
+    <message>
+        <source>--start and --page cannot be given together</source>
+        <translation>--start と --page は同時に指定できません</translation>
+    </message>
 </context>
 <context>
     <name>Menu</name>
@@ -597,6 +621,66 @@ MIT ライセンスで公開しています。</translation>
     <message>
         <source>That page is older than the backlog still holds: its oldest page is shown.</source>
         <translation>そのページはもうバックログに残っていないため、残っている最も古いページを表示しています。</translation>
+    </message>
+    <message>
+        <source>tvaro: Qt&apos;s own texts in %s are not installed (qt6-translations-l10n)
+</source>
+        <translation>tvaro: Qt の %s の訳がインストールされていません (qt6-translations-l10n)
+</translation>
+    </message>
+    <message>
+        <source>tvaro: %s: %s; the version shown stays
+</source>
+        <translation>tvaro: %s: %s。表示中の版はそのまま残します
+</translation>
+    </message>
+    <message>
+        <source>the checker finds errors</source>
+        <translation>チェッカーがエラーを見つけました</translation>
+    </message>
+    <message>
+        <source>it cannot be shown again</source>
+        <translation>表示していた版をもう一度表示できません</translation>
+    </message>
+    <message>
+        <source>the new version does not load</source>
+        <translation>新しい版を読み込めません</translation>
+    </message>
+    <message>
+        <source>tvaro: %s: loaded again, page %d
+</source>
+        <translation>tvaro: %s: 読み込み直しました。%d ページ目です
+</translation>
+    </message>
+    <message>
+        <source>tvaro: %s: loads now
+</source>
+        <translation>tvaro: %s: 読み込めるようになりました
+</translation>
+    </message>
+    <message>
+        <source>tvaro: %s: the story cannot be loaded yet; waiting for its files to be mended
+</source>
+        <translation>tvaro: %s: 物語はまだ読み込めません。ファイルが直されるのを待っています
+</translation>
+    </message>
+    <message>
+        <source>tvaro: --start: no line of the script defines the label %s
+</source>
+        <translation>tvaro: --start: ラベル %s を定義する行がスクリプトにありません
+</translation>
+    </message>
+    <message>
+        <source>tvaro: reading does not reach page %d; it stops on page %d
+</source>
+        <translation>tvaro: %d ページまで読み進められません。%d ページで止まります
+</translation>
+    </message>
+    <message>
+        <source>tvaro: reading does not reach the label %s; it stops on page %d
+</source>
+        <translation>tvaro: ラベル %s まで読み進められません。%d ページで止まります
+</translation>
     </message>
 </context>
 <context>

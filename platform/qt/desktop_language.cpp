@@ -79,7 +79,8 @@ void desktopUseLanguage(int language) {
     uiTextHook = translated;
     // Qt's own words (OK, Cancel, the file dialog's): missing ones stay English.
     if (!toolkitTranslator().load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        std::fprintf(stderr, "tvaro: Qt's own texts in %s are not installed (qt6-translations-l10n)\n", uiLanguageCode(language));
+        std::fprintf(stderr, uiText("Message", "tvaro: Qt's own texts in %s are not installed (qt6-translations-l10n)\n"),
+                     uiLanguageCode(language));
     desktopInstallLanguage();
 }
 

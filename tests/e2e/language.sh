@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The player's own texts in two languages: --help in English and Japanese
-# by the locale and by --lang, a wrong --lang refused, the headless player
+# by the locale and by --lang, a wrong --lang refused, the window's messages
+# on standard error (--start) in the reader's language, the headless player
 # and its reports the same under any locale, and i18n/tvaro_ja.ts holding
 # a finished Japanese text for every text the sources mark, with the same
 # placeholders and mnemonics.
@@ -47,6 +48,23 @@ grep -q "^tvaro: --lang takes en or ja" "$work/err" || fail "--lang fr: $(head -
 status=0
 "$TVARO" --lang >/dev/null 2>"$work/err" || status=$?
 [ "$status" = 2 ] || fail "--lang alone: status $status"
+
+step "the window's own messages on standard error: Japanese by the locale, English with --lang en"
+# said_while_open WANT ARGS...: the desktop player under a Japanese locale
+# says WANT on standard error once its window is up; the window is then closed.
+said_while_open() {
+  local want=$1 pid waited=0; shift
+  env -u LC_ALL -u LC_MESSAGES LANG=ja_JP.UTF-8 QT_QPA_PLATFORM=offscreen \
+    XDG_DATA_HOME="$work/window" XDG_CONFIG_HOME="$work/window" "$TVARO" "$@" "$root/demo/demo.qxt" >/dev/null 2>"$work/window.err" &
+  pid=$!
+  until grep -qx -- "$want" "$work/window.err"; do
+    sleep 0.2; waited=$((waited + 1))
+    [ $waited -lt 150 ] && kill -0 $pid 2>/dev/null || { kill $pid 2>/dev/null; fail "not said: $want: $(cat "$work/window.err")"; }
+  done
+  kill $pid; wait $pid 2>/dev/null || true
+}
+said_while_open "tvaro: --start: ラベル XYZ を定義する行がスクリプトにありません" --start XYZ
+said_while_open "tvaro: --start: no line of the script defines the label XYZ" --lang en --start XYZ
 
 step "the headless player is the same under a Japanese locale"
 keys=DDDDDDD0DDVQ
