@@ -236,7 +236,8 @@ const tvaroPage = (() => {
       const size = Math.abs(c.fontHeight) || 12;
       let el;
       if (c.list && rows) {
-        el = tvaroView.bookmarkRows(c, (i) => r.push(eventSelect, i),
+        const entries = c.entries.map(tvaroWords.bookmarkEntry);  // the story's saved line as it is
+        el = tvaroView.bookmarkRows({ ...c, entries }, (i) => r.push(eventSelect, i),
                                     () => r.push(eventCommand, c.id, listDoubleClick));
       } else if (c.list) {
         el = document.createElement("select");
@@ -295,8 +296,8 @@ const tvaroPage = (() => {
 
   // The message box: modal, OK only; the engine waits until it is closed.
   function showMessage(r, text, caption) {
-    messageBox.querySelector("h2").textContent = caption;
-    messageBox.querySelector("p").textContent = text;
+    messageBox.querySelector("h2").textContent = tvaroWords.ownMessage(caption);
+    messageBox.querySelector("p").textContent = tvaroWords.ownMessage(text);
     return new Promise((resolve) => {
       const done = () => {
         messageBox.removeEventListener("close", done);

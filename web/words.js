@@ -100,12 +100,57 @@ const tvaroWords = (() => {
     "The browser kept the text off the clipboard: %1": "ブラウザがテキストをクリップボードに入れませんでした: %1",
   };
 
+  // What the player inside the page says of its own (it speaks English, as
+  // the headless player does), shown as the desktop's Japanese says it: the
+  // Save and Load lists' rows, and its messages on bookmarks and pages read.
+  const playerWords = {
+    "Automatic": "自動しおり",
+    "Slot %1": "しおり %1",
+    "(empty)": "(なし)",
+    "(no time)": "(日時不明)",
+    // The player's own messages on bookmarks and the pages read.
+    "Bookmarks": "しおり",
+    "Pages Read": "既読ページ",
+    "There are no bookmarks for this story. Bookmarks saved before it was changed do not fit it.":
+      "この物語のしおりはありません。物語が変わる前にセーブしたしおりは使えません。",
+    "The bookmark file %1 is damaged. It was left as it is.": "しおりのファイル %1 は壊れています。そのままにしてあります。",
+    "The bookmark file %1 is truncated. It was left as it is.": "しおりのファイル %1 は途中で切れています。そのままにしてあります。",
+    "The bookmark file %1 is from another version of tvaro. It was left as it is.":
+      "しおりのファイル %1 は別のバージョンの tvaro のものです。そのままにしてあります。",
+    "The bookmark file %1 is for another story. It was left as it is.": "しおりのファイル %1 は別の物語のものです。そのままにしてあります。",
+    "The bookmark file %1 cannot be read. It was left as it is.": "しおりのファイル %1 を読み込めません。そのままにしてあります。",
+    "Slot %1 holds no bookmark.": "しおり %1 にはセーブされていません。",
+    "The bookmark in slot %1 of %2 is damaged. Nothing was changed.": "しおり %1 (%2) は壊れています。何も変えていません。",
+    "The bookmarks could not be saved to %1 (%2). Those saved before are kept.":
+      "しおりを %1 にセーブできませんでした (%2)。前にセーブしたしおりは残っています。",
+    "There is no folder to keep bookmarks in.": "しおりを保存するフォルダがありません。",
+    "The file of pages read %1 is damaged. It was left as it is; Skip stops at pages not read in this run.":
+      "既読ページのファイル %1 は壊れています。そのままにしてあります。既読スキップは今回読んでいないページで止まります。",
+    "The file of pages read %1 is truncated. It was left as it is; Skip stops at pages not read in this run.":
+      "既読ページのファイル %1 は途中で切れています。そのままにしてあります。既読スキップは今回読んでいないページで止まります。",
+    "The file of pages read %1 is from another version of tvaro. It was left as it is; Skip stops at pages not read in this run.":
+      "既読ページのファイル %1 は別のバージョンの tvaro のものです。そのままにしてあります。既読スキップは今回読んでいないページで止まります。",
+    "The file of pages read %1 is for another story. It was left as it is; Skip stops at pages not read in this run.":
+      "既読ページのファイル %1 は別の物語のものです。そのままにしてあります。既読スキップは今回読んでいないページで止まります。",
+    "The file of pages read %1 cannot be read. It was left as it is; Skip stops at pages not read in this run.":
+      "既読ページのファイル %1 を読み込めません。そのままにしてあります。既読スキップは今回読んでいないページで止まります。",
+    "The pages read could not be saved to %1 (%2). Those saved before are kept.":
+      "既読ページを %1 に保存できませんでした (%2)。前に保存した分は残っています。",
+  };
+
+  // The player's texts as patterns, %1 and %2 standing for what it filled
+  // in, the longest first: "Slot %1" would take "Slot 2 holds no bookmark.".
+  // The engine's messages match none and stay as they are.
+  const playerPatterns = Object.keys(playerWords).sort((x, y) => y.length - x.length).map((text) => [text,
+    new RegExp("^" + text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&").replace(/%\d/g, "(.*)") + "$", "s")]);
+
   const languages = (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ""]);
   const isJapanese = /^ja(-|$)/i.test(String(languages[0] || ""));
 
   // The text in the reader's language, its %1, %2 filled with the values.
   function word(text, ...values) {
-    const shown = (isJapanese && Object.prototype.hasOwnProperty.call(japanese, text)) ? japanese[text] : text;
+    const own = (table) => Object.prototype.hasOwnProperty.call(table, text);
+    const shown = !isJapanese ? text : own(japanese) ? japanese[text] : own(playerWords) ? playerWords[text] : text;
     return shown.replace(/%(\d)/g, (all, n) => (values[n - 1] !== undefined ? String(values[n - 1]) : all));
   }
 
@@ -124,5 +169,28 @@ const tvaroWords = (() => {
     for (const el of root.querySelectorAll("[aria-label]")) el.setAttribute("aria-label", word(el.getAttribute("aria-label")));
   }
 
-  return { isJapanese, word, translatePage };
+  // One of the player's own messages or captions in the reader's language;
+  // any other text as it is.
+  function ownMessage(text) {
+    if (!isJapanese) return text;
+    for (const [english, pattern] of playerPatterns) {
+      const found = pattern.exec(text);
+      if (found) return word(english, ...found.slice(1));
+    }
+    return text;
+  }
+
+  // A row of the Save or Load list (its parts two blanks apart: the slot,
+  // its time or "(empty)", the line saved at): the first two in the
+  // reader's language, the story's line as it is.
+  function bookmarkEntry(text) {
+    if (!isJapanese) return text;
+    const parts = text.split("  ");
+    const slot = /^Slot (\d+)$/.exec(parts[0]);
+    parts[0] = slot ? word("Slot %1", slot[1]) : word(parts[0]);
+    if (parts.length > 1 && /^\(.*\)$/.test(parts[1])) parts[1] = word(parts[1]);
+    return parts.join("  ");
+  }
+
+  return { isJapanese, word, translatePage, ownMessage, bookmarkEntry };
 })();

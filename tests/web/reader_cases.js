@@ -606,6 +606,22 @@ async function language(t, browser, address) {
     await page.click("#save");
     await t.settle(page);
     seen[name].caption = await page.evaluate(() => document.querySelector(".tv-dialog .tv-caption").textContent);
+    // The lists' rows, and the player's message when there is nothing to
+    // load: the slot, the empty one, the automatic one, a saved one's time.
+    const rows = () => page.evaluate(() => Array.from(document.querySelectorAll(".tv-dialog .tv-row"),
+      (row) => Array.from(row.querySelectorAll(".tv-cell"), (cell) => cell.textContent)));
+    const saving = await rows();
+    await page.keyboard.press("Escape");
+    await t.settle(page);
+    await page.click("#load");
+    await t.settle(page);
+    const message = await page.evaluate(() => ["#message h2", "#message p"].map((s) => document.querySelector(s).textContent));
+    await t.settleThroughMessages(page);
+    await saveSlot(t, page, 1);
+    await page.click("#load");
+    await t.settle(page);
+    const loading = await rows();
+    seen[name].bookmarks = [saving[0], message, loading[0][0], loading[1][0], /^\d{4}-\d\d-\d\d \d\d:\d\d$/.test(loading[1][1])];
     await page.close();
     await context.close();
   }
@@ -618,6 +634,10 @@ async function language(t, browser, address) {
   expect("Japanese", seen.ja.words, ["セーブ…", "ロード…", "既読スキップ", "オート", "テキストをコピー", "終了"]);
   expect("Japanese title", seen.ja.title, "読んでいる場所をしおりにセーブ");
   expect("Japanese caption", seen.ja.caption, "セーブ");
+  expect("English bookmarks", seen.en.bookmarks, [["Slot 1", "(empty)"], ["Bookmarks",
+    "There are no bookmarks for this story. Bookmarks saved before it was changed do not fit it."], "Automatic", "Slot 1", true]);
+  expect("Japanese bookmarks", seen.ja.bookmarks, [["しおり 1", "(なし)"], ["しおり",
+    "この物語のしおりはありません。物語が変わる前にセーブしたしおりは使えません。"], "自動しおり", "しおり 1", true]);
   expect("English newer controls", seen.en.newer, ["Next Choice", "Read on to the next choice, read or unread alike (Ctrl+Shift+N)",
     "Skip speed", "As fast as drawing allows", "History", "Share text on the clipboard", "History", "History",
     "Find (Enter: the next older match)", "Close", "That page is older than the backlog still holds: its oldest page is shown."]);
