@@ -206,7 +206,7 @@ const tvaroPage = (() => {
     canvas.style.height = canvas.height * zoom + "px";
     const fit = zoomChoice.querySelector('option[value="fit"]');
     fit.textContent = zoomChoice.value === "fit" ? tvaroWords.word(zoom < 1 ? "Fit (%1×, smaller than 1×)" : "Fit (%1×)", zoom) : tvaroWords.word("Fit");
-    layText();
+    layText(true);
     if (run && run.dialog) showDialog(run, run.dialog.description);
   }
 
@@ -444,8 +444,8 @@ const tvaroPage = (() => {
                                              (e) => say(tvaroWords.word("The clipboard refused the text: %1", e.message)));
   }
 
-  // The text layer over the canvas, at the zoom.
-  function layText() { tvaroView.layText(textLayer, canvas, layerLines, zoom); }
+  // The text layer over the canvas, at the zoom; placed anew when the canvas moved.
+  function layText(place = false) { tvaroView.layText(textLayer, canvas, layerLines, zoom, place); }
 
   // The selection's text when it lies in the text layer or the history; "" for none.
   function selectedText() {
