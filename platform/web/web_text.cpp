@@ -315,8 +315,12 @@ static const CachedGlyph& glyphWithPixels(const SizedFont& f, char32_t c) {
 // ---------------------------------------------------------------- DRAWING
 
 std::vector<WebDrawnLine> webDrawnLines;
+unsigned webDrawnLinesChanges;
 
-void webForgetDrawnLines() { webDrawnLines.clear(); }
+void webForgetDrawnLines() {
+    webDrawnLines.clear();
+    ++webDrawnLinesChanges;
+}
 
 static std::string utf8Of(const std::vector<char32_t>& chars, size_t from, size_t to) {
     std::string out;
@@ -372,6 +376,7 @@ int textEngineDraw(const LogFont& description, uint8_t* bits, int width, int hei
         for (size_t n = 0; n < lines.size(); ++n) {
             if (webDrawnLines.size() >= maxDrawnLines) webDrawnLines.erase(webDrawnLines.begin());
             webDrawnLines.push_back({bits, utf8Of(chars, lines[n].start, lines[n].end), ink[n]});
+            ++webDrawnLinesChanges;
         }
         // Underline and strike-out run under each line's characters.
         if (font.underline || font.strikeOut) {

@@ -21,3 +21,5 @@ const size_t maxDrawnLines = 4096;  // a page's lines, far above what a text win
 // maxDrawnLines the oldest go.
 extern std::vector<WebDrawnLine> webDrawnLines;
 void webForgetDrawnLines();
+// Counts every change of webDrawnLines: the same count, the same lines.
+extern unsigned webDrawnLinesChanges;
