@@ -212,7 +212,24 @@ std::string layerJson() {
     return json + "]";
 }
 
+// What the layer was last made from: the same, and the lines sent stand
+// (the page's procedure runs for every message, most of which draw nothing).
+struct LayerSource {
+    int pictureView;
+    const uint8_t* textBits;
+    int lineOffset;
+    unsigned linesChanges;
+    bool operator==(const LayerSource& o) const {
+        return pictureView == o.pictureView && textBits == o.textBits && lineOffset == o.lineOffset &&
+               linesChanges == o.linesChanges;
+    }
+};
+LayerSource layerSource = {-1, nullptr, -1, 0};
+
 void showLayer() {
+    LayerSource source = {pictureView ? 1 : 0, textBits, textArea.lineOffset, webDrawnLinesChanges};
+    if (source == layerSource) return;
+    layerSource = source;
     std::string json = layerJson();
     if (json == layerShown) return;
     layerShown = json;

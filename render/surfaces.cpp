@@ -27,12 +27,19 @@ void resetSurfaces() {
 
 // Rows lie one after another from the bottom row up, so the surface is one
 // run of bytes starting at the bottom row, filled without the per-pixel
-// check. It is filled 48 bytes (16 pixels) at a time from one run of the
-// colour: a copy of a fixed size that every compiler turns into vector
-// stores, where a loop of 3-byte pixels is left a byte at a time by some.
+// check. A grey is one byte repeated, the library's fill; another colour
+// is filled 48 bytes (16 pixels) at a time from one run of it: a copy of a
+// fixed size that every compiler turns into vector stores, where a loop of
+// 3-byte pixels is left a byte at a time by some.
 SURFACE_PASS void fillRgb(uint8_t* surface, int red, int green, int blue) {
     const int width = bufferWidth, height = bufferHeight;
     if (width <= 0 || height <= 0) return;
+    uint8_t* p = surface + pixelOffset(0, height - 1);
+    const size_t bytes = static_cast<size_t>(width) * height * 3;
+    if (red == green && green == blue) {
+        std::memset(p, static_cast<uint8_t>(red), bytes);
+        return;
+    }
     const int runBytes = 48;
     uint8_t run[runBytes];
     for (int k = 0; k < runBytes; k += 3) {
@@ -40,8 +47,6 @@ SURFACE_PASS void fillRgb(uint8_t* surface, int red, int green, int blue) {
         run[k + 1] = static_cast<uint8_t>(green);
         run[k + 2] = static_cast<uint8_t>(red);
     }
-    uint8_t* p = surface + pixelOffset(0, height - 1);
-    const size_t bytes = static_cast<size_t>(width) * height * 3;
     size_t done = 0;
     for (; done + runBytes <= bytes; done += runBytes) std::memcpy(p + done, run, runBytes);
     std::memcpy(p + done, run, bytes - done);

@@ -65,8 +65,8 @@ const tvaroPage = (() => {
   const $ = (id) => document.getElementById(id);
 
   let options = {};        // what start() was given
-  let wasmBinary = null;   // the engine's code, fetched once for every story
-  let fonts = {};          // file name -> bytes
+  let engineCode = null;   // a promise of the engine's compiled code: compiled once, as it comes, for every story
+  let faceSources = {};    // a face's file name -> a promise of its bytes (null: it cannot come), once for every story
   let run = null;          // the story playing
   let zoom = 1;
   let firstPaint = null;   // ms from the page's opening to the first picture on the canvas
@@ -75,7 +75,7 @@ const tvaroPage = (() => {
   let layerLines = [];     // the text layer's lines, as the engine last gave them
   let historyData = null;  // the open history panel's {entries, note, nearest}; null when closed
   let playerLoaded;        // settles playerReady
-  const playerReady = new Promise((done) => { playerLoaded = done; });  // the engine's code and faces are here
+  const playerReady = new Promise((done) => { playerLoaded = done; });  // the engine's code is here
 
   // ---------------------------------------------------------------- ONE RUN
 
@@ -135,6 +135,13 @@ const tvaroPage = (() => {
       },
       storeTake: (heap, at) => { if (r.storeBytes) heap.set(r.storeBytes, at); r.storeBytes = null; },
       storeWrite: async (name, bytes) => { await tvaroStore.write(name, bytes); return ""; },
+      // A face the engine draws with (platform/web/web_text.cpp): its size, -1 none.
+      face: async (name) => {
+        const bytes = await faceBytes(name);
+        r.faceBytes = bytes;
+        return bytes ? bytes.length : -1;
+      },
+      faceTake: (heap, at) => { if (r.faceBytes) heap.set(r.faceBytes, at); r.faceBytes = null; },
       closed: (code) => {
         r.closed = true;
         r.exitCode = code;
@@ -199,7 +206,7 @@ const tvaroPage = (() => {
     canvas.style.height = canvas.height * zoom + "px";
     const fit = zoomChoice.querySelector('option[value="fit"]');
     fit.textContent = zoomChoice.value === "fit" ? tvaroWords.word(zoom < 1 ? "Fit (%1×, smaller than 1×)" : "Fit (%1×)", zoom) : tvaroWords.word("Fit");
-    layText();
+    layText(true);
     if (run && run.dialog) showDialog(run, run.dialog.description);
   }
 
@@ -326,8 +333,6 @@ const tvaroPage = (() => {
     say(tvaroWords.word("Opening %1…", target));
     const write = (M) => {
       const fs = M.FS;
-      fs.mkdir("/fonts");
-      for (const name of Object.keys(fonts)) fs.writeFile("/fonts/" + name, fonts[name]);
       fs.mkdir("/story");
       for (const f of files) {
         const parts = f.path.split("/").filter((p) => p && p !== "." && p !== "..");
@@ -342,11 +347,19 @@ const tvaroPage = (() => {
       }
     };
     try {
-      r.module = await createTvaro({
-        page: r.page, arguments: ["/story/" + target], wasmBinary, preRun: [write],
+      const code = await engineCode;
+      let refused;
+      const instanceRefused = new Promise((_, no) => { refused = no; });
+      r.module = await Promise.race([instanceRefused, createTvaro({
+        page: r.page, arguments: ["/story/" + target], preRun: [write],
+        // Each story's engine is an instance of the one compiled module.
+        instantiateWasm: (imports, receive) => {
+          WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code), refused);
+          return {};
+        },
         print: (t) => console.log(t), printErr: (t) => console.warn(t),
         onAbort: (what) => { r.aborted = String(what); r.closed = true; say(tvaroWords.word("The player stopped: %1", what)); },
-      });
+      })]);
     } catch (e) {
       r.aborted = String(e);
       r.closed = true;
@@ -371,7 +384,7 @@ const tvaroPage = (() => {
     return folders.length ? folders[0] : "";
   }
 
-  // A story opened before the player's code and faces have come waits for them.
+  // A story opened before the player's code has come waits for it.
   async function openFiles(files) {
     if (!files.length) return;
     await playerReady;
@@ -432,8 +445,8 @@ const tvaroPage = (() => {
                                              (e) => say(tvaroWords.word("The clipboard refused the text: %1", e.message)));
   }
 
-  // The text layer over the canvas, at the zoom.
-  function layText() { tvaroView.layText(textLayer, canvas, layerLines, zoom); }
+  // The text layer over the canvas, at the zoom; placed anew when the canvas moved.
+  function layText(place = false) { tvaroView.layText(textLayer, canvas, layerLines, zoom, place); }
 
   // The selection's text when it lies in the text layer or the history; "" for none.
   function selectedText() {
@@ -810,14 +823,48 @@ const tvaroPage = (() => {
     return new Uint8Array(await response.arrayBuffer());
   }
 
+  // A face's bytes, fetched (or, in the one-file page, decoded) once, when
+  // first asked for: the engine asks when it first draws text in it.
+  function faceBytes(name) {
+    if (!faceSources[name]) {
+      const inline = options.embedded && options.embedded.fonts;
+      faceSources[name] = !inline ? fetchFace(name)
+        : Promise.resolve(Object.prototype.hasOwnProperty.call(inline, name) ? fromBase64(inline[name]) : null);
+    }
+    return faceSources[name];
+  }
+
+  // The face gzipped where the browser can inflate it (4.3 MB of the
+  // larger one's 6.2), else as it is. A server that names the encoding
+  // itself has the browser inflate it already: then the bytes are the face.
+  async function fetchFace(name) {
+    if (typeof DecompressionStream !== "undefined") {
+      try {
+        const bytes = await fetchBytes("fonts/" + name + ".gz");
+        if (bytes[0] !== 0x1f || bytes[1] !== 0x8b) return bytes;
+        const face = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
+        return new Uint8Array(await new Response(face).arrayBuffer());
+      } catch (e) { /* the plain file, below */ }
+    }
+    try {
+      return await fetchBytes("fonts/" + name);
+    } catch (e) {
+      say(tvaroWords.word("The face %1 could not be fetched, and its text is not drawn: %2", name, e.message));
+      return null;
+    }
+  }
+
   // options: demo (a folder with files.json to play first), or embedded
   // ({wasm, fonts: {name: base64}, story: {name: base64}}: the one-file
   // page); manualTimer also from the address (?manualTimer).
   // The dialogs' captions in the face the canvas draws with.
   function useFaceForCaptions() {
-    if (!fonts["ipagp.ttf"] || typeof FontFace === "undefined") return;
-    const face = new FontFace("TvaroPGothic", fonts["ipagp.ttf"]);
-    face.load().then(() => document.fonts.add(face), () => {});
+    if (typeof FontFace === "undefined") return;
+    faceBytes("ipagp.ttf").then((bytes) => {
+      if (!bytes) return;
+      const face = new FontFace("TvaroPGothic", bytes);
+      return face.load().then(() => document.fonts.add(face));
+    }).catch(() => {});
   }
 
   async function start(given) {
@@ -838,8 +885,7 @@ const tvaroPage = (() => {
     stage.focus({ preventScroll: true });
     try {
       if (options.embedded) {
-        wasmBinary = fromBase64(options.embedded.wasm);
-        for (const name of Object.keys(options.embedded.fonts)) fonts[name] = fromBase64(options.embedded.fonts[name]);
+        engineCode = WebAssembly.compile(fromBase64(options.embedded.wasm));
         useFaceForCaptions();
         playerLoaded();
         const story = Object.keys(options.embedded.story).map((name) => ({ path: name, data: fromBase64(options.embedded.story[name]) }));
@@ -847,18 +893,19 @@ const tvaroPage = (() => {
         await play(ownStory.files, ownStory.target, true);
         return;
       }
-      // The demo's files come while the code and the faces do, not after
-      // them, and the store opens meanwhile for the story's first read.
+      // The demo's files come while the code does, not after it, and the
+      // store opens meanwhile for the story's first read. The faces follow
+      // the code in the background: a first page without text is shown
+      // before they come, and the first text drawn waits for its face.
       tvaroStore.open();
       const demo = options.demo && !/[?&]nodemo\b/.test(location.search) ? (async () => {
         const names = JSON.parse(new TextDecoder().decode(await fetchBytes(options.demo + "files.json")));
         const files = await Promise.all(names.map(async (n) => ({ path: n, data: await fetchBytes(options.demo + n) })));
         return { files, target: names.find((n) => /\.qxt$/i.test(n)) || "" };
       })() : null;
-      const [code, misaki, ipa] = await Promise.all([fetchBytes("tvaro.wasm"), fetchBytes("fonts/misaki_gothic.ttf"),
-                                                     fetchBytes("fonts/ipagp.ttf")]);
-      wasmBinary = code;
-      fonts = { "misaki_gothic.ttf": misaki, "ipagp.ttf": ipa };
+      // Compiled while the demo's files come.
+      engineCode = WebAssembly.compile(await fetchBytes("tvaro.wasm"));
+      for (const name of ["misaki_gothic.ttf", "ipagp.ttf"]) faceBytes(name);
       playerLoaded();
       if (demo) {
         ownStory = await demo;

@@ -17,6 +17,10 @@ const tvaroStore = (() => {
   let database = null;        // a promise of the open database, or of null when refused
   let refusal = null;         // why the browser keeps nothing, once it is known
   let tell = () => {};        // how the page says so (once)
+  // The database was made by this visit: it holds only what this visit
+  // wrote, which memory has, so a read answers without a transaction (a
+  // browser's first one takes 50 to 80 ms, and a story's first page waits for it).
+  let created = false;
 
   function open() {
     if (database) return database;
@@ -27,7 +31,10 @@ const tvaroStore = (() => {
       } catch (e) {
         return done(refused(e));
       }
-      request.onupgradeneeded = () => request.result.createObjectStore(storeName);
+      request.onupgradeneeded = (e) => {
+        request.result.createObjectStore(storeName);
+        created = e.oldVersion === 0;
+      };
       request.onsuccess = () => done(request.result);
       request.onerror = () => done(refused(request.error));
       request.onblocked = () => done(refused("the database is held by another page"));
@@ -48,7 +55,7 @@ const tvaroStore = (() => {
   async function read(name) {
     if (memory.has(name)) return memory.get(name);
     const db = await open();
-    if (!db) return null;
+    if (!db || created) return null;
     return new Promise((done) => {
       try {
         const request = db.transaction(storeName, "readonly").objectStore(storeName).get(name);

@@ -7,9 +7,11 @@
 
 const version = "@BUILD@";  // scripts/build-web writes a digest of the page's files here
 const cacheName = "tvaro-" + version;
+// The faces as the page fetches them: gzipped where it can inflate them.
+const faceEnding = typeof DecompressionStream !== "undefined" ? ".gz" : "";
 const pageFiles = ["index.html", "words.js", "store.js", "view.js", "page.js", "tvaro.js", "tvaro.wasm", "manifest.webmanifest",
-                   "fonts/misaki_gothic.ttf", "fonts/ipagp.ttf", "icons/tvaro.svg", "icons/tvaro-128.png",
-                   "icons/tvaro-256.png", "demo/files.json"];
+                   "fonts/misaki_gothic.ttf" + faceEnding, "fonts/ipagp.ttf" + faceEnding, "icons/tvaro.svg",
+                   "icons/tvaro-128.png", "icons/tvaro-256.png", "demo/files.json"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil((async () => {

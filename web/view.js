@@ -139,28 +139,34 @@ const tvaroView = (() => {
   // The text layer: each line ({text, x, y, w, h}, display pixels, its
   // ink's box) as a span over the canvas at the zoom, stretched across to
   // the ink's width, as tall as it, so that a selection and a pop-up
-  // dictionary find each character near its drawn place.
-  function layText(layer, canvas, lines, zoom) {
-    layer.style.left = canvas.offsetLeft + "px";
-    layer.style.top = canvas.offsetTop + "px";
-    layer.style.width = canvas.offsetWidth + "px";
-    layer.style.height = canvas.offsetHeight + "px";
-    layer.textContent = "";
-    const spans = lines.map((line) => {
+  // dictionary find each character near its drawn place. A page turn only
+  // writes: the lines' natural widths come from the canvas's text measure,
+  // not the document's layout, and the layer is placed over the canvas
+  // only when the canvas moves (place), so that no turn waits for a layout.
+  const measure = document.createElement("canvas").getContext("2d");
+  let measuredFont = "";  // the measure's font as last set: setting it is parsed anew
+  function layText(layer, canvas, lines, zoom, place) {
+    if (place) {
+      layer.style.left = canvas.offsetLeft + "px";
+      layer.style.top = canvas.offsetTop + "px";
+      layer.style.width = canvas.offsetWidth + "px";
+      layer.style.height = canvas.offsetHeight + "px";
+    }
+    const spans = document.createDocumentFragment();
+    for (const line of lines) {
       const span = document.createElement("span");
       const height = line.h * zoom;
-      Object.assign(span.style, { left: line.x * zoom + "px", top: line.y * zoom + "px", height: height + "px",
-                                  lineHeight: height + "px", fontSize: height + "px" });
+      const font = height + "px TvaroPGothic, sans-serif";
+      if (font !== measuredFont) measure.font = measuredFont = font;
+      const natural = measure.measureText(line.text).width;
+      span.style.cssText = `left: ${line.x * zoom}px; top: ${line.y * zoom}px; height: ${height}px; ` +
+        `line-height: ${height}px; font-size: ${height}px` + (natural > 0 ? `; transform: scaleX(${(line.w * zoom) / natural})` : "");
       span.textContent = line.text;
-      layer.appendChild(span);
+      spans.appendChild(span);
       // A line break between lines, for what a selection across them copies.
-      layer.appendChild(document.createTextNode("\n"));
-      return span;
-    });
-    spans.forEach((span, i) => {
-      const natural = span.offsetWidth;
-      if (natural > 0) span.style.transform = `scaleX(${(lines[i].w * zoom) / natural})`;
-    });
+      spans.appendChild(document.createTextNode("\n"));
+    }
+    layer.replaceChildren(spans);
   }
 
   // A tap is Down, a swipe down or a two-finger tap Up, a long press Space.

@@ -69,6 +69,7 @@ const tvaroWords = (() => {
     "This browser has no fullscreen for the page.": "このブラウザではページを全画面表示にできません。",
     "Fullscreen was refused: %1": "全画面表示にできませんでした: %1",
     "The player could not start: %1": "プレーヤーを起動できませんでした: %1",
+    "The face %1 could not be fetched, and its text is not drawn: %2": "フォント %1 を取得できず、その文字は描かれません: %2",
     "This browser does not keep this page's bookmarks (%1). They are kept until the page is closed.":
       "このブラウザはこのページのしおりを保存しません (%1)。ページを閉じるまでは残ります。",
     "Read on to the next choice, read or unread alike (Ctrl+Shift+N)":

@@ -4,12 +4,15 @@
 // Sections: DECODING, FACES, GLYPHS, DRAWING, DIALOG UNITS.
 //
 // The faces are the same files the desktop draws with (Misaki Gothic up to
-// 8 pixels, IPA P Gothic above), read from webFontFolder. Advances are
+// 8 pixels, IPA P Gothic above), asked of the page when a draw first needs
+// one (a page without text never waits for them). Advances are
 // the outlines' design advances scaled and rounded as the desktop's
 // unhinted toolkit rounds them, so the lines break where the desktop's
 // break; the lines themselves are text_layout.cpp's, and the font map's
 // sizes, a draw's frame and the ink runs text_metrics.cpp's, shared with it.
 #include "platform/text_engine.h"
+
+#include <emscripten.h>
 
 #include <climits>
 #include <cstdio>
@@ -27,8 +30,6 @@
 #include <stb_truetype.h>
 
 #include "cp932_table.h"  // written at build time from the system's converter (tools/gen_cp932.cpp)
-
-std::string webFontFolder = "/fonts/";
 
 // ---------------------------------------------------------------- DECODING
 
@@ -122,29 +123,33 @@ struct Face {
     int tried;                   // 1 once loading was tried
     std::vector<unsigned char> data;
     stbtt_fontinfo info;
-    int ready;                   // the file was read and its tables found
+    int ready;                   // the file came and its tables were found
     int unitsPerEm;
 };
 static Face faces[faceCount];
 
-static Face* face(int which) {
+// What the page does for the faces (web/page.js, reached as Module.page):
+// webFaceWait waits until the file has come (the page fetches it in the
+// background once the engine's code has come) and gives its size, -1 when it cannot come;
+// webFaceTake copies the bytes it kept into the engine's memory.
+EM_ASYNC_JS(int, webFaceWait, (const char* name), { return await Module.page.face(UTF8ToString(name)); });
+EM_JS(void, webFaceTake, (unsigned char* out), { Module.page.faceTake(HEAPU8, out); });
+
+// A face that has come and can be drawn with; null until loadFace took it, or when it is damaged.
+static Face* face(int which) { return faces[which].ready ? &faces[which] : nullptr; }
+
+static void loadFace(int which) {
     Face& f = faces[which];
-    if (f.tried) return f.ready ? &f : nullptr;
+    if (f.tried) return;
     f.tried = 1;
-    std::string path = webFontFolder + faceFiles[which].name;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return nullptr;
-    unsigned char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) f.data.insert(f.data.end(), buffer, buffer + n);
-    std::fclose(file);
-    if (f.data.size() < 12 || !stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0)))
-        return nullptr;
+    int size = webFaceWait(faceFiles[which].name);
+    if (size < 12) return;
+    f.data.resize(size_t(size));
+    webFaceTake(f.data.data());
+    if (!stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0))) return;
     int head = int(stbtt__find_table(f.data.data(), 0, "head"));
     f.unitsPerEm = head ? ttUSHORT(f.data.data() + head + 18) : 0;
-    if (f.unitsPerEm <= 0) return nullptr;
-    f.ready = 1;
-    return &f;
+    f.ready = f.unitsPerEm > 0;
 }
 
 // ---------------------------------------------------------------- GLYPHS
@@ -196,6 +201,19 @@ static Face* faceFor(const SizedFont& f, char32_t c, int& glyph) {
     }
     glyph = 0;
     return face(f.first);
+}
+
+// Waits for the faces a draw of chars in the font can touch: the font's
+// first face, and the other one when the first cannot be had or lacks one
+// of the characters (faceFor falls back to it). Every measure and draw asks
+// first, so face() has each face it is asked for that can come at all.
+static void needFaces(const SizedFont& f, const std::vector<char32_t>& chars) {
+    loadFace(f.first);
+    int other = 1 - f.first;
+    if (faces[other].tried) return;
+    Face* first = face(f.first);
+    for (char32_t c : chars)
+        if (!isInvisible(c) && (!first || !stbtt_FindGlyphIndex(&first->info, int(c)))) return loadFace(other);
 }
 
 // The design advance at the size in 1/64 pixels, rounded to the pixel as
@@ -297,8 +315,12 @@ static const CachedGlyph& glyphWithPixels(const SizedFont& f, char32_t c) {
 // ---------------------------------------------------------------- DRAWING
 
 std::vector<WebDrawnLine> webDrawnLines;
+unsigned webDrawnLinesChanges;
 
-void webForgetDrawnLines() { webDrawnLines.clear(); }
+void webForgetDrawnLines() {
+    webDrawnLines.clear();
+    ++webDrawnLinesChanges;
+}
 
 static std::string utf8Of(const std::vector<char32_t>& chars, size_t from, size_t to) {
     std::string out;
@@ -323,8 +345,9 @@ int textEngineDraw(const LogFont& description, uint8_t* bits, int width, int hei
                    const Rect& rect, int flags) {
     if (!text) return 0;
     SizedFont font = sizedFontOf(description);
-    int pixelSize = font.size;
     std::vector<char32_t> chars = codePointsOf(text);
+    needFaces(font, chars);
+    int pixelSize = font.size;
     std::vector<int> advance(chars.size(), 0);
     for (size_t i = 0; i < chars.size(); ++i)
         if (!isInvisible(chars[i])) advance[i] = glyphFor(font, chars[i]).advance;
@@ -353,6 +376,7 @@ int textEngineDraw(const LogFont& description, uint8_t* bits, int width, int hei
         for (size_t n = 0; n < lines.size(); ++n) {
             if (webDrawnLines.size() >= maxDrawnLines) webDrawnLines.erase(webDrawnLines.begin());
             webDrawnLines.push_back({bits, utf8Of(chars, lines[n].start, lines[n].end), ink[n]});
+            ++webDrawnLinesChanges;
         }
         // Underline and strike-out run under each line's characters.
         if (font.underline || font.strikeOut) {
@@ -373,6 +397,9 @@ int textEngineDraw(const LogFont& description, uint8_t* bits, int width, int hei
 
 void textEngineDialogUnits(int points, int& baseX, int& baseY) {
     SizedFont font = sizedFontOf(dialogFontOf(points));
+    std::vector<char32_t> letters;
+    for (char c = 'A'; c <= 'Z'; ++c) letters.push_back(char32_t(c)), letters.push_back(char32_t(c + 32));
+    needFaces(font, letters);
     baseY = font.size;
     baseX = dialogBaseX([&](char32_t c) { return advanceOf(font, c); });
 }

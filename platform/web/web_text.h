@@ -1,5 +1,5 @@
-// web_text.h -- where the browser's text engine finds the two font files,
-// and the lines it drew, for the page's text layer.
+// web_text.h -- the lines the browser's text engine drew, for the page's
+// text layer.
 #pragma once
 
 #include <cstddef>
@@ -8,10 +8,6 @@
 #include <vector>
 
 #include "platform/platform.h"
-
-// The folder of the in-memory file system holding misaki_gothic.ttf and
-// ipagp.ttf, ending in '/'; the page puts them there before the engine runs.
-extern std::string webFontFolder;
 
 // One line of text the engine drew into a surface: what the page lays over
 // the canvas as selectable text.
@@ -25,3 +21,5 @@ const size_t maxDrawnLines = 4096;  // a page's lines, far above what a text win
 // maxDrawnLines the oldest go.
 extern std::vector<WebDrawnLine> webDrawnLines;
 void webForgetDrawnLines();
+// Counts every change of webDrawnLines: the same count, the same lines.
+extern unsigned webDrawnLinesChanges;
