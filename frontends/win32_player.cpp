@@ -31,6 +31,7 @@
 #include "frontends/win32_reader.h"
 #include "frontends/window_chain.h"
 #include "platform/script_keys.h"
+#include "platform/ui_language.h"
 #include "platform/win32/win32_driver.h"
 #include "platform/win32/win32_share.h"
 #include "render/wait_icon.h"
@@ -329,6 +330,7 @@ int runScripted() {
 
 const char firstNoBookmarks[] = "There are no bookmarks for this story yet.";  // as the desktop says it
 int fromStart;      // --from-start: not where the reader left off, this run
+int givenLanguage = -1;  // --lang: the language of the window's own words, this run
 int textSocket;     // --text-socket [PORT]: the page's text to WebSocket clients, this run
 int socketPort = defaultTextSocketPort;
 
@@ -348,6 +350,11 @@ void startSharing() {
 // the automatic one at End and when the window is closed; the reader's view
 // unless the window is to be as the story sets it.
 int runReader() {
+    // The window's own words: --lang's language, else the kept one, else the user's.
+    int keptLanguage = givenLanguage >= 0 ? -1 : win32KeptUiLanguage();
+    win32UseUiLanguage(givenLanguage >= 0 ? givenLanguage
+                       : keptLanguage >= 0 ? keptLanguage
+                                           : win32SystemUiLanguage());
     Win32ViewSettings kept = win32LoadViewSettings();
     int classicForced = classicWindow;
     if (kept.classicWindow) classicWindow = 1;
@@ -406,6 +413,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         if (std::strcmp(__argv[i], "--help") == 0) return help();
         if (std::strcmp(__argv[i], "--version") == 0)
             return win32PrintText("tvaro " TVARO_VERSION "\n", printedCaption);
+    }
+    if (takeLanguageOption(__argc, __argv, givenLanguage)) {
+        win32PrintText("tvaro: --lang takes en or ja\n", printedCaption);
+        return 2;
     }
     // The reader's own options are the window's, never a scripted run's.
     std::vector<char*> args;

@@ -108,6 +108,16 @@ DWORD win32WriteAll(HANDLE file, const void* data, size_t n);
 DWORD win32StoreAndReplace(HANDLE file, const void* data, size_t n, const std::string& temporary,
                            const std::string& path);
 
+// ---------------------------------------------------------------- OWN WORDS
+
+// The program's own words (win32_ui_text.cpp): the language kept in
+// settings.ini [view] language (-1: none), the user's UI language, and the
+// one shown from now on; a text of ours in it, wide for the W calls.
+int win32KeptUiLanguage();
+int win32SystemUiLanguage();
+void win32UseUiLanguage(int language);
+std::wstring win32UiText(const char* context, const char* text);
+
 // ---------------------------------------------------------------- EDIT MENU
 // The reader's Edit menu, which the story's own menu resource does not hold.
 

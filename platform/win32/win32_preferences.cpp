@@ -170,6 +170,7 @@ void made(HWND dialog) {
 
 INT_PTR CALLBACK preferencesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) {
+        SetWindowTextW(dialog, win32UiText("Dialog", "Preferences").c_str());
         made(dialog);
         return FALSE;  // the focus is set
     }

@@ -150,11 +150,11 @@ void addHistoryItem(HWND hwnd) {
     HMENU edit = bar ? GetSubMenu(bar, 1) : nullptr, view = bar ? GetSubMenu(bar, 2) : nullptr;
     if (edit) {
         AppendMenuW(edit, MF_SEPARATOR, 0, nullptr);
-        AppendMenuW(edit, MF_STRING, preferencesCommand, L"&Preferences...\tCtrl+,");
+        AppendMenuW(edit, MF_STRING, preferencesCommand, win32UiText("Menu", "&Preferences...\tCtrl+,").c_str());
     }
     if (!view) return;
     AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(view, MF_STRING, menuHistory, L"&History\tCtrl+H");
+    AppendMenuW(view, MF_STRING, menuHistory, win32UiText("Menu", "&History\tCtrl+H").c_str());
 }
 
 void askToOpen(const std::string& path, int fromStart) {

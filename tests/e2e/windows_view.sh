@@ -72,7 +72,10 @@ else
   echo "FAIL: no ja_JP.UTF-8 locale and localedef cannot make one (scripts/install-deps installs locales)"
   exit 1
 fi
-{ export LC_ALL=ja_JP.UTF-8; } 2>/dev/null
+# Japanese characters (code page 932) but English messages: Wine takes the
+# user's UI language from LC_MESSAGES, and tvaro.exe its own words from that.
+unset LC_ALL LANG LANGUAGE
+{ export LC_CTYPE=ja_JP.UTF-8 LC_MESSAGES=C; } 2>/dev/null
 export WINEDEBUG=-all WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml=" TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
 cp -r "$root/tests/data/desktop" "$root/tests/data/backlog" "$root/tests/data/history" "$work/"
@@ -483,6 +486,21 @@ fi
 close_window
 tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -qx 'skipSpeed=5' || note "settings.ini keeps no skipSpeed=5"
 tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -qx 'zoom=3' || note "settings.ini keeps no zoom=3 from Preferences"
+
+# --lang ja: the window's own words from its Japanese table. Wine keeps a
+# window's menus in its own process, out of another's reach; the title of the
+# dialog is the program's word that a probe can read.
+step "--lang ja: Edit > Preferences titled in Japanese"
+open_window "$b" "--lang ja" || exit 0
+xdotool key --window "$main" ctrl+comma
+if [ -z "$(shown_window '^環境設定$')" ]; then
+  note "--lang ja: Ctrl+, showed no dialog titled 環境設定"
+else
+  step "--lang ja: Preferences is 環境設定: ok"
+  xdotool key Escape
+  sleep 0.5
+fi
+close_window
 
 step "Wine's LogPixels at 192: zoom 1 is 2 device pixels a display pixel"
 printf '[view]\r\nzoom=1\r\n' > "$appdata/tvaro/settings.ini"
