@@ -72,7 +72,7 @@ HostWindow historyOwner;
 // Past a full backlog the page may be older than it holds: the nearest is shown, and said.
 const char* showHistoryEntry(int index) {
     int shown = showHistoryEntryPage(historyOwner, shownHistory, index);
-    return shown == historyNearestShown ? historyNearestNote : nullptr;
+    return shown == historyNearestShown ? uiText("Message", historyNearestNote) : nullptr;
 }
 
 void openHistory(HostWindow window) {

@@ -5,10 +5,11 @@
 #include "app/main_window.h"
 #include "frontends/page_text.h"
 #include "render/composition.h"
+#include "platform/ui_text.h"
 #include "script/backlog.h"
 
 const char historyNearestNote[] =
-    "That page is older than the backlog still holds: its oldest page is shown.";
+    UI_TEXT("Message", "That page is older than the backlog still holds: its oldest page is shown.");
 
 namespace {
 

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8_append.h"
+
 // The code points of utf8, in order; a malformed byte becomes U+FFFD.
 std::vector<char32_t> codePointsOf(const std::string& utf8);
-void appendUtf8(std::string& out, char32_t c);
 
 // Kanji: the unified ideographs (the extensions A and B included) and the
 // marks written in their place (々 〆 ヶ), which take a reading of their own.

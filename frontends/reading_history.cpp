@@ -2,10 +2,13 @@
 // listed for the state report and the views, saved with a bookmark.
 #include "frontends/reading_history.h"
 
+#include <climits>
+#include <cstdio>
 #include <utility>
 
 #include "frontends/byte_cursor.h"
 #include "frontends/state_report.h"
+#include "platform/ui_text.h"
 
 ReadingHistory readingHistory;
 long historyReplacements;
@@ -103,8 +106,11 @@ std::string historyPageText(const HistoryPage& page) {
 
 std::string historyDroppedLine(const ReadingHistory& history) {
     if (history.dropped <= 0) return std::string();
-    return "(" + std::to_string(history.dropped) + (history.dropped == 1 ? " older page is" : " older pages are") +
-           " no longer kept)";
+    const char* format = history.dropped == 1 ? uiText("Message", "(%d older page is no longer kept)")
+                                              : uiText("Message", "(%d older pages are no longer kept)");
+    char text[96];
+    std::snprintf(text, sizeof text, format, history.dropped > INT_MAX ? INT_MAX : static_cast<int>(history.dropped));
+    return text;
 }
 
 // u32 dropped, u32 page count, then each page: u32 number, u32 text bytes

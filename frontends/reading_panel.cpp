@@ -6,7 +6,10 @@
 #include "frontends/page_text.h"
 #include "platform/host_store.h"
 #include "platform/qt/desktop_panel.h"
+#include "platform/ui_text.h"
 #include "platform/word_analysis.h"
+
+#include <cstdio>
 
 const char defaultWordListPath[] = "/usr/share/edict/edict";
 
@@ -16,9 +19,17 @@ ReadingPanel readingPanel = {0, 0, 0, defaultWordListPath, std::string(), {nullp
 namespace {
 
 const char indexFileName[] = "/edict.index";
-const char dictionaryHint[] = "Dictionary entries need the word list: apt install edict.";
+const char dictionaryHint[] = UI_TEXT("ReadingPanel", "Dictionary entries need the word list: apt install edict.");
 // The index is the word list's text and records: twice the list's size bounds it.
 const uint64_t maxIndexBytes = 2 * maxDictionarySourceBytes;
+
+// The text with its %s filled by the one value.
+std::string formatted(const char* format, const std::string& value) {
+    int n = std::snprintf(nullptr, 0, format, value.c_str());
+    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::snprintf(&text[0], text.size() + 1, format, value.c_str());
+    return text;
+}
 
 int tryMapped(const std::string& indexPath, const SourceStamp& stamp, MappedFile& mapped, DictionaryIndex& index,
               std::string& reason) {
@@ -33,18 +44,18 @@ int tryMapped(const std::string& indexPath, const SourceStamp& stamp, MappedFile
 int mapDictionaryIndex(const std::string& wordList, const std::string& indexPath, MappedFile& mapped,
                        DictionaryIndex& index, std::string& reason) {
     SourceStamp stamp = {0, 0};
-    if (!hostFileStamp(wordList, stamp.size, stamp.mtimeNs)) return reason = dictionaryHint, 0;
+    if (!hostFileStamp(wordList, stamp.size, stamp.mtimeNs)) return reason = uiText("ReadingPanel", dictionaryHint), 0;
     if (tryMapped(indexPath, stamp, mapped, index, reason)) return 1;
     std::vector<uint8_t> source;
     if (hostReadWholeFile(wordList, maxDictionarySourceBytes, source) != keptFileRead)
-        return reason = "The word list " + wordList + " could not be read.", 0;
+        return reason = formatted(uiText("ReadingPanel", "The word list %s could not be read."), wordList), 0;
     std::vector<uint8_t> built = buildDictionaryIndex(source.data(), source.size(), stamp);
     size_t slash = indexPath.rfind('/');
     if (slash != std::string::npos && slash > 0) hostMakeDirectories(indexPath.substr(0, slash));
     std::string why;
-    if (!hostReplaceFile(indexPath, built, why)) return reason = "The dictionary's index could not be kept: " + why, 0;
+    if (!hostReplaceFile(indexPath, built, why)) return reason = uiText("ReadingPanel", "The dictionary's index could not be kept: ") + why, 0;
     if (tryMapped(indexPath, stamp, mapped, index, reason)) return 1;
-    return reason = "The dictionary's index could not be read back.", 0;
+    return reason = uiText("ReadingPanel", "The dictionary's index could not be read back."), 0;
 }
 
 void openReadingPanel() {
@@ -61,7 +72,7 @@ void openReadingPanel() {
     }
     reason.clear();
     p.haveDictionary = !indexPath.empty() && mapDictionaryIndex(p.wordList, indexPath, p.mapped, p.index, reason);
-    if (!p.haveDictionary) notes += (notes.empty() ? "" : "\n") + (reason.empty() ? dictionaryHint : reason);
+    if (!p.haveDictionary) notes += (notes.empty() ? "" : "\n") + (reason.empty() ? std::string(uiText("ReadingPanel", dictionaryHint)) : reason);
     p.note = notes;
 }
 

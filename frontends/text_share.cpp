@@ -4,6 +4,9 @@
 
 #include "frontends/block_shown.h"
 #include "frontends/reading_pace.h"
+#include "platform/ui_text.h"
+
+#include <cstdio>
 
 TextShareHost textShareHost;
 TextShare textShare = {0, 0, defaultTextSocketPort, 0};
@@ -41,15 +44,20 @@ int shareTextBySocket(int on) {
         return 0;
     }
     if (textShare.listening) return 1;
-    std::string reason = "no server on this system";
+    std::string reason = uiText("Message", "no server on this system");
     if (textShareHost.openSocket && textShareHost.openSocket(textShare.port, reason)) {
         textShare.listening = 1;
         return 1;
     }
     textShare.socketOn = 0;
-    if (textShareHost.tell)
-        textShareHost.tell("The page's text cannot be shared on 127.0.0.1:" + std::to_string(textShare.port) + " (" +
-                           reason + "); reading goes on without it.");
+    if (textShareHost.tell) {
+        const char* format =
+            uiText("Message", "The page's text cannot be shared on 127.0.0.1:%d (%s); reading goes on without it.");
+        int n = std::snprintf(nullptr, 0, format, textShare.port, reason.c_str());
+        std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+        if (n > 0) std::snprintf(&text[0], text.size() + 1, format, textShare.port, reason.c_str());
+        textShareHost.tell(text);
+    }
     return 0;
 }
 

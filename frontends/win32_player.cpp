@@ -346,6 +346,13 @@ void startSharing() {
     startTextShare(textSocket || kept.socket, kept.clipboard, socketPort);
 }
 
+// View > Window as the Story Sets It unticked: kept, and the story opens
+// again in the reader's view, where it was.
+void leaveClassicWindow() {
+    win32ViewKeepForm(0, win32LoadViewSettings().resume);
+    reopenInReaderView();
+}
+
 // Bookmarks in the per-user data folder: the slot list for Save and Load,
 // the automatic one at End and when the window is closed; the reader's view
 // unless the window is to be as the story sets it.
@@ -366,8 +373,12 @@ int runReader() {
     startReader(0);
     startSharing();
     if (classicWindow) {
+        // The classic window settings.ini chose has View's way back; one
+        // forced for this run keeps to itself.
+        if (!classicForced) win32LeaveClassicWindow = leaveClassicWindow;
         int status = runPlayer(chainTop());
         stopTextShare();
+        if (!classicForced) openAskedStory();
         return status;
     }
     bookmarkNoneText = firstNoBookmarks;

@@ -141,6 +141,11 @@ long win32ReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t 
     return result;
 }
 
+void reopenInReaderView() {
+    options = Win32ReaderOptions{};
+    askToOpen(std::string(), 0);
+}
+
 int openAskedStory() {
     if (askedPath.empty()) return 0;
     char self[MAX_PATH] = "";

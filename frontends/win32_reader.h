@@ -17,6 +17,9 @@ struct Win32ReaderOptions {
 void startWin32Reader(const Win32ReaderOptions& options);
 // In front of the page's text, the pace and the bookmarks: Down out of the newest backlog page, the title, resuming.
 long win32ReaderProc(HostWindow window, int message, uintptr_t wParam, intptr_t lParam);
+// The classic window left for the reader's view: this story ends as End
+// does and opens again where it was, in the reader's view.
+void reopenInReaderView();
 // Once the window is gone: the story asked for, in a new tvaro.exe in place
 // of this one. 0 when none was asked for or it started, else 1 after a message.
 int openAskedStory();

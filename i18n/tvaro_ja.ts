@@ -578,6 +578,26 @@ MIT ライセンスで公開しています。</translation>
         <source>Bookmarks</source>
         <translation>しおり</translation>
     </message>
+    <message>
+        <source>no server on this system</source>
+        <translation>このシステムにはサーバーがありません</translation>
+    </message>
+    <message>
+        <source>The page&apos;s text cannot be shared on 127.0.0.1:%d (%s); reading goes on without it.</source>
+        <translation>ページのテキストを 127.0.0.1:%d で共有できません (%s)。共有せずに読み進めます。</translation>
+    </message>
+    <message>
+        <source>(%d older page is no longer kept)</source>
+        <translation>(それより前の %d ページはもう残っていません)</translation>
+    </message>
+    <message>
+        <source>(%d older pages are no longer kept)</source>
+        <translation>(それより前の %d ページはもう残っていません)</translation>
+    </message>
+    <message>
+        <source>That page is older than the backlog still holds: its oldest page is shown.</source>
+        <translation>そのページはもうバックログに残っていないため、残っている最も古いページを表示しています。</translation>
+    </message>
 </context>
 <context>
     <name>ReadingPanel</name>
@@ -596,6 +616,30 @@ MIT ライセンスで公開しています。</translation>
     <message>
         <source>Readin&amp;g Panel</source>
         <translation>読解パネル(&amp;G)</translation>
+    </message>
+    <message>
+        <source>Dictionary entries need the word list: apt install edict.</source>
+        <translation>辞書の項目を引くには単語リストが必要です: apt install edict</translation>
+    </message>
+    <message>
+        <source>The word list %s could not be read.</source>
+        <translation>単語リスト %s を読み込めませんでした。</translation>
+    </message>
+    <message>
+        <source>The dictionary&apos;s index could not be kept: </source>
+        <translation>辞書の索引を保存できませんでした: </translation>
+    </message>
+    <message>
+        <source>The dictionary&apos;s index could not be read back.</source>
+        <translation>辞書の索引を読み戻せませんでした。</translation>
+    </message>
+    <message>
+        <source>Readings need MeCab&apos;s IPA dictionary: apt install mecab-ipadic-utf8.</source>
+        <translation>読み仮名には MeCab の IPA 辞書が必要です: apt install mecab-ipadic-utf8</translation>
+    </message>
+    <message>
+        <source>This build of tvaro has no MeCab: readings need a build with libmecab-dev.</source>
+        <translation>この tvaro は MeCab なしでビルドされています。読み仮名には libmecab-dev を使ったビルドが必要です。</translation>
     </message>
 </context>
 <context>

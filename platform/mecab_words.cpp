@@ -3,6 +3,7 @@
 // toolkit: like the fonts and files, it is reached from here alone, so the
 // reading panel's own rules stay testable over plain tokens.
 #include "platform/word_analysis.h"
+#include "platform/ui_text.h"
 
 #include <mecab.h>
 #include <sys/stat.h>
@@ -15,7 +16,7 @@ namespace {
 // dictionary may be another one (Juman), whose features read differently.
 const char ipadicFolder[] = "/var/lib/mecab/dic/ipadic-utf8";
 const char systemSettings[] = "/etc/mecabrc";
-const char installHint[] = "Readings need MeCab's IPA dictionary: apt install mecab-ipadic-utf8.";
+const char installHint[] = UI_TEXT("ReadingPanel", "Readings need MeCab's IPA dictionary: apt install mecab-ipadic-utf8.");
 // The IPA dictionary's features: part of speech (4 fields), conjugation
 // (2), the dictionary form, the reading, the pronunciation.
 const int baseFormField = 6;
@@ -46,7 +47,7 @@ std::string featureField(const char* feature, int index) {
 void openAnalyser() {
     tried = 1;
     if (!exists(ipadicFolder)) {
-        failed = installHint;
+        failed = uiText("ReadingPanel", installHint);
         return;
     }
     // Without the system's settings file MeCab would refuse to start; an
@@ -54,7 +55,7 @@ void openAnalyser() {
     const char* settings = exists(systemSettings) ? systemSettings : "/dev/null";
     const char* args[] = {"mecab", "-r", settings, "-d", ipadicFolder};
     analyser = mecab_new(5, const_cast<char**>(args));
-    if (!analyser) failed = std::string(installHint) + " (" + mecab_strerror(nullptr) + ")";
+    if (!analyser) failed = std::string(uiText("ReadingPanel", installHint)) + " (" + mecab_strerror(nullptr) + ")";
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // no_words.cpp -- the build without an analyser: the panel shows its text
 // with no readings.
 #include "platform/word_analysis.h"
+#include "platform/ui_text.h"
 
 int startWordAnalysis(std::string& reason) {
-    reason = "This build of tvaro has no MeCab: readings need a build with libmecab-dev.";
+    reason = uiText("ReadingPanel", "This build of tvaro has no MeCab: readings need a build with libmecab-dev.");
     return 0;
 }
 

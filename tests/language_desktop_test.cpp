@@ -11,7 +11,11 @@
 #include "frontends/bookmark_commands.h"
 #include "frontends/bookmark_list.h"
 #include "frontends/desktop_player.h"
+#include "frontends/history_view.h"
 #include "frontends/page_text.h"
+#include "frontends/reading_history.h"
+#include "frontends/reading_panel.h"
+#include "frontends/text_share.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -251,6 +255,55 @@ TEST_F(LanguageDesktopTest, TheDialogsAndMessagesAreJapaneseQtsOwnButtonsToo) {
     platSendMessage(window, msgCommand, menuAbout, 0);
     EXPECT_EQ(title, QStringLiteral("tvaro について"));
     EXPECT_TRUE(message.contains(QStringLiteral("MIT ライセンス"))) << message.toStdString();
+}
+
+// The texts the player's own code writes outside Qt: the share notice, the
+// history's notes and the reading panel's hints, in Japanese with their
+// values kept; English again once the language is.
+std::string toldShare;
+int refuseSocket(int, std::string& reason) { return reason = "in use", 0; }
+void keepTold(const std::string& message) { toldShare = message; }
+
+std::vector<std::string> toolkitFreeTexts() {
+    std::vector<std::string> texts;
+    TextShareHost kept = textShareHost;
+    textShareHost = {refuseSocket, nullptr, nullptr, nullptr, keepTold};
+    toldShare.clear();
+    shareTextBySocket(1);
+    textShareHost = kept;
+    texts.push_back(toldShare);
+    ReadingHistory history = {};
+    history.dropped = 1;
+    texts.push_back(historyDroppedLine(history));
+    history.dropped = 12;
+    texts.push_back(historyDroppedLine(history));
+    texts.push_back(uiText("Message", historyNearestNote));
+    MappedFile mapped = {nullptr, 0};
+    DictionaryIndex index = {};
+    std::string reason;
+    EXPECT_EQ(mapDictionaryIndex("/nonexistent/edict", "/nonexistent/edict.index", mapped, index, reason), 0);
+    texts.push_back(reason);
+    return texts;
+}
+
+TEST_F(LanguageDesktopTest, TheSharedTextHistoryAndPanelNotesFollowTheLanguage) {
+    useLocale("", "ja_JP.UTF-8");
+    open();
+    std::vector<std::string> ja = toolkitFreeTexts();
+    ASSERT_EQ(ja.size(), 5u);
+    for (const std::string& text : ja) EXPECT_TRUE(hasJapanese(QString::fromStdString(text))) << text;
+    EXPECT_NE(ja[0].find("127.0.0.1:" + std::to_string(textShare.port)), std::string::npos) << ja[0];
+    EXPECT_NE(ja[0].find("(in use)"), std::string::npos) << ja[0];
+    EXPECT_NE(ja[2].find("12"), std::string::npos) << ja[2];
+    EXPECT_NE(ja[4].find("apt install edict"), std::string::npos) << ja[4];
+
+    desktopUseLanguage(uiEnglish);
+    EXPECT_EQ(toolkitFreeTexts(), (std::vector<std::string>{
+        "The page's text cannot be shared on 127.0.0.1:" + std::to_string(textShare.port) +
+            " (in use); reading goes on without it.",
+        "(1 older page is no longer kept)", "(12 older pages are no longer kept)",
+        "That page is older than the backlog still holds: its oldest page is shown.",
+        "Dictionary entries need the word list: apt install edict."}));
 }
 
 // Edit > Preferences > Language: the choice is kept for the runs to come,

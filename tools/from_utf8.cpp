@@ -25,6 +25,7 @@
 #include "platform/new_file.h"
 #include "platform/shift_jis.h"
 #include "platform/text_engine.h"
+#include "platform/utf8_append.h"
 #include "scenario/package_format.h"
 #include "tools/pack_files.h"
 #include "tools/pack_scenario.h"
@@ -57,23 +58,6 @@ int secondByteFits(unsigned char first, unsigned char b) {
     return b >= low && b <= high;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // "U+301C 〜" (the character itself where it is no control).
 std::string describeCharacter(char32_t c) {

@@ -400,7 +400,7 @@ const tvaroPage = (() => {
     $("skip").setAttribute("aria-pressed", String(mode === 1));
     $("auto").setAttribute("aria-pressed", String(mode === 2));
     $("next-choice").setAttribute("aria-pressed", String(mode === 3));
-    $("pace-mark").textContent = paceMarks[mode] || "";
+    $("pace-mark").textContent = paceMarks[mode] ? tvaroWords.word(paceMarks[mode]) : "";
   }
 
   // Skip Unread Text and the Auto speed, kept for the next visit.
@@ -450,16 +450,23 @@ const tvaroPage = (() => {
     r.shared.push(text);
     if (!navigator.clipboard || !navigator.clipboard.writeText) return;
     navigator.clipboard.writeText(text).then(() => { r.shareRefused = false; }, (e) => {
-      if (!r.shareRefused) say("The browser kept the text off the clipboard: " + e.message);
+      if (!r.shareRefused) say(tvaroWords.word("The browser kept the text off the clipboard: %1", e.message));
       r.shareRefused = true;
     });
   }
 
   // ---- The history panel: the engine's entries; a click pages the backlog to one.
 
+  // The engine's count of pages the history no longer keeps, in the reader's words.
+  function droppedNote(note) {
+    const m = /^\((\d+) older pages? (is|are) no longer kept\)$/.exec(note);
+    if (!m) return note;
+    return tvaroWords.word(m[2] === "is" ? "(%1 older page is no longer kept)" : "(%1 older pages are no longer kept)", m[1]);
+  }
+
   function showHistory(d) {
     historyData = d;
-    $("history-note").textContent = d.note || "";
+    $("history-note").textContent = droppedNote(d.note || "");
     $("history-said").textContent = "";
     tvaroView.historyItems(historyList, d.entries, (i) => {
       if (run) run.push(eventMenu, commandHistoryEntry, i);
@@ -480,7 +487,7 @@ const tvaroPage = (() => {
     historyList.querySelectorAll("li[aria-current]").forEach((li) => li.removeAttribute("aria-current"));
     const item = historyList.children[index];
     if (item && shown >= historyPageShown) item.setAttribute("aria-current", "true");
-    $("history-said").textContent = shown === historyNearestShown && historyData ? historyData.nearest : "";
+    $("history-said").textContent = shown === historyNearestShown && historyData ? tvaroWords.word(historyData.nearest) : "";
   }
 
   function closeHistory() {

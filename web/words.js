@@ -71,6 +71,33 @@ const tvaroWords = (() => {
     "The player could not start: %1": "プレーヤーを起動できませんでした: %1",
     "This browser does not keep this page's bookmarks (%1). They are kept until the page is closed.":
       "このブラウザはこのページのしおりを保存しません (%1)。ページを閉じるまでは残ります。",
+    "Read on to the next choice, read or unread alike (Ctrl+Shift+N)":
+      "既読も未読も、次の選択肢まで読み進める (Ctrl+Shift+N)",
+    "Next Choice": "次の選択肢まで",
+    "Skip speed": "スキップの速さ",
+    "As fast as drawing allows": "描画が追いつく限り速く",
+    "5 pages a second": "毎秒 5 ページ",
+    "10 pages a second": "毎秒 10 ページ",
+    "20 pages a second": "毎秒 20 ページ",
+    "30 pages a second": "毎秒 30 ページ",
+    "60 pages a second": "毎秒 60 ページ",
+    "Skipping ▸▸": "既読スキップ中 ▸▸",
+    "Auto ▸": "オート ▸",
+    "To the next choice ▸▸": "次の選択肢へ ▸▸",
+    "Every page read, to scroll, search and show again (Ctrl+H)":
+      "読んだページをすべて一覧にし、スクロール・検索・再表示ができます (Ctrl+H)",
+    "History": "履歴",
+    "Close (Esc)": "閉じる (Esc)",
+    "Close": "閉じる",
+    "Find (Enter: the next older match)": "検索 (Enter: さらに前の一致へ)",
+    "(%1 older page is no longer kept)": "(それより前の %1 ページはもう残っていません)",
+    "(%1 older pages are no longer kept)": "(それより前の %1 ページはもう残っていません)",
+    "That page is older than the backlog still holds: its oldest page is shown.":
+      "そのページはもうバックログに残っていないため、残っている最も古いページを表示しています。",
+    "Share text on the clipboard": "テキストをクリップボードで共有",
+    "Each new line of text on the clipboard as it is shown, for a clipboard-reading dictionary page. (A web page cannot be the WebSocket server such pages also read: the desktop player is.)":
+      "表示された新しいテキストを、そのつどクリップボードに入れます (クリップボードを読む辞書ページのため)。そうしたページが読む WebSocket サーバーにはウェブページはなれないため、WebSocket はデスクトップ版のプレーヤーが受け持ちます。",
+    "The browser kept the text off the clipboard: %1": "ブラウザがテキストをクリップボードに入れませんでした: %1",
   };
 
   const languages = (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ""]);
@@ -93,6 +120,8 @@ const tvaroWords = (() => {
       if (text && Object.prototype.hasOwnProperty.call(japanese, text)) node.nodeValue = node.nodeValue.replace(text, japanese[text]);
     }
     for (const el of root.querySelectorAll("[title]")) el.title = word(el.title);
+    for (const el of root.querySelectorAll("[placeholder]")) el.placeholder = word(el.placeholder);
+    for (const el of root.querySelectorAll("[aria-label]")) el.setAttribute("aria-label", word(el.getAttribute("aria-label")));
   }
 
   return { isJapanese, word, translatePage };

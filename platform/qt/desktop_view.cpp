@@ -228,9 +228,11 @@ void viewCommand(QMainWindow* w, int command) {
     int fit = fitZoom(area.width(), area.height(), unitClient.width(), unitClient.height());
     switch (command) {
     case fullscreenCommand:
-        setFullscreen(w, !fullscreenOn);
-        remembered.fullscreen = fullscreenOn;
+        // Kept before the frame changes, so that whatever sees the new
+        // frame (the reader closing the window at once) finds it kept.
+        remembered.fullscreen = !fullscreenOn;
         saveViewSettings(remembered);
+        setFullscreen(w, remembered.fullscreen);
         break;
     case zoomInCommand: chooseZoom(w, std::min(stepZoom(now, 1, fit), maxMenuZoom)); break;
     case zoomOutCommand: chooseZoom(w, std::min(stepZoom(now, -1, fit), maxMenuZoom)); break;
@@ -456,9 +458,9 @@ void viewClientResized() {
 // over the window takes its Esc itself.
 void viewKeyPressed(QMainWindow* w, int key, int autoRepeat) {
     if (readerView && fullscreenOn && key == keyEscape && w && !autoRepeat) {
-        setFullscreen(w, 0);
         remembered.fullscreen = 0;
         saveViewSettings(remembered);
+        setFullscreen(w, 0);
     }
 }
 

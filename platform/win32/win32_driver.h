@@ -161,6 +161,13 @@ Win32PaceSettings win32PaceShown();
 void win32ChoosePace(const Win32PaceSettings& settings);
 // Appends the View menu to the menu bar.
 void win32AddViewMenu(HWND window);
+// The classic window settings.ini chose has no Preferences: the way back
+// to the reader's view is View's last item, checked, which calls this.
+// Set by the front end for that window alone; null: no such item.
+extern void (*win32LeaveClassicWindow)();
+const int win32ClassicWindowCommand = 40501;  // after Share Text's
+// Appends that item to the View menu (after Share Text) where the hook is set.
+void win32AddClassicWindowItem(HWND window);
 // The window's messages as Skip and Auto see them, before the engine does:
 // 1 when the message was theirs alone (their timer, their menu items, A).
 int win32PaceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -12,6 +12,7 @@
 
 PaceHooks win32PaceHooks;
 int win32DialogsShown;
+void (*win32LeaveClassicWindow)();
 
 namespace {
 
@@ -42,6 +43,7 @@ const char speedMenuText[] = "Auto Speed";
 const char* const speedNames[] = {"Slow", "Normal", "Fast"};
 static_assert(std::size(speedNames) == win32AutoSpeeds, "one item per speed");
 const char skipSpeedMenuText[] = "Skip Speed";
+const char classicWindowItem[] = "Window as the Story Sets It";
 
 const char settingsFile[] = "/settings.ini";
 const char readingSection[] = "reading";  // as desktop.ini has it on Linux
@@ -108,6 +110,10 @@ int isDown(int key) { return GetKeyState(key) < 0; }
 
 int command(WPARAM wParam) {
     int id = LOWORD(wParam);
+    if (id == win32ClassicWindowCommand && win32LeaveClassicWindow) {
+        win32LeaveClassicWindow();
+        return 1;
+    }
     int speed = id - viewSpeedFirst, skipRow = id - viewSkipSpeedFirst;
     switch (id) {
     case viewSkip: call(win32PaceHooks.toggleSkip); return 1;
@@ -238,6 +244,13 @@ void win32AddViewMenu(HWND window) {
     skipSpeedMenu = skipSpeedItems;
     showSettings();
     showMode();
+}
+
+void win32AddClassicWindowItem(HWND window) {
+    if (!win32LeaveClassicWindow || window != paceWindow || !viewMenu) return;
+    AppendMenuA(viewMenu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(viewMenu, MF_STRING | MF_CHECKED, win32ClassicWindowCommand, classicWindowItem);
+    DrawMenuBar(window);
 }
 
 int win32PaceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

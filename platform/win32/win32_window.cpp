@@ -105,6 +105,7 @@ LRESULT CALLBACK mainWindowAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARA
         win32AddEditMenu(hwnd);  // the menu bar is whole before start-up runs in this message
         win32AddViewMenu(hwnd);
         win32AddShareMenu(hwnd);
+        win32AddClassicWindowItem(hwnd);
         win32ViewWindowMade(hwnd);
         win32ReaderMenuMade(hwnd);
         break;

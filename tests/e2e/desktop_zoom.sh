@@ -189,6 +189,8 @@ r=$(settle look black "$fb" 0 $top $((640 * s)) $((uh * s)))
 step "fullscreen at ${s}x, centred: $r"
 xdotool key --window "$main" F11
 holds '[ "$X $Y $W $H" = "$before" ]' || note "leaving fullscreen: $X $Y $W $H, was $before"
+# The window is closed as soon as it is back: what it keeps was written before it changed.
+grep -qx 'fullscreen=false' "$XDG_CONFIG_HOME/tvaro/desktop.ini" || note "leaving fullscreen was not kept"
 close_window
 
 step "remembered: a run without options opens at 3x"

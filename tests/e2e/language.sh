@@ -86,8 +86,8 @@ for context in E.parse(sys.argv[1]).getroot().iter('context'):
             bad.append((name, source, 'unfinished'))
             continue
         # printf's and Qt's placeholders, in their order: the code fills them so.
-        spec = re.compile(r'%[sd]|%\d')
-        if spec.findall(source) != spec.findall(text):
+        placeholder = re.compile(r'%[sd]|%\d')
+        if placeholder.findall(source) != placeholder.findall(text):
             bad.append((name, source, 'placeholders'))
         # A mnemonic in the menu's words keeps one in the reader's.
         if ('&' in source.replace('&&', '')) != ('&' in text.replace('&&', '')):

@@ -15,8 +15,9 @@
 # do; the Load list shows each slot's picture; the focused choice has its
 # ring; F10 brings the menu back in fullscreen; Preferences and Skip Speed
 # are kept; ten sequences of keys and clicks in the window show what
-# the scripted keys show; with Wine's LogPixels at 192 zoom 1 is the
-# display scaled by 2.
+# the scripted keys show; the classic window settings.ini keeps leads back
+# to the reader's view from View's last item; with Wine's LogPixels at 192
+# zoom 1 is the display scaled by 2.
 # Skips (exit 77; a failure under CI=true) where MinGW-w64, Wine, Xvfb or
 # xdotool is missing.
 set -u
@@ -501,6 +502,31 @@ else
   sleep 0.5
 fi
 close_window
+
+# The classic window settings.ini keeps has no Preferences: View's last
+# item, Window as the Story Sets It, leads back, keeps classicWindow=0 and
+# opens the story again in the reader's view where it was.
+step "the classic window kept: View's last item opens the story again in the reader's view"
+printf '[view]\r\nzoom=2\r\nclassicWindow=1\r\n' > "$appdata/tvaro/settings.ini"
+timeout 120 wine "$win/tvaro.exe" --from-start "Z:$b" > /dev/null 2> "$work/window.err" &
+pid=$!
+if found "^TVARO Novel\$"; then
+  xdotool key --window "$main" --delay 300 Down Down
+  sleep 0.5
+  # The item's command (40501), as the menu sends it: Wine reads no other
+  # process's menus, so the probe cannot pick the item by its text.
+  wine "$probe" command 'TVARO Novel' 40501 2>> "$work/probe.err" || note "no classic window for View's last item"
+  wait "$pid" 2>/dev/null
+  if found "story"; then
+    xdotool mousemove 5 5
+    same "the reader's view at 2x, at page 3 where the classic window was" 2 third
+    close_window
+  fi
+  # The story is left at page 1 again for the runs after this one that resume it.
+  open_window "$b" --from-start && close_window
+  tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -qx 'classicWindow=0' ||
+    note "settings.ini keeps no classicWindow=0: $(tr '\r\n' '  ' < "$appdata/tvaro/settings.ini")"
+fi
 
 step "Wine's LogPixels at 192: zoom 1 is 2 device pixels a display pixel"
 printf '[view]\r\nzoom=1\r\n' > "$appdata/tvaro/settings.ini"

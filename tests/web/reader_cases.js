@@ -581,6 +581,28 @@ async function language(t, browser, address) {
       state: tvaroPage.state(),
     }));
     seen[name].pixels = await t.canvasPixels(page);
+    // The newer controls: Next Choice, the Skip speed menu, sharing, the
+    // history panel and the mark while Auto runs.
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyH");
+    await page.keyboard.up("Control");
+    await page.waitForFunction(() => !document.querySelector("#history").hidden, { timeout: 20000 });
+    seen[name].newer = await page.evaluate(() => {
+      const text = (s) => document.querySelector(s).textContent.trim();
+      return [text("#next-choice"), document.querySelector("#next-choice").title,
+              document.querySelector("#skip-speed").parentElement.firstChild.nodeValue.trim(),
+              text("#skip-speed option"), text("#history-button"), document.querySelector("#share-clipboard").nextSibling.nodeValue.trim(),
+              text("#history h2"), document.querySelector("#history").getAttribute("aria-label"),
+              document.querySelector("#history-search").placeholder, text("#history-close"),
+              tvaroWords.word("That page is older than the backlog still holds: its oldest page is shown.")];
+    });
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.querySelector("#history").hidden, { timeout: 20000 });
+    await page.click("#auto");
+    await page.waitForFunction(() => document.querySelector("#pace-mark").textContent !== "", { timeout: 20000 });
+    seen[name].mark = await page.evaluate(() => document.querySelector("#pace-mark").textContent);
+    await page.click("#auto");
+    await t.settle(page);
     await page.click("#save");
     await t.settle(page);
     seen[name].caption = await page.evaluate(() => document.querySelector(".tv-dialog .tv-caption").textContent);
@@ -596,6 +618,14 @@ async function language(t, browser, address) {
   expect("Japanese", seen.ja.words, ["セーブ…", "ロード…", "既読スキップ", "オート", "テキストをコピー", "終了"]);
   expect("Japanese title", seen.ja.title, "読んでいる場所をしおりにセーブ");
   expect("Japanese caption", seen.ja.caption, "セーブ");
+  expect("English newer controls", seen.en.newer, ["Next Choice", "Read on to the next choice, read or unread alike (Ctrl+Shift+N)",
+    "Skip speed", "As fast as drawing allows", "History", "Share text on the clipboard", "History", "History",
+    "Find (Enter: the next older match)", "Close", "That page is older than the backlog still holds: its oldest page is shown."]);
+  expect("Japanese newer controls", seen.ja.newer, ["次の選択肢まで", "既読も未読も、次の選択肢まで読み進める (Ctrl+Shift+N)",
+    "スキップの速さ", "描画が追いつく限り速く", "履歴", "テキストをクリップボードで共有", "履歴", "履歴",
+    "検索 (Enter: さらに前の一致へ)", "閉じる", "そのページはもうバックログに残っていないため、残っている最も古いページを表示しています。"]);
+  expect("English mark", seen.en.mark, "Auto ▸");
+  expect("Japanese mark", seen.ja.mark, "オート ▸");
   if (!/[\u3040-\u30ff]/.test(seen.ja.status)) t.fail("the Japanese status line: " + seen.ja.status);
   expect("the reading in both", seen.ja.state, seen.en.state);
   if (JSON.stringify(seen.ja.pixels) !== JSON.stringify(seen.en.pixels)) t.fail("the picture differs by language");
