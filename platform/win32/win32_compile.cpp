@@ -80,7 +80,8 @@ int win32AskSavePath(const char* caption, const std::string& suggested, std::str
     dialog.lpstrFile = file;
     dialog.nMaxFile = sizeof file;
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    dialog.lpstrTitle = caption;
+    std::string title = win32IsOwnJapanese(caption) ? win32HostOfOwnText(caption) : std::string(caption);
+    dialog.lpstrTitle = title.c_str();
     dialog.lpstrDefExt = "qxn";
     dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     ++win32DialogsShown;

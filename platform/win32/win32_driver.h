@@ -117,6 +117,15 @@ int win32KeptUiLanguage();
 int win32SystemUiLanguage();
 void win32UseUiLanguage(int language);
 std::wstring win32UiText(const char* context, const char* text);
+// 1 while the program's own words are Japanese; 1 when text is one of them
+// (a caption that says its message is the program's own, in UTF-8).
+int win32OwnWordsJapanese();
+int win32IsOwnJapanese(const char* text);
+// A text of ours that may hold host text (a path, a story's line), wide:
+// whole UTF-8 sequences as UTF-8, every other byte as host text; and the
+// same in host text for the A calls (what the code page lacks turns to ?).
+std::wstring win32OwnText(const char* text);
+std::string win32HostOfOwnText(const char* text);
 
 // ---------------------------------------------------------------- EDIT MENU
 // The reader's Edit menu, which the story's own menu resource does not hold.

@@ -12,6 +12,7 @@
 
 #include <iterator>
 
+#include "platform/ui_text.h"
 #include "platform/websocket_protocol.h"
 #include "platform/win32/win32_driver.h"
 
@@ -217,7 +218,7 @@ void win32SendText(const std::string& utf8) {
     }
 }
 
-void win32TellSharing(const std::string& message) { platMessageBox(message.c_str(), "Share Text"); }
+void win32TellSharing(const std::string& message) { platMessageBox(message.c_str(), uiText("Dialog", "Share Text")); }
 
 Win32ShareSettings win32LoadShareSettings() {
     Win32ShareSettings s = {0, 0};

@@ -1,8 +1,7 @@
-// win32_ui_text.cpp -- the Windows program's own words in English and
-// Japanese: its own table, keyed as the desktop's translations are (a
-// context and the English text), with the same Japanese words, so that both
-// programs say the same. The language is --lang's, else the one kept in
-// settings.ini, else the user's UI language.
+// win32_ui_text.cpp -- the Windows program's own words in English or
+// Japanese (the table is win32_ui_words.cpp) and their way into the W
+// calls. The language is --lang's, else the one kept in settings.ini, else
+// the user's UI language.
 #include <windows.h>
 
 #include <cstring>
@@ -12,47 +11,28 @@
 #include "platform/ui_language.h"
 #include "platform/ui_text.h"
 #include "platform/win32/win32_driver.h"
+#include "platform/win32/win32_ui_words.h"
 
 namespace {
-
-struct UiTextRow {
-    const char* context;
-    const char* english;
-    const char* japanese;  // UTF-8
-};
-
-// The Windows menus carry no mnemonics where the desktop's do, so their
-// English differs; the Japanese is the desktop's without its "(&X)".
-const UiTextRow uiTextRows[] = {
-    {"Menu", "View", "表示"},
-    {"Menu", "Skip\tCtrl (held)", "既読スキップ\tCtrl (押したまま)"},
-    {"Menu", "Skip Unread Text", "未読もスキップ"},
-    {"Menu", "Auto\tA", "オート\tA"},
-    {"Menu", "Auto Speed", "オートの速さ"},
-    {"Menu", "Slow", "遅い"},
-    {"Menu", "Normal", "普通"},
-    {"Menu", "Fast", "速い"},
-    {"Menu", "Skip to Next Choice", "次の選択肢までスキップ"},
-    {"Menu", "Skip Speed", "スキップの速さ"},
-    {"Menu", "Window as the Story Sets It", "物語の指定どおりのウィンドウ"},
-    {"Menu", "Share &Text", "テキスト共有(&T)"},
-    {"Menu", "&WebSocket", "WebSocket で送る(&W)"},
-    {"Menu", "&Clipboard", "クリップボード(&C)"},
-    {"Menu", "&History\tCtrl+H", "履歴(&H)\tCtrl+H"},
-    {"Menu", "Edit", "編集"},
-    {"Menu", "Copy Text\tCtrl+C", "テキストをコピー\tCtrl+C"},
-    {"Menu", "&Preferences...\tCtrl+,", "環境設定(&P)...\tCtrl+,"},
-    {"Dialog", "Preferences", "環境設定"},
-};
-static_assert(std::size(uiTextRows) == 19, "one row per text of the Windows program's own");
 
 const char languageSection[] = "view";  // as the desktop's Preferences keeps it
 const char languageKey[] = "language";
 
-const char* japaneseText(const char* context, const char* text) {
-    for (const UiTextRow& row : uiTextRows)
-        if (std::strcmp(row.context, context) == 0 && std::strcmp(row.english, text) == 0) return row.japanese;
-    return text;
+// The length of the UTF-8 sequence at p when it is a whole one (2 to 4
+// bytes, the shortest form), else 0.
+int utf8SequenceAt(const unsigned char* p) {
+    int n = p[0] >= 0xC2 && p[0] <= 0xDF ? 2 : p[0] >= 0xE0 && p[0] <= 0xEF ? 3 : p[0] >= 0xF0 && p[0] <= 0xF4 ? 4 : 0;
+    for (int i = 1; i < n; ++i)
+        if ((p[i] & 0xC0) != 0x80) return 0;  // a NUL ends it here too
+    if (n == 3 && p[0] == 0xE0 && p[1] < 0xA0) return 0;
+    if (n == 4 && ((p[0] == 0xF0 && p[1] < 0x90) || (p[0] == 0xF4 && p[1] > 0x8F))) return 0;
+    return n;
+}
+
+void appendWide(std::wstring& out, UINT codePage, const char* p, int n) {
+    wchar_t w[4];
+    int got = MultiByteToWideChar(codePage, 0, p, n, w, 4);
+    out.append(w, static_cast<size_t>(got > 0 ? got : 0));
 }
 
 }  // namespace
@@ -71,7 +51,35 @@ int win32SystemUiLanguage() {
     return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? uiJapanese : uiEnglish;
 }
 
-void win32UseUiLanguage(int language) { uiTextHook = language == uiJapanese ? japaneseText : nullptr; }
+void win32UseUiLanguage(int language) { uiTextHook = language == uiJapanese ? win32JapaneseWord : nullptr; }
+
+int win32OwnWordsJapanese() { return uiTextHook == win32JapaneseWord; }
+
+int win32IsOwnJapanese(const char* text) { return win32OwnWordsJapanese() && text && win32IsJapaneseWord(text); }
+
+std::wstring win32OwnText(const char* text) {
+    std::wstring out;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
+    while (*p) {
+        int n = *p < 0x80 ? 1 : utf8SequenceAt(p);
+        if (n > 1) appendWide(out, CP_UTF8, reinterpret_cast<const char*>(p), n);
+        else {
+            // A byte of host text: a lead byte takes its trail byte along.
+            n = *p >= 0x80 && IsDBCSLeadByteEx(CP_ACP, *p) && p[1] ? 2 : 1;
+            appendWide(out, CP_ACP, reinterpret_cast<const char*>(p), n);
+        }
+        p += n;
+    }
+    return out;
+}
+
+std::string win32HostOfOwnText(const char* text) {
+    std::wstring wide = win32OwnText(text);
+    int n = wide.empty() ? 0 : WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string host(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(wide.size()), &host[0], n, nullptr, nullptr);
+    return host;
+}
 
 std::wstring win32UiText(const char* context, const char* text) {
     const char* shown = uiText(context, text);

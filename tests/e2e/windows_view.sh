@@ -489,16 +489,28 @@ tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -qx 'skipSpeed=5' || note "set
 tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -qx 'zoom=3' || note "settings.ini keeps no zoom=3 from Preferences"
 
 # --lang ja: the window's own words from its Japanese table. Wine keeps a
-# window's menus in its own process, out of another's reach; the title of the
-# dialog is the program's word that a probe can read.
-step "--lang ja: Edit > Preferences titled in Japanese"
-open_window "$b" "--lang ja" || exit 0
+# window's menus in its own process, out of another's reach; the dialogs'
+# titles and controls and a message box of the program's own a probe can
+# read. A story with no bookmarks yet: Ctrl+L says so.
+step "--lang ja: Edit > Preferences titled in Japanese, Ctrl+L's message in Japanese"
+open_window "$work/desktop/small.qxt" "--lang ja" || exit 0
 xdotool key --window "$main" ctrl+comma
 if [ -z "$(shown_window '^環境設定$')" ]; then
   note "--lang ja: Ctrl+, showed no dialog titled 環境設定"
 else
   step "--lang ja: Preferences is 環境設定: ok"
   xdotool key Escape
+  sleep 0.5
+fi
+xdotool key --window "$main" ctrl+l
+box=$(shown_window '^しおり$')
+if [ -z "$box" ]; then
+  note "--lang ja: Ctrl+L showed no message box titled しおり"
+else
+  got=$(wine "$probe" texts しおり 2>> "$work/probe.err")
+  grep -qx 'この物語のしおりはまだありません。' <<< "$got" && step "--lang ja: Ctrl+L's message in Japanese: ok" ||
+    note "--lang ja: the message box holds '$got', not この物語のしおりはまだありません。"
+  xdotool key --window "$box" Return
   sleep 0.5
 fi
 close_window
