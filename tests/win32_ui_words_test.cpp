@@ -137,6 +137,9 @@ const char* const windowsSources[] = {
     "frontends/bookmark_commands.h",     "frontends/read_pages.cpp",
     "frontends/compile_scenario.cpp",    "frontends/text_share.cpp",
     "frontends/reading_history.cpp",     "frontends/history_view.cpp",
+    "platform/win32/win32_view.cpp",     "platform/win32/win32_history.cpp",
+    "platform/win32/win32_dialogs.cpp",  "platform/win32/win32_compile.cpp",
+    "frontends/bookmark_list.cpp",       "platform/reader_view.cpp",
 };
 
 }  // namespace

@@ -234,7 +234,7 @@ void win32AddViewMenu(HWND window) {
     // Last, so that the items before it keep the places the reader's keys know.
     AppendMenuW(view, MF_STRING, viewSkipToChoice, words(skipToChoiceItem).c_str());
     for (int i = 0; i < skipSpeedCount; ++i)
-        AppendMenuA(skipSpeedItems, MF_STRING, viewSkipSpeedFirst + i, skipSpeeds[i].text);
+        AppendMenuW(skipSpeedItems, MF_STRING, viewSkipSpeedFirst + i, words(skipSpeeds[i].text).c_str());
     AppendMenuW(view, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(skipSpeedItems), words(skipSpeedMenuText).c_str());
     AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(view), words(viewMenuText).c_str());
     DrawMenuBar(window);

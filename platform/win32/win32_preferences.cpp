@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/ui_text.h"
 #include "platform/win32/win32_driver.h"
 
 // ---------------------------------------------------------------- STATE
@@ -42,9 +43,10 @@ struct alignas(4) PreferencesTemplate {  // the system reads a template from a 4
     wchar_t title[std::size(preferencesTitle)];
 };
 
-const wchar_t* const zoomNames[] = {L"1\u00D7", L"2\u00D7", L"3\u00D7", L"4\u00D7", L"Fit"};
+// The form's words, UTF-8, in the Dialog words of win32_ui_words.cpp.
+const char* const zoomNames[] = {"1\u00D7", "2\u00D7", "3\u00D7", "4\u00D7", UI_TEXT("Dialog", "Fit")};
 static_assert(std::size(zoomNames) == maxMenuZoom + 1, "1x to 4x, then Fit");
-const wchar_t* const autoNames[] = {L"Slow", L"Normal", L"Fast"};
+const char* const autoNames[] = {UI_TEXT("Dialog", "Slow"), UI_TEXT("Dialog", "Normal"), UI_TEXT("Dialog", "Fast")};
 static_assert(std::size(autoNames) == autoPresetCount, "one name per Auto speed");
 
 struct Form {
@@ -109,24 +111,25 @@ void apply() {
 
 // ---------------------------------------------------------------- WINDOW
 
-HWND make(const wchar_t* kind, const wchar_t* text, DWORD style, int id, int x, int y, int w, int h) {
+HWND make(const wchar_t* kind, const char* text, DWORD style, int id, int x, int y, int w, int h) {
     const int s = form.scale;
-    HWND c = CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | style, x * s, y * s, w * s, h * s, form.dialog,
+    HWND c = CreateWindowExW(0, kind, win32UiText("Dialog", text).c_str(), WS_CHILD | WS_VISIBLE | style, x * s, y * s, w * s, h * s, form.dialog,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), appInstance, nullptr);
     if (c) SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(form.font), FALSE);
     return c;
 }
 
-void addChoices(int id, const wchar_t* label, int row, const wchar_t* const* names, int count) {
+void addChoices(int id, const char* label, int row, const char* context, const char* const* names, int count) {
     int y = unitMargin + row * unitRow;
     make(L"Static", label, SS_LEFT, -1, unitMargin, y + 4, unitLabel, unitFont + 6);
     // A drop-down list is as high as its list opened, the closed box a row.
-    make(L"ComboBox", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, id, unitMargin + unitLabel, y,
+    make(L"ComboBox", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, id, unitMargin + unitLabel, y,
          unitWidth - 2 * unitMargin - unitLabel, unitRow * 7);
-    for (int i = 0; i < count; ++i) SendMessageW(control(id), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(names[i]));
+    for (int i = 0; i < count; ++i)
+        SendMessageW(control(id), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32UiText(context, names[i]).c_str()));
 }
 
-void addCheck(int id, const wchar_t* text, int row) {
+void addCheck(int id, const char* text, int row) {
     make(L"Button", text, WS_TABSTOP | BS_AUTOCHECKBOX, id, unitMargin, unitMargin + row * unitRow + 2,
          unitWidth - 2 * unitMargin, unitFont + 10);
 }
@@ -147,23 +150,20 @@ void made(HWND dialog) {
     form.dialog = dialog;
     form.font = win32MessageFont(unitFont * form.scale);
     place(dialog, GetWindow(dialog, GW_OWNER));
-    std::wstring skipNames[skipSpeedCount];
-    const wchar_t* skipTexts[skipSpeedCount];
-    for (int i = 0; i < skipSpeedCount; ++i) {
-        for (const char* c = skipSpeeds[i].text; *c; ++c) skipNames[i] += static_cast<wchar_t>(*c);
-        skipTexts[i] = skipNames[i].c_str();
-    }
-    addChoices(zoomBox, L"&Zoom:", 0, zoomNames, static_cast<int>(std::size(zoomNames)));
-    addCheck(classicBox, L"&Window as the story sets it", 1);
-    addCheck(resumeBox, L"&Resume where I left off", 2);
-    addCheck(unreadBox, L"Skip goes on past &unread text", 3);
-    addChoices(autoBox, L"&Auto speed:", 4, autoNames, autoPresetCount);
-    addChoices(skipSpeedBox, L"Skip s&peed:", 5, skipTexts, skipSpeedCount);
+    // Skip Speed's names are the View menu's.
+    const char* skipNames[skipSpeedCount];
+    for (int i = 0; i < skipSpeedCount; ++i) skipNames[i] = skipSpeeds[i].text;
+    addChoices(zoomBox, UI_TEXT("Dialog", "&Zoom:"), 0, "Dialog", zoomNames, static_cast<int>(std::size(zoomNames)));
+    addCheck(classicBox, UI_TEXT("Dialog", "&Window as the story sets it"), 1);
+    addCheck(resumeBox, UI_TEXT("Dialog", "&Resume where I left off"), 2);
+    addCheck(unreadBox, UI_TEXT("Dialog", "Skip goes on past &unread text"), 3);
+    addChoices(autoBox, UI_TEXT("Dialog", "&Auto speed:"), 4, "Dialog", autoNames, autoPresetCount);
+    addChoices(skipSpeedBox, UI_TEXT("Dialog", "Skip s&peed:"), 5, "Menu", skipNames, skipSpeedCount);
     int y = unitMargin + 6 * unitRow, right = unitWidth - unitMargin;
-    make(L"Button", L"Reset to &Defaults", WS_TABSTOP | BS_PUSHBUTTON, resetButton, unitMargin, y, unitButton + 30,
-         unitRow - 4);
-    make(L"Button", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, right - 2 * unitButton - 6, y, unitButton, unitRow - 4);
-    make(L"Button", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, right - unitButton, y, unitButton, unitRow - 4);
+    make(L"Button", UI_TEXT("Dialog", "Reset to &Defaults"), WS_TABSTOP | BS_PUSHBUTTON, resetButton, unitMargin, y,
+         unitButton + 30, unitRow - 4);
+    make(L"Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, right - 2 * unitButton - 6, y, unitButton, unitRow - 4);
+    make(L"Button", UI_TEXT("Dialog", "Cancel"), WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, right - unitButton, y, unitButton, unitRow - 4);
     show(form.was, form.pace.skipSpeed);
     SetFocus(control(zoomBox));
 }

@@ -492,16 +492,23 @@ tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -qx 'zoom=3' || note "settings
 # window's menus in its own process, out of another's reach; the dialogs'
 # titles and controls and a message box of the program's own a probe can
 # read. A story with no bookmarks yet: Ctrl+L says so.
-step "--lang ja: Edit > Preferences titled in Japanese, Ctrl+L's message in Japanese"
+step "--lang ja: Preferences, History and Ctrl+L's message in Japanese"
 open_window "$work/desktop/small.qxt" "--lang ja" || exit 0
 xdotool key --window "$main" ctrl+comma
 if [ -z "$(shown_window '^環境設定$')" ]; then
   note "--lang ja: Ctrl+, showed no dialog titled 環境設定"
 else
-  step "--lang ja: Preferences is 環境設定: ok"
+  got=$(wine "$probe" texts 環境設定 2>> "$work/probe.err")
+  grep -qx '初期設定に戻す(&D)' <<< "$got" && grep -qx 'キャンセル' <<< "$got" &&
+    step "--lang ja: Preferences is 環境設定, its buttons in Japanese: ok" ||
+    note "--lang ja: Preferences holds '$(tr '\n' '|' <<< "$got")', not 初期設定に戻す(&D) and キャンセル"
   xdotool key Escape
   sleep 0.5
 fi
+xdotool key --window "$main" ctrl+h
+[ -n "$(shown_window '^履歴$')" ] && step "--lang ja: History is 履歴: ok" || note "--lang ja: Ctrl+H showed no window titled 履歴"
+xdotool key Escape
+sleep 0.5
 xdotool key --window "$main" ctrl+l
 box=$(shown_window '^しおり$')
 if [ -z "$box" ]; then
