@@ -140,6 +140,8 @@ const char* const windowsSources[] = {
     "platform/win32/win32_view.cpp",     "platform/win32/win32_history.cpp",
     "platform/win32/win32_dialogs.cpp",  "platform/win32/win32_compile.cpp",
     "frontends/bookmark_list.cpp",       "platform/reader_view.cpp",
+    "frontends/win32_player.cpp",        "frontends/scripted_run.cpp",
+    "platform/ui_language.cpp",
 };
 
 }  // namespace

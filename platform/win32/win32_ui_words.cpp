@@ -122,9 +122,44 @@ const Win32UiWord win32UiWords[] = {
     {"Message", "(%d older page is no longer kept)", "(それより前の %d ページはもう残っていません)"},
     {"Message", "(%d older pages are no longer kept)", "(それより前の %d ページはもう残っていません)"},
     {"Message", "That page is older than the backlog still holds: its oldest page is shown.", "そのページはもうバックログに残っていないため、残っている最も古いページを表示しています。"},
+    // --help, the Linux program's lines where they are the same.
+    {"Help", "tvaro %s: plays illustrated stories told in Japanese text (.qxt scenarios, .qxn packages)\n", "tvaro %s: 日本語のテキストで語られる絵物語を再生します (.qxt シナリオ、.qxn パッケージ)\n"},
+    {"Help",
+     "usage: tvaro.exe [PATH]\n"
+     "  PATH: a .qxt or .qxn scenario to play, or a directory to look for scenarios in\n"
+     "  (without it: the scenario beside tvaro.exe)\n"
+     "  --classic-window: the window as the story sets it, for this run\n"
+     "  --from-start: page 1, not where the reader left off, for this run\n"
+     "  --text-socket [PORT]: each new line of text to WebSocket clients on 127.0.0.1:PORT (6677), this run\n"
+     "  --lang en|ja: the window's menus, dialogs and messages in English or Japanese, for this run\n"
+     "  (without it: as Edit > Preferences sets it, else as the user's display language)\n"
+     "  tvaro.exe --keys ... plays a key script through the window\n",
+     "使い方: tvaro.exe [PATH]\n"
+     "  PATH: 再生する .qxt か .qxn のシナリオ、またはシナリオを探すディレクトリ\n"
+     "  (指定がなければ tvaro.exe と同じ場所のシナリオ)\n"
+     "  --classic-window: 今回は物語の指定どおりのウィンドウにする\n"
+     "  --from-start: 今回は前回読んだところではなく 1 ページ目から読む\n"
+     "  --text-socket [PORT]: 今回は新しく表示した文章を 127.0.0.1:PORT (6677) の WebSocket クライアントへ送る\n"
+     "  --lang en|ja: 今回のメニュー、ダイアログ、メッセージを英語か日本語にする\n"
+     "  (指定がなければ 編集 > 環境設定 に従い、そこでも決めていなければユーザーの表示言語に従います)\n"
+     "  tvaro.exe --keys ... ウィンドウでキーのスクリプトを再生する\n"},
+    {"Help",
+     "usage: %s [--keys KEYS] [--keys-file FILE] [--snapshot FILE.png] [--snapshots DIR] [--state FILE.json] [--data-dir DIR]%s [PATH]\n"
+     "  KEYS: D Down, U Up, S Space, F F23, X Esc, R Enter, Q End, T timer tick, 0-3 choice buttons,\n"
+     "        V save to bookmark slot 1, L load it, C copy the page's text (pageText in the state)\n"
+     "  --keys-file FILE: the file's bytes are KEYS; --keys and --keys-file add to the keys in order\n"
+     "%s",
+     "使い方: %s [--keys KEYS] [--keys-file FILE] [--snapshot FILE.png] [--snapshots DIR] [--state FILE.json] [--data-dir DIR]%s [PATH]\n"
+     "  KEYS: D Down、U Up、S Space、F F23、X Esc、R Enter、Q 終了、T タイマー、0-3 選択肢のボタン、\n"
+     "        V しおり 1 にセーブ、L それをロード、C ページのテキストをコピー (状態の pageText)\n"
+     "  --keys-file FILE: ファイルの中身を KEYS とする; --keys と --keys-file は順にキーを足していく\n"
+     "%s"},
+    {"Help", "  --transcript FILE: every page's text as it is read, each after a line \"== page N\"\n", "  --transcript FILE: 読んだ各ページのテキストを、\"== page N\" の行に続けて書き出す\n"},
+    {"Help", "  tvaro.exe --help: this text; tvaro.exe --version: the version\n", "  tvaro.exe --help: この説明; tvaro.exe --version: バージョン\n"},
+    {"Help", "--lang takes en or ja", "--lang には en か ja を指定します"},
 };
 const int win32UiWordCount = static_cast<int>(std::size(win32UiWords));
-static_assert(std::size(win32UiWords) == 107, "one row per text of the Windows program's own");
+static_assert(std::size(win32UiWords) == 113, "one row per text of the Windows program's own");
 
 const char* win32JapaneseWord(const char* context, const char* text) {
     for (const Win32UiWord& row : win32UiWords)

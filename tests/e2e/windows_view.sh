@@ -492,6 +492,10 @@ tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -qx 'zoom=3' || note "settings
 # window's menus in its own process, out of another's reach; the dialogs'
 # titles and controls and a message box of the program's own a probe can
 # read. A story with no bookmarks yet: Ctrl+L says so.
+step "--lang ja: --help in Japanese, UTF-8 into a file"
+timeout 60 wine "$win/tvaro.exe" --help --lang ja > "$work/help.ja" 2> /dev/null || note "--lang ja: --help failed"
+tr -d '\r' < "$work/help.ja" | grep -qx '使い方: tvaro.exe \[PATH\]' && step "--lang ja: --help: ok" ||
+  note "--lang ja: --help printed '$(head -n 2 "$work/help.ja" | tr '\r\n' '  ')'"
 step "--lang ja: Preferences, History and Ctrl+L's message in Japanese"
 open_window "$work/desktop/small.qxt" "--lang ja" || exit 0
 xdotool key --window "$main" ctrl+comma
