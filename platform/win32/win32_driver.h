@@ -114,8 +114,10 @@ DWORD win32StoreAndReplace(HANDLE file, const void* data, size_t n, const std::s
 // settings.ini [view] language (-1: none), the user's UI language, and the
 // one shown from now on; a text of ours in it, wide for the W calls.
 int win32KeptUiLanguage();
+void win32KeepUiLanguage(int language);  // -1: none kept, the user's UI language from then on
 int win32SystemUiLanguage();
 void win32UseUiLanguage(int language);
+int win32UiLanguageShown();
 std::wstring win32UiText(const char* context, const char* text);
 // 1 while the program's own words are Japanese; 1 when text is one of them
 // (a caption that says its message is the program's own, in UTF-8).

@@ -1,6 +1,7 @@
 // win32_preferences.cpp -- Edit > Preferences in the Windows window: what
 // the menus set one by one (the zoom, the window's form, resuming, Skip and
-// Auto's pace, Skip to Next Choice's speed) in one dialog, as large as the
+// Auto's pace, Skip to Next Choice's speed, the language of the program's
+// own words) in one dialog, as large as the
 // page is zoomed, kept in settings.ini as the menus keep it. The model and
 // its ranges are the reader's view's; the dialog is made from a template in
 // memory, its controls in code.
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/ui_language.h"
 #include "platform/ui_text.h"
 #include "platform/win32/win32_driver.h"
 
@@ -33,6 +35,7 @@ enum ControlId {
     unreadBox,
     autoBox,
     skipSpeedBox,
+    languageBox,
     resetButton,
 };
 
@@ -47,6 +50,10 @@ struct alignas(4) PreferencesTemplate {  // the system reads a template from a 4
 const char* const zoomNames[] = {"1\u00D7", "2\u00D7", "3\u00D7", "4\u00D7", UI_TEXT("Dialog", "Fit")};
 static_assert(std::size(zoomNames) == maxMenuZoom + 1, "1x to 4x, then Fit");
 const char* const autoNames[] = {UI_TEXT("Dialog", "Slow"), UI_TEXT("Dialog", "Normal"), UI_TEXT("Dialog", "Fast")};
+// The language list: the system's, then each language named in itself, so
+// that a reader finds their own (row 1 + the language).
+const char* const languageNames[] = {UI_TEXT("Dialog", "As the System Says"), "English", "\u65E5\u672C\u8A9E"};
+static_assert(std::size(languageNames) == uiLanguageCount + 1, "the system's, then one row per language");
 static_assert(std::size(autoNames) == autoPresetCount, "one name per Auto speed");
 
 struct Form {
@@ -55,6 +62,7 @@ struct Form {
     int scale;  // device pixels a display pixel takes
     ReaderPreferences was;
     Win32PaceSettings pace;
+    int keptLanguage;  // settings.ini's, -1: none (the user's UI language)
 };
 Form form;
 
@@ -106,7 +114,13 @@ void apply() {
     win32ChoosePace(pace);
     win32ViewKeepForm(p.classicWindow, p.resume);
     if (p.zoom != form.was.zoom) win32ViewChooseZoom(p.zoom);
-    if (p.classicWindow != form.was.classicWindow && win32OpenStory) win32OpenStory(std::string(), 0);
+    // The language is kept for the runs to come; one the window does not
+    // show yet is shown as a new form is: the story opens again, where it was.
+    int language = chosenRow(languageBox) - 1;
+    if (language != form.keptLanguage) win32KeepUiLanguage(language);
+    int shown = language != form.keptLanguage &&
+                (language >= 0 ? language : win32SystemUiLanguage()) != win32UiLanguageShown();
+    if ((p.classicWindow != form.was.classicWindow || shown) && win32OpenStory) win32OpenStory(std::string(), 0);
 }
 
 // ---------------------------------------------------------------- WINDOW
@@ -134,7 +148,7 @@ void addCheck(int id, const char* text, int row) {
          unitWidth - 2 * unitMargin, unitFont + 10);
 }
 
-const int formRows = 7;  // six settings, then the buttons
+const int formRows = 8;  // seven settings, then the buttons
 
 // Centred over the window that opened it.
 void place(HWND dialog, HWND owner) {
@@ -159,7 +173,10 @@ void made(HWND dialog) {
     addCheck(unreadBox, UI_TEXT("Dialog", "Skip goes on past &unread text"), 3);
     addChoices(autoBox, UI_TEXT("Dialog", "&Auto speed:"), 4, "Dialog", autoNames, autoPresetCount);
     addChoices(skipSpeedBox, UI_TEXT("Dialog", "Skip s&peed:"), 5, "Menu", skipNames, skipSpeedCount);
-    int y = unitMargin + 6 * unitRow, right = unitWidth - unitMargin;
+    addChoices(languageBox, UI_TEXT("Dialog", "&Language:"), 6, "Dialog", languageNames,
+               static_cast<int>(std::size(languageNames)));
+    SendMessageW(control(languageBox), CB_SETCURSEL, form.keptLanguage + 1, 0);  // Reset leaves it as it is
+    int y = unitMargin + 7 * unitRow, right = unitWidth - unitMargin;
     make(L"Button", UI_TEXT("Dialog", "Reset to &Defaults"), WS_TABSTOP | BS_PUSHBUTTON, resetButton, unitMargin, y,
          unitButton + 30, unitRow - 4);
     make(L"Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, right - 2 * unitButton - 6, y, unitButton, unitRow - 4);
@@ -197,6 +214,7 @@ void win32ShowPreferences(HWND owner) {
     form.scale = scale > 0 ? scale : 1;
     Win32ViewSettings kept = win32ViewKept();
     form.pace = win32PaceShown();
+    form.keptLanguage = win32KeptUiLanguage();
     int preset = form.pace.autoSpeed >= 0 && form.pace.autoSpeed < autoPresetCount ? form.pace.autoSpeed : 1;
     form.was = settlePreferences({win32ViewZoomChoice(), kept.classicWindow, kept.resume, form.pace.skipUnread,
                                   autoPresetBaseMs[preset], autoPresetPerCharMs[preset]});

@@ -47,6 +47,17 @@ int win32KeptUiLanguage() {
     return uiLanguageOfCode(value);
 }
 
+void win32KeepUiLanguage(int language) {
+    std::string copy;
+    int replaceable = 0;
+    if (!win32OpenSettingsCopy(copy, replaceable)) return;
+    // The system's: no language kept, as the desktop's Preferences leaves it.
+    const char* code = language >= 0 && language < uiLanguageCount ? uiLanguageCode(language) : nullptr;
+    WritePrivateProfileStringA(languageSection, languageKey, code, copy.c_str());
+    if (replaceable) win32KeepSettingsCopy(copy);
+    DeleteFileA(copy.c_str());
+}
+
 int win32SystemUiLanguage() {
     return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? uiJapanese : uiEnglish;
 }
@@ -54,6 +65,8 @@ int win32SystemUiLanguage() {
 void win32UseUiLanguage(int language) { uiTextHook = language == uiJapanese ? win32JapaneseWord : nullptr; }
 
 int win32OwnWordsJapanese() { return uiTextHook == win32JapaneseWord; }
+
+int win32UiLanguageShown() { return win32OwnWordsJapanese() ? uiJapanese : uiEnglish; }
 
 int win32IsOwnJapanese(const char* text) { return win32OwnWordsJapanese() && text && win32IsJapaneseWord(text); }
 

@@ -71,6 +71,8 @@ const Win32UiWord win32UiWords[] = {
     {"Dialog", "Normal", "普通"},
     {"Dialog", "Fast", "速い"},
     {"Dialog", "Skip s&peed:", "スキップの速さ(&P):"},
+    {"Dialog", "&Language:", "言語(&L):"},
+    {"Dialog", "As the System Says", "システムの設定に従う"},
     {"Dialog", "Reset to &Defaults", "初期設定に戻す(&D)"},
     {"Dialog", "Cancel", "キャンセル"},
     // View > History, the bookmark lists and their rows, the file dialogs' kinds, the window's title.
@@ -159,7 +161,7 @@ const Win32UiWord win32UiWords[] = {
     {"Help", "--lang takes en or ja", "--lang には en か ja を指定します"},
 };
 const int win32UiWordCount = static_cast<int>(std::size(win32UiWords));
-static_assert(std::size(win32UiWords) == 113, "one row per text of the Windows program's own");
+static_assert(std::size(win32UiWords) == 115, "one row per text of the Windows program's own");
 
 const char* win32JapaneseWord(const char* context, const char* text) {
     for (const Win32UiWord& row : win32UiWords)

@@ -503,11 +503,13 @@ if [ -z "$(shown_window '^環境設定$')" ]; then
   note "--lang ja: Ctrl+, showed no dialog titled 環境設定"
 else
   got=$(wine "$probe" texts 環境設定 2>> "$work/probe.err")
-  grep -qx '初期設定に戻す(&D)' <<< "$got" && grep -qx 'キャンセル' <<< "$got" &&
-    step "--lang ja: Preferences is 環境設定, its buttons in Japanese: ok" ||
-    note "--lang ja: Preferences holds '$(tr '\n' '|' <<< "$got")', not 初期設定に戻す(&D) and キャンセル"
-  xdotool key Escape
-  sleep 0.5
+  grep -qx '初期設定に戻す(&D)' <<< "$got" && grep -qx 'キャンセル' <<< "$got" && grep -qx 'システムの設定に従う' <<< "$got" &&
+    step "--lang ja: Preferences is 環境設定, its buttons and language list in Japanese: ok" ||
+    note "--lang ja: Preferences holds '$(tr '\n' '|' <<< "$got")', not 初期設定に戻す(&D), キャンセル and システムの設定に従う"
+  # The seventh control, the language, two rows down: 日本語, kept; shown already, so the window stays.
+  xdotool key --delay 200 Tab Tab Tab Tab Tab Tab Down Down Return
+  sleep 1
+  tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -qx 'language=ja' || note "--lang ja: settings.ini keeps no language=ja from Preferences"
 fi
 xdotool key --window "$main" ctrl+h
 [ -n "$(shown_window '^履歴$')" ] && step "--lang ja: History is 履歴: ok" || note "--lang ja: Ctrl+H showed no window titled 履歴"
