@@ -17,7 +17,9 @@
 # are kept; ten sequences of keys and clicks in the window show what
 # the scripted keys show; the classic window settings.ini keeps leads back
 # to the reader's view from View's last item; with Wine's LogPixels at 192
-# zoom 1 is the display scaled by 2.
+# zoom 1 is the display scaled by 2; under --lang ja, --help, Preferences
+# (its buttons, its language list, 日本語 kept), History's title and Ctrl+L's
+# message box of the program's own are in Japanese.
 # Skips (exit 77; a failure under CI=true) where MinGW-w64, Wine, Xvfb or
 # xdotool is missing.
 set -u
