@@ -127,6 +127,9 @@ int win32IsOwnJapanese(const char* text);
 // whole UTF-8 sequences as UTF-8, every other byte as host text; and the
 // same in host text for the A calls (what the code page lacks turns to ?).
 std::wstring win32OwnText(const char* text);
+// In Japanese, a dialog of the template's English words: its title and each
+// control whose text the table holds in context, named anew.
+void win32NameControls(HWND dialog, const char* context);
 std::string win32HostOfOwnText(const char* text);
 
 // ---------------------------------------------------------------- EDIT MENU

@@ -86,6 +86,18 @@ std::wstring win32OwnText(const char* text) {
     return out;
 }
 
+void win32NameControls(HWND dialog, const char* context) {
+    if (!win32OwnWordsJapanese() || !dialog) return;
+    for (HWND h = dialog; h; h = h == dialog ? GetWindow(dialog, GW_CHILD) : GetWindow(h, GW_HWNDNEXT)) {
+        wchar_t wide[512] = L"";
+        int n = GetWindowTextW(h, wide, static_cast<int>(std::size(wide)));
+        char utf8[1536] = "";
+        if (n <= 0 || !WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, sizeof utf8, nullptr, nullptr)) continue;
+        const char* shown = uiText(context, utf8);
+        if (shown != utf8) SetWindowTextW(h, win32UiText(context, utf8).c_str());
+    }
+}
+
 std::string win32HostOfOwnText(const char* text) {
     std::wstring wide = win32OwnText(text);
     int n = wide.empty() ? 0 : WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);

@@ -88,6 +88,10 @@ const Win32UiWord win32UiWords[] = {
     {"Dialog", "All files", "すべてのファイル"},
     {"Dialog", "Packages (*.qxn)", "パッケージ (*.qxn)"},
     {"Dialog", "All files (*.*)", "すべてのファイル (*.*)"},
+    // File > About: the template's title and lines, one at a time.
+    {"Dialog", "About tvaro", "tvaro について"},
+    {"Dialog", "Plays illustrated stories told in Japanese text.", "日本語のテキストで語られる絵物語を再生します。"},
+    {"Dialog", "Released under the MIT License.", "MIT ライセンスで公開しています。"},
     {"Title", "page %d", "%d ページ"},
     {"Title", "backlog page %d of %d", "バックログ %d / %d ページ"},
     {"Title", "Space: back to reading", "Space: 読む画面に戻る"},
@@ -161,7 +165,7 @@ const Win32UiWord win32UiWords[] = {
     {"Help", "--lang takes en or ja", "--lang には en か ja を指定します"},
 };
 const int win32UiWordCount = static_cast<int>(std::size(win32UiWords));
-static_assert(std::size(win32UiWords) == 115, "one row per text of the Windows program's own");
+static_assert(std::size(win32UiWords) == 118, "one row per text of the Windows program's own");
 
 const char* win32JapaneseWord(const char* context, const char* text) {
     for (const Win32UiWord& row : win32UiWords)
