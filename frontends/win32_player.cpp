@@ -387,7 +387,7 @@ int runReader() {
         return status;
     }
     bookmarkNoneText = firstNoBookmarks;
-    startWin32Reader({kept.resume, fromStart, classicForced});
+    startWin32Reader({kept.resume, fromStart, classicForced, givenLanguage});
     int status = runPlayer(chainTop());
     stopTextShare();
     openAskedStory();

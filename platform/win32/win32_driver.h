@@ -115,6 +115,7 @@ DWORD win32StoreAndReplace(HANDLE file, const void* data, size_t n, const std::s
 // one shown from now on; a text of ours in it, wide for the W calls.
 int win32KeptUiLanguage();
 void win32KeepUiLanguage(int language);  // -1: none kept, the user's UI language from then on
+int win32UiLanguageKeptNow();             // 1 once Preferences kept one in this run
 int win32SystemUiLanguage();
 void win32UseUiLanguage(int language);
 int win32UiLanguageShown();

@@ -17,6 +17,8 @@ namespace {
 
 const char languageSection[] = "view";  // as the desktop's Preferences keeps it
 const char languageKey[] = "language";
+int languageKeptNow;  // Preferences kept a language in this run
+
 
 // The length of the UTF-8 sequence at p when it is a whole one (2 to 4
 // bytes, the shortest form), else 0.
@@ -56,7 +58,10 @@ void win32KeepUiLanguage(int language) {
     WritePrivateProfileStringA(languageSection, languageKey, code, copy.c_str());
     if (replaceable) win32KeepSettingsCopy(copy);
     DeleteFileA(copy.c_str());
+    languageKeptNow = 1;
 }
+
+int win32UiLanguageKeptNow() { return languageKeptNow; }
 
 int win32SystemUiLanguage() {
     return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? uiJapanese : uiEnglish;
