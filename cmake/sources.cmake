@@ -63,6 +63,7 @@ set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dia
   platform/win32/win32_host_files.cpp platform/win32/win32_host_store.cpp platform/win32/win32_edit.cpp
   platform/win32/win32_about.cpp platform/win32/win32_pace.cpp platform/win32/win32_console.cpp
   platform/win32/win32_view.cpp platform/win32/win32_reader_menu.cpp platform/win32/win32_compile.cpp platform/ui_text.cpp
+  platform/ui_language.cpp platform/win32/win32_ui_text.cpp platform/win32/win32_ui_words.cpp
   ${TVARO_READER_VIEW_SOURCES}
   platform/win32/win32_history.cpp platform/win32/win32_list_pictures.cpp platform/win32/win32_preferences.cpp
   platform/win32/win32_share.cpp ${TVARO_WEBSOCKET_SOURCES})

@@ -31,6 +31,8 @@
 #include "frontends/win32_reader.h"
 #include "frontends/window_chain.h"
 #include "platform/script_keys.h"
+#include "platform/ui_language.h"
+#include "platform/ui_text.h"
 #include "platform/win32/win32_driver.h"
 #include "platform/win32/win32_share.h"
 #include "render/wait_icon.h"
@@ -329,8 +331,17 @@ int runScripted() {
 
 const char firstNoBookmarks[] = "There are no bookmarks for this story yet.";  // as the desktop says it
 int fromStart;      // --from-start: not where the reader left off, this run
+int givenLanguage = -1;  // --lang: the language of the window's own words, this run
 int textSocket;     // --text-socket [PORT]: the page's text to WebSocket clients, this run
 int socketPort = defaultTextSocketPort;
+
+// The program's own words: --lang's language, else the kept one, else the user's.
+void useOwnLanguage() {
+    int keptLanguage = givenLanguage >= 0 ? -1 : win32KeptUiLanguage();
+    win32UseUiLanguage(givenLanguage >= 0 ? givenLanguage
+                       : keptLanguage >= 0 ? keptLanguage
+                                           : win32SystemUiLanguage());
+}
 
 // View > Share Text, as the desktop program has it: the WebSocket where
 // --text-socket or the reader left it on, the clipboard as left.
@@ -355,6 +366,7 @@ void leaveClassicWindow() {
 // the automatic one at End and when the window is closed; the reader's view
 // unless the window is to be as the story sets it.
 int runReader() {
+    useOwnLanguage();
     Win32ViewSettings kept = win32LoadViewSettings();
     int classicForced = classicWindow;
     if (kept.classicWindow) classicWindow = 1;
@@ -375,7 +387,7 @@ int runReader() {
         return status;
     }
     bookmarkNoneText = firstNoBookmarks;
-    startWin32Reader({kept.resume, fromStart, classicForced});
+    startWin32Reader({kept.resume, fromStart, classicForced, givenLanguage});
     int status = runPlayer(chainTop());
     stopTextShare();
     openAskedStory();
@@ -389,22 +401,29 @@ int runReader() {
 namespace {
 
 const char printedCaption[] = "tvaro";
-const char playerUsage[] =
+const char playerUsage[] = UI_TEXT("Help",
     "usage: tvaro.exe [PATH]\n"
     "  PATH: a .qxt or .qxn scenario to play, or a directory to look for scenarios in\n"
     "  (without it: the scenario beside tvaro.exe)\n"
     "  --classic-window: the window as the story sets it, for this run\n"
     "  --from-start: page 1, not where the reader left off, for this run\n"
     "  --text-socket [PORT]: each new line of text to WebSocket clients on 127.0.0.1:PORT (6677), this run\n"
-    "  tvaro.exe --keys ... plays a key script through the window\n";
+    "  --lang en|ja: the window's menus, dialogs and messages in English or Japanese, for this run\n"
+    "  (without it: as Edit > Preferences sets it, else as the user's display language)\n"
+    "  tvaro.exe --keys ... plays a key script through the window\n");
 
-// As the Linux program has them, answered before a window or a scenario is looked for.
+// As the Linux program has them, answered before a window or a scenario is
+// looked for; in the window's language.
 int help() {
-    std::string text = "tvaro " TVARO_VERSION ": plays illustrated stories told in Japanese text"
-                       " (.qxt scenarios, .qxn packages)\n";
-    text += playerUsage;
+    useOwnLanguage();
+    char first[256];
+    std::snprintf(first, sizeof first,
+                  uiText("Help", "tvaro %s: plays illustrated stories told in Japanese text (.qxt scenarios, .qxn packages)\n"),
+                  TVARO_VERSION);
+    std::string text = first;
+    text += uiText("Help", playerUsage);
     text += scriptedUsageText(win32Program);
-    text += "  tvaro.exe --help: this text; tvaro.exe --version: the version\n";
+    text += uiText("Help", "  tvaro.exe --help: this text; tvaro.exe --version: the version\n");
     return win32PrintText(text, printedCaption);
 }
 
@@ -413,10 +432,16 @@ int help() {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     appInstance = instance;
     appShowCommand = showCommand;
+    const char* badLanguage = takeLanguageOption(__argc, __argv, givenLanguage);
     for (int i = 1; i < __argc; ++i) {
         if (std::strcmp(__argv[i], "--help") == 0) return help();
         if (std::strcmp(__argv[i], "--version") == 0)
             return win32PrintText("tvaro " TVARO_VERSION "\n", printedCaption);
+    }
+    if (badLanguage) {
+        useOwnLanguage();
+        win32PrintText(std::string("tvaro: ") + uiText("Help", badLanguage) + "\n", printedCaption);
+        return 2;
     }
     // The reader's own options are the window's, never a scripted run's.
     std::vector<char*> args;

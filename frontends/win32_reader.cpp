@@ -13,6 +13,7 @@
 #include "frontends/window_chain.h"
 #include "platform/host_files.h"
 #include "platform/reader_view.h"
+#include "platform/ui_language.h"
 #include "platform/win32/win32_driver.h"
 #include "render/composition.h"
 #include "resources/dialogs.h"
@@ -152,6 +153,7 @@ int openAskedStory() {
     DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
     std::string line = quoted(n > 0 && n < sizeof self ? self : "tvaro.exe");
     if (options.classic) line += " --classic-window";
+    if (options.language >= 0 && !win32UiLanguageKeptNow()) line += std::string(" --lang ") + uiLanguageCode(options.language);
     if (askedFromStart) line += " --from-start";
     line += " " + quoted(askedPath);
     STARTUPINFOA start = {};

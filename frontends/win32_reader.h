@@ -11,6 +11,7 @@ struct Win32ReaderOptions {
     int resume;     // 1: the story opens at its automatic bookmark, where there is one
     int fromStart;  // 1: not this run (--from-start, Start Over)
     int classic;    // --classic-window held for this run: it holds for a story opened from it
+    int language = -1;  // --lang's for this run (-1: none): it holds too, unless Preferences chose anew
 };
 
 // The reader's view for the window about to be made.

@@ -5,7 +5,10 @@
 namespace {
 
 INT_PTR CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_INITDIALOG) return TRUE;  // the focus to OK
+    if (message == WM_INITDIALOG) {
+        win32NameControls(dialog, "Dialog");
+        return TRUE;  // the focus to OK
+    }
     if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
         EndDialog(dialog, 0);
         return TRUE;

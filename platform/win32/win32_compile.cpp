@@ -5,12 +5,13 @@
 
 #include <cstring>
 
+#include "platform/ui_text.h"
+
 namespace {
 
 const DWORD toolBoundMs = 60000;      // a pack takes a second or two; past this the tool is stopped
 const DWORD toolPollMs = 50;          // how often the pipe is emptied while the tool runs
 const size_t outputKept = 16000;      // of the tool's output, the first bytes, enough for a message box
-const char packageFilter[] = "Packages (*.qxn)\0*.qxn\0All files (*.*)\0*.*\0";
 
 // Host text is the ANSI code page: a lead byte takes the byte after it
 // along, which may be a '\' but never a '"'.
@@ -73,14 +74,18 @@ int win32AskSavePath(const char* caption, const std::string& suggested, std::str
         if (c == '/') c = '\\';  // the dialog's own separator; '/' is never part of a double-byte character
     char file[MAX_PATH * 4] = "";
     if (name.size() < sizeof file) std::memcpy(file, name.c_str(), name.size() + 1);
+    // Each name in the reader's language (host text, as the A call takes it), then its pattern.
+    std::string filter = win32HostOfOwnText(uiText("Dialog", "Packages (*.qxn)")) + std::string("\0*.qxn\0", 7);
+    filter += win32HostOfOwnText(uiText("Dialog", "All files (*.*)")) + std::string("\0*.*\0", 5);
     OPENFILENAMEA dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = win32MainWindow && !win32MainWindow->destroyed ? win32MainWindow->hwnd : nullptr;
-    dialog.lpstrFilter = packageFilter;
+    dialog.lpstrFilter = filter.c_str();
     dialog.lpstrFile = file;
     dialog.nMaxFile = sizeof file;
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    dialog.lpstrTitle = caption;
+    std::string title = win32IsOwnJapanese(caption) ? win32HostOfOwnText(caption) : std::string(caption);
+    dialog.lpstrTitle = title.c_str();
     dialog.lpstrDefExt = "qxn";
     dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     ++win32DialogsShown;

@@ -13,6 +13,19 @@ namespace {
 
 void readyChoiceButtons(HostDialog dialog);
 
+int isBookmarkList(HostDialog dialog) {
+    return dialog && (dialog->templateId == bookmarkSaveDialogId || dialog->templateId == bookmarkLoadDialogId);
+}
+
+// The bookmark lists are the player's own, their template's words English:
+// in Japanese the title and Cancel are named anew (OK is OK in both).
+void nameBookmarkList(HostDialog dialog) {
+    if (!win32OwnWordsJapanese() || !isBookmarkList(dialog)) return;
+    const char* title = dialog->templateId == bookmarkSaveDialogId ? "Save" : "Load";
+    SetWindowTextW(dialog->hwnd, win32UiText("Dialog", title).c_str());
+    SetDlgItemTextW(dialog->hwnd, IDCANCEL, win32UiText("Dialog", "Cancel").c_str());
+}
+
 // One system dialog procedure for every dialog: the record of the dialog
 // rides in as the creation value and is kept in the dialog's user slot.
 INT_PTR CALLBACK dialogAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -23,6 +36,7 @@ INT_PTR CALLBACK dialogAdapter(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
         win32OpenDialog = dialog;
         win32ReadyPictureList(dialog);
+        nameBookmarkList(dialog);
         INT_PTR answer = dialog->proc(dialog, msgInitDialog, wParam, 0);
         if (dialog->scale) readyChoiceButtons(dialog);
         return answer;
@@ -178,7 +192,11 @@ void platEndDialog(HostDialog dialog, int result) {
 HostWindow platDialogOwner(HostDialog dialog) { return dialog ? dialog->owner : nullptr; }
 
 void platListAdd(HostDialog dialog, int id, const char* hostText) {
-    if (HWND list = item(dialog, id)) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(hostText));
+    HWND list = item(dialog, id);
+    if (!list || !hostText) return;
+    // A bookmark's row names its slot in the reader's language (UTF-8) before the story's own line.
+    std::string row = win32OwnWordsJapanese() && isBookmarkList(dialog) ? win32HostOfOwnText(hostText) : hostText;
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
 }
 
 // The system's list box shows text alone; the reader's view's draws pictures beside it.

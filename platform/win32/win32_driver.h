@@ -108,6 +108,31 @@ DWORD win32WriteAll(HANDLE file, const void* data, size_t n);
 DWORD win32StoreAndReplace(HANDLE file, const void* data, size_t n, const std::string& temporary,
                            const std::string& path);
 
+// ---------------------------------------------------------------- OWN WORDS
+
+// The program's own words (win32_ui_text.cpp): the language kept in
+// settings.ini [view] language (-1: none), the user's UI language, and the
+// one shown from now on; a text of ours in it, wide for the W calls.
+int win32KeptUiLanguage();
+void win32KeepUiLanguage(int language);  // -1: none kept, the user's UI language from then on
+int win32UiLanguageKeptNow();             // 1 once Preferences kept one in this run
+int win32SystemUiLanguage();
+void win32UseUiLanguage(int language);
+int win32UiLanguageShown();
+std::wstring win32UiText(const char* context, const char* text);
+// 1 while the program's own words are Japanese; 1 when text is one of them
+// (a caption that says its message is the program's own, in UTF-8).
+int win32OwnWordsJapanese();
+int win32IsOwnJapanese(const char* text);
+// A text of ours that may hold host text (a path, a story's line), wide:
+// whole UTF-8 sequences as UTF-8, every other byte as host text; and the
+// same in host text for the A calls (what the code page lacks turns to ?).
+std::wstring win32OwnText(const char* text);
+// In Japanese, a dialog of the template's English words: its title and each
+// control whose text the table holds in context, named anew.
+void win32NameControls(HWND dialog, const char* context);
+std::string win32HostOfOwnText(const char* text);
+
 // ---------------------------------------------------------------- EDIT MENU
 // The reader's Edit menu, which the story's own menu resource does not hold.
 

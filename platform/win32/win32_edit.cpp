@@ -48,8 +48,8 @@ void win32AddEditMenu(HWND window) {
     HMENU bar = GetMenu(window);
     HMENU edit = bar ? CreatePopupMenu() : nullptr;
     if (!edit) return;
-    AppendMenuA(edit, MF_STRING, menuCopyText, copyTextItem);
-    AppendMenuA(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(edit), editMenuText);
+    AppendMenuW(edit, MF_STRING, menuCopyText, win32UiText("Menu", copyTextItem).c_str());
+    AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(edit), win32UiText("Menu", editMenuText).c_str());
     DrawMenuBar(window);
     ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'C', menuCopyText}};
     if (!editKeys) editKeys = CreateAcceleratorTableA(keys, 1);

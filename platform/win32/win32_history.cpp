@@ -12,6 +12,8 @@
 
 #include "platform/win32/win32_driver.h"
 
+#include <commctrl.h>  // EM_SETCUEBANNER
+
 // ---------------------------------------------------------------- STATE
 
 namespace {
@@ -189,6 +191,10 @@ void made(HWND dialog) {
                                  0, 0, 0, 0, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(textId)), module, nullptr);
     for (HWND control : {shown.search, shown.view})
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(shown.font), FALSE);
+    // The template's title is the English one; the reader's language names it.
+    SetWindowTextW(dialog, win32UiText("Dialog", "History").c_str());
+    SendMessageW(shown.search, EM_SETCUEBANNER, TRUE,
+                 reinterpret_cast<LPARAM>(win32UiText("Dialog", "Find (Enter: the next older match)").c_str()));
     RECT client;
     GetClientRect(dialog, &client);
     layOut(client.right, client.bottom);

@@ -224,17 +224,19 @@ void win32AddViewMenu(HWND window) {
         if (view) DestroyMenu(view);
         return;
     }
-    AppendMenuA(view, MF_STRING, viewSkip, skipItem);
-    AppendMenuA(view, MF_STRING, viewSkipUnread, skipUnreadItem);
-    AppendMenuA(view, MF_STRING, viewAuto, autoItem);
-    for (int i = 0; i < win32AutoSpeeds; ++i) AppendMenuA(speeds, MF_STRING, viewSpeedFirst + i, speedNames[i]);
-    AppendMenuA(view, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(speeds), speedMenuText);
+    auto words = [](const char* text) { return win32UiText("Menu", text); };
+    AppendMenuW(view, MF_STRING, viewSkip, words(skipItem).c_str());
+    AppendMenuW(view, MF_STRING, viewSkipUnread, words(skipUnreadItem).c_str());
+    AppendMenuW(view, MF_STRING, viewAuto, words(autoItem).c_str());
+    for (int i = 0; i < win32AutoSpeeds; ++i)
+        AppendMenuW(speeds, MF_STRING, viewSpeedFirst + i, words(speedNames[i]).c_str());
+    AppendMenuW(view, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(speeds), words(speedMenuText).c_str());
     // Last, so that the items before it keep the places the reader's keys know.
-    AppendMenuA(view, MF_STRING, viewSkipToChoice, skipToChoiceItem);
+    AppendMenuW(view, MF_STRING, viewSkipToChoice, words(skipToChoiceItem).c_str());
     for (int i = 0; i < skipSpeedCount; ++i)
-        AppendMenuA(skipSpeedItems, MF_STRING, viewSkipSpeedFirst + i, skipSpeeds[i].text);
-    AppendMenuA(view, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(skipSpeedItems), skipSpeedMenuText);
-    AppendMenuA(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(view), viewMenuText);
+        AppendMenuW(skipSpeedItems, MF_STRING, viewSkipSpeedFirst + i, words(skipSpeeds[i].text).c_str());
+    AppendMenuW(view, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(skipSpeedItems), words(skipSpeedMenuText).c_str());
+    AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(view), words(viewMenuText).c_str());
     DrawMenuBar(window);
     paceWindow = window;
     viewMenu = view;

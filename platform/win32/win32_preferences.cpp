@@ -1,6 +1,7 @@
 // win32_preferences.cpp -- Edit > Preferences in the Windows window: what
 // the menus set one by one (the zoom, the window's form, resuming, Skip and
-// Auto's pace, Skip to Next Choice's speed) in one dialog, as large as the
+// Auto's pace, Skip to Next Choice's speed, the language of the program's
+// own words) in one dialog, as large as the
 // page is zoomed, kept in settings.ini as the menus keep it. The model and
 // its ranges are the reader's view's; the dialog is made from a template in
 // memory, its controls in code.
@@ -10,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/ui_language.h"
+#include "platform/ui_text.h"
 #include "platform/win32/win32_driver.h"
 
 // ---------------------------------------------------------------- STATE
@@ -32,6 +35,7 @@ enum ControlId {
     unreadBox,
     autoBox,
     skipSpeedBox,
+    languageBox,
     resetButton,
 };
 
@@ -42,9 +46,14 @@ struct alignas(4) PreferencesTemplate {  // the system reads a template from a 4
     wchar_t title[std::size(preferencesTitle)];
 };
 
-const wchar_t* const zoomNames[] = {L"1\u00D7", L"2\u00D7", L"3\u00D7", L"4\u00D7", L"Fit"};
+// The form's words, UTF-8, in the Dialog words of win32_ui_words.cpp.
+const char* const zoomNames[] = {"1\u00D7", "2\u00D7", "3\u00D7", "4\u00D7", UI_TEXT("Dialog", "Fit")};
 static_assert(std::size(zoomNames) == maxMenuZoom + 1, "1x to 4x, then Fit");
-const wchar_t* const autoNames[] = {L"Slow", L"Normal", L"Fast"};
+const char* const autoNames[] = {UI_TEXT("Dialog", "Slow"), UI_TEXT("Dialog", "Normal"), UI_TEXT("Dialog", "Fast")};
+// The language list: the system's, then each language named in itself, so
+// that a reader finds their own (row 1 + the language).
+const char* const languageNames[] = {UI_TEXT("Dialog", "As the System Says"), "English", "\u65E5\u672C\u8A9E"};
+static_assert(std::size(languageNames) == uiLanguageCount + 1, "the system's, then one row per language");
 static_assert(std::size(autoNames) == autoPresetCount, "one name per Auto speed");
 
 struct Form {
@@ -53,6 +62,7 @@ struct Form {
     int scale;  // device pixels a display pixel takes
     ReaderPreferences was;
     Win32PaceSettings pace;
+    int keptLanguage;  // settings.ini's, -1: none (the user's UI language)
 };
 Form form;
 
@@ -104,34 +114,41 @@ void apply() {
     win32ChoosePace(pace);
     win32ViewKeepForm(p.classicWindow, p.resume);
     if (p.zoom != form.was.zoom) win32ViewChooseZoom(p.zoom);
-    if (p.classicWindow != form.was.classicWindow && win32OpenStory) win32OpenStory(std::string(), 0);
+    // The language is kept for the runs to come; one the window does not
+    // show yet is shown as a new form is: the story opens again, where it was.
+    int language = chosenRow(languageBox) - 1;
+    if (language != form.keptLanguage) win32KeepUiLanguage(language);
+    int shown = language != form.keptLanguage &&
+                (language >= 0 ? language : win32SystemUiLanguage()) != win32UiLanguageShown();
+    if ((p.classicWindow != form.was.classicWindow || shown) && win32OpenStory) win32OpenStory(std::string(), 0);
 }
 
 // ---------------------------------------------------------------- WINDOW
 
-HWND make(const wchar_t* kind, const wchar_t* text, DWORD style, int id, int x, int y, int w, int h) {
+HWND make(const wchar_t* kind, const char* text, DWORD style, int id, int x, int y, int w, int h) {
     const int s = form.scale;
-    HWND c = CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | style, x * s, y * s, w * s, h * s, form.dialog,
+    HWND c = CreateWindowExW(0, kind, win32UiText("Dialog", text).c_str(), WS_CHILD | WS_VISIBLE | style, x * s, y * s, w * s, h * s, form.dialog,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), appInstance, nullptr);
     if (c) SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(form.font), FALSE);
     return c;
 }
 
-void addChoices(int id, const wchar_t* label, int row, const wchar_t* const* names, int count) {
+void addChoices(int id, const char* label, int row, const char* context, const char* const* names, int count) {
     int y = unitMargin + row * unitRow;
     make(L"Static", label, SS_LEFT, -1, unitMargin, y + 4, unitLabel, unitFont + 6);
     // A drop-down list is as high as its list opened, the closed box a row.
-    make(L"ComboBox", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, id, unitMargin + unitLabel, y,
+    make(L"ComboBox", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, id, unitMargin + unitLabel, y,
          unitWidth - 2 * unitMargin - unitLabel, unitRow * 7);
-    for (int i = 0; i < count; ++i) SendMessageW(control(id), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(names[i]));
+    for (int i = 0; i < count; ++i)
+        SendMessageW(control(id), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32UiText(context, names[i]).c_str()));
 }
 
-void addCheck(int id, const wchar_t* text, int row) {
+void addCheck(int id, const char* text, int row) {
     make(L"Button", text, WS_TABSTOP | BS_AUTOCHECKBOX, id, unitMargin, unitMargin + row * unitRow + 2,
          unitWidth - 2 * unitMargin, unitFont + 10);
 }
 
-const int formRows = 7;  // six settings, then the buttons
+const int formRows = 8;  // seven settings, then the buttons
 
 // Centred over the window that opened it.
 void place(HWND dialog, HWND owner) {
@@ -147,29 +164,30 @@ void made(HWND dialog) {
     form.dialog = dialog;
     form.font = win32MessageFont(unitFont * form.scale);
     place(dialog, GetWindow(dialog, GW_OWNER));
-    std::wstring skipNames[skipSpeedCount];
-    const wchar_t* skipTexts[skipSpeedCount];
-    for (int i = 0; i < skipSpeedCount; ++i) {
-        for (const char* c = skipSpeeds[i].text; *c; ++c) skipNames[i] += static_cast<wchar_t>(*c);
-        skipTexts[i] = skipNames[i].c_str();
-    }
-    addChoices(zoomBox, L"&Zoom:", 0, zoomNames, static_cast<int>(std::size(zoomNames)));
-    addCheck(classicBox, L"&Window as the story sets it", 1);
-    addCheck(resumeBox, L"&Resume where I left off", 2);
-    addCheck(unreadBox, L"Skip goes on past &unread text", 3);
-    addChoices(autoBox, L"&Auto speed:", 4, autoNames, autoPresetCount);
-    addChoices(skipSpeedBox, L"Skip s&peed:", 5, skipTexts, skipSpeedCount);
-    int y = unitMargin + 6 * unitRow, right = unitWidth - unitMargin;
-    make(L"Button", L"Reset to &Defaults", WS_TABSTOP | BS_PUSHBUTTON, resetButton, unitMargin, y, unitButton + 30,
-         unitRow - 4);
-    make(L"Button", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, right - 2 * unitButton - 6, y, unitButton, unitRow - 4);
-    make(L"Button", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, right - unitButton, y, unitButton, unitRow - 4);
+    // Skip Speed's names are the View menu's.
+    const char* skipNames[skipSpeedCount];
+    for (int i = 0; i < skipSpeedCount; ++i) skipNames[i] = skipSpeeds[i].text;
+    addChoices(zoomBox, UI_TEXT("Dialog", "&Zoom:"), 0, "Dialog", zoomNames, static_cast<int>(std::size(zoomNames)));
+    addCheck(classicBox, UI_TEXT("Dialog", "&Window as the story sets it"), 1);
+    addCheck(resumeBox, UI_TEXT("Dialog", "&Resume where I left off"), 2);
+    addCheck(unreadBox, UI_TEXT("Dialog", "Skip goes on past &unread text"), 3);
+    addChoices(autoBox, UI_TEXT("Dialog", "&Auto speed:"), 4, "Dialog", autoNames, autoPresetCount);
+    addChoices(skipSpeedBox, UI_TEXT("Dialog", "Skip s&peed:"), 5, "Menu", skipNames, skipSpeedCount);
+    addChoices(languageBox, UI_TEXT("Dialog", "&Language:"), 6, "Dialog", languageNames,
+               static_cast<int>(std::size(languageNames)));
+    SendMessageW(control(languageBox), CB_SETCURSEL, form.keptLanguage + 1, 0);  // Reset leaves it as it is
+    int y = unitMargin + 7 * unitRow, right = unitWidth - unitMargin;
+    make(L"Button", UI_TEXT("Dialog", "Reset to &Defaults"), WS_TABSTOP | BS_PUSHBUTTON, resetButton, unitMargin, y,
+         unitButton + 30, unitRow - 4);
+    make(L"Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, right - 2 * unitButton - 6, y, unitButton, unitRow - 4);
+    make(L"Button", UI_TEXT("Dialog", "Cancel"), WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, right - unitButton, y, unitButton, unitRow - 4);
     show(form.was, form.pace.skipSpeed);
     SetFocus(control(zoomBox));
 }
 
 INT_PTR CALLBACK preferencesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) {
+        SetWindowTextW(dialog, win32UiText("Dialog", "Preferences").c_str());
         made(dialog);
         return FALSE;  // the focus is set
     }
@@ -196,6 +214,7 @@ void win32ShowPreferences(HWND owner) {
     form.scale = scale > 0 ? scale : 1;
     Win32ViewSettings kept = win32ViewKept();
     form.pace = win32PaceShown();
+    form.keptLanguage = win32KeptUiLanguage();
     int preset = form.pace.autoSpeed >= 0 && form.pace.autoSpeed < autoPresetCount ? form.pace.autoSpeed : 1;
     form.was = settlePreferences({win32ViewZoomChoice(), kept.classicWindow, kept.resume, form.pace.skipUnread,
                                   autoPresetBaseMs[preset], autoPresetPerCharMs[preset]});

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/host_store.h"
+#include "platform/ui_text.h"
 #include "resources/dialogs.h"
 
 void (*win32OpenStory)(const std::string& hostPath, int fromStart);
@@ -44,22 +45,22 @@ RecentStories recent;   // what Open Recent shows
 struct MenuName {
     int command;          // the item's command; 0: a menu of the bar, by position
     int position;         // that menu's place on the bar
-    const wchar_t* text;
+    const char* text;     // in the Menu words of win32_ui_words.cpp
 };
 const MenuName menuNames[] = {
-    {0, 0, L"&File"},
-    {0, 1, L"&Edit"},
-    {0, 2, L"&View"},
-    {menuSave, 0, L"&Save...\tCtrl+S"},
-    {menuLoad, 0, L"&Load...\tCtrl+L"},
-    {menuCompileScenario, 0, L"&Compile Scenario"},
-    {menuAbout, 0, L"&About"},
-    {menuEnd, 0, L"E&nd"},
-    {menuCopyText, 0, L"&Copy Text\tCtrl+C"},
-    {win32SkipCommand, 0, L"&Skip\tCtrl (held), Ctrl+Shift+S"},
-    {win32SkipUnreadCommand, 0, L"Skip &Unread Text"},
-    {win32AutoCommand, 0, L"&Auto\tA"},
-    {win32SkipToChoiceCommand, 0, L"Skip to &Next Choice\tCtrl+Shift+N"},
+    {0, 0, UI_TEXT("Menu", "&File")},
+    {0, 1, UI_TEXT("Menu", "&Edit")},
+    {0, 2, UI_TEXT("Menu", "&View")},
+    {menuSave, 0, UI_TEXT("Menu", "&Save...\tCtrl+S")},
+    {menuLoad, 0, UI_TEXT("Menu", "&Load...\tCtrl+L")},
+    {menuCompileScenario, 0, UI_TEXT("Menu", "&Compile Scenario")},
+    {menuAbout, 0, UI_TEXT("Menu", "&About")},
+    {menuEnd, 0, UI_TEXT("Menu", "E&nd")},
+    {menuCopyText, 0, UI_TEXT("Menu", "&Copy Text\tCtrl+C")},
+    {win32SkipCommand, 0, UI_TEXT("Menu", "&Skip\tCtrl (held), Ctrl+Shift+S")},
+    {win32SkipUnreadCommand, 0, UI_TEXT("Menu", "Skip &Unread Text")},
+    {win32AutoCommand, 0, UI_TEXT("Menu", "&Auto\tA")},
+    {win32SkipToChoiceCommand, 0, UI_TEXT("Menu", "Skip to &Next Choice\tCtrl+Shift+N")},
 };
 static_assert(std::size(menuNames) == 13, "three menus and ten items");
 
@@ -67,19 +68,21 @@ void nameMenus(HWND hwnd) {
     HMENU bar = GetMenu(hwnd);
     if (!bar) return;
     for (const MenuName& n : menuNames) {
+        std::wstring text = win32UiText("Menu", n.text);
         MENUITEMINFOW item = {};
         item.cbSize = sizeof item;
         item.fMask = MIIM_STRING;
-        item.dwTypeData = const_cast<wchar_t*>(n.text);
+        item.dwTypeData = &text[0];
         if (n.command) SetMenuItemInfoW(bar, static_cast<UINT>(n.command), FALSE, &item);
         else SetMenuItemInfoW(bar, static_cast<UINT>(n.position), TRUE, &item);
     }
     // The System menu has no command of its own: it is File's one submenu but Open Recent.
     HMENU file = GetSubMenu(bar, 0);
+    std::wstring systemText = win32UiText("Menu", "S&ystem");
     MENUITEMINFOW system = {};
     system.cbSize = sizeof system;
     system.fMask = MIIM_STRING;
-    system.dwTypeData = const_cast<wchar_t*>(L"S&ystem");
+    system.dwTypeData = &systemText[0];
     int items = file ? GetMenuItemCount(file) : 0;
     for (int i = 0; i < items; ++i)
         if (HMENU sub = GetSubMenu(file, i))
@@ -128,7 +131,8 @@ void showRecent() {
     while (GetMenuItemCount(recentMenu) > 0) DeleteMenu(recentMenu, 0, MF_BYPOSITION);
     for (int i = 0; i < recent.count; ++i)
         AppendMenuA(recentMenu, MF_STRING, static_cast<UINT_PTR>(recentFirst + i), recent.paths[i].c_str());
-    if (recent.count == 0) AppendMenuA(recentMenu, MF_STRING | MF_GRAYED, static_cast<UINT_PTR>(recentFirst), "(none)");
+    if (recent.count == 0)
+        AppendMenuW(recentMenu, MF_STRING | MF_GRAYED, static_cast<UINT_PTR>(recentFirst), win32UiText("Menu", "(none)").c_str());
 }
 
 // Open..., Open Recent and Start Over at the top of File, before Save.
@@ -137,9 +141,10 @@ void addOpenItems(HWND hwnd) {
     HMENU file = bar ? GetSubMenu(bar, 0) : nullptr;
     recentMenu = file ? CreatePopupMenu() : nullptr;
     if (!recentMenu) return;
-    InsertMenuW(file, 0, MF_BYPOSITION | MF_STRING, openStory, L"&Open...\tCtrl+O");
-    InsertMenuW(file, 1, MF_BYPOSITION | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(recentMenu), L"Open &Recent");
-    InsertMenuW(file, 2, MF_BYPOSITION | MF_STRING, startOver, L"Start O&ver");
+    InsertMenuW(file, 0, MF_BYPOSITION | MF_STRING, openStory, win32UiText("Menu", "&Open...\tCtrl+O").c_str());
+    InsertMenuW(file, 1, MF_BYPOSITION | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(recentMenu),
+                win32UiText("Menu", "Open &Recent").c_str());
+    InsertMenuW(file, 2, MF_BYPOSITION | MF_STRING, startOver, win32UiText("Menu", "Start O&ver").c_str());
     InsertMenuW(file, 3, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
     showRecent();
 }
@@ -150,11 +155,11 @@ void addHistoryItem(HWND hwnd) {
     HMENU edit = bar ? GetSubMenu(bar, 1) : nullptr, view = bar ? GetSubMenu(bar, 2) : nullptr;
     if (edit) {
         AppendMenuW(edit, MF_SEPARATOR, 0, nullptr);
-        AppendMenuW(edit, MF_STRING, preferencesCommand, L"&Preferences...\tCtrl+,");
+        AppendMenuW(edit, MF_STRING, preferencesCommand, win32UiText("Menu", "&Preferences...\tCtrl+,").c_str());
     }
     if (!view) return;
     AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(view, MF_STRING, menuHistory, L"&History\tCtrl+H");
+    AppendMenuW(view, MF_STRING, menuHistory, win32UiText("Menu", "&History\tCtrl+H").c_str());
 }
 
 void askToOpen(const std::string& path, int fromStart) {
@@ -164,10 +169,14 @@ void askToOpen(const std::string& path, int fromStart) {
 // File > Open...: the system's file dialog for the two kinds of story.
 void chooseStory(HWND hwnd) {
     char path[MAX_PATH] = "";
+    // Each name in the reader's language (host text, as the A call takes it), then its patterns.
+    std::string filter = win32HostOfOwnText(uiText("Dialog", "Stories (*.qxn, *.qxt)"));
+    filter += std::string("\0*.qxn;*.qxt\0", 13) + win32HostOfOwnText(uiText("Dialog", "All files"));
+    filter += std::string("\0*.*\0", 5);
     OPENFILENAMEA f = {};
     f.lStructSize = sizeof f;
     f.hwndOwner = hwnd;
-    f.lpstrFilter = "Stories (*.qxn, *.qxt)\0*.qxn;*.qxt\0All files\0*.*\0";
+    f.lpstrFilter = filter.c_str();
     f.lpstrFile = path;
     f.nMaxFile = sizeof path;
     f.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;

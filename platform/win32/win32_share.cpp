@@ -12,6 +12,7 @@
 
 #include <iterator>
 
+#include "platform/ui_text.h"
 #include "platform/websocket_protocol.h"
 #include "platform/win32/win32_driver.h"
 
@@ -152,9 +153,9 @@ void saveSettings() {
 // The View menu: the menu bar's popup of that name.
 HMENU viewMenuOf(HMENU bar) {
     for (int i = GetMenuItemCount(bar) - 1; i >= 0; --i) {
-        char text[32] = "";
-        GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-        if (std::string(text) == viewMenuText) return GetSubMenu(bar, i);
+        wchar_t text[32] = L"";
+        GetMenuStringW(bar, static_cast<UINT>(i), text, static_cast<int>(std::size(text)), MF_BYPOSITION);
+        if (win32UiText("Menu", viewMenuText) == text) return GetSubMenu(bar, i);
     }
     return nullptr;
 }
@@ -217,7 +218,7 @@ void win32SendText(const std::string& utf8) {
     }
 }
 
-void win32TellSharing(const std::string& message) { platMessageBox(message.c_str(), "Share Text"); }
+void win32TellSharing(const std::string& message) { platMessageBox(message.c_str(), uiText("Dialog", "Share Text")); }
 
 Win32ShareSettings win32LoadShareSettings() {
     Win32ShareSettings s = {0, 0};
@@ -239,10 +240,10 @@ void win32AddShareMenu(HWND window) {
     HMENU view = bar ? viewMenuOf(bar) : nullptr;
     HMENU share = view ? CreatePopupMenu() : nullptr;
     if (!share) return;
-    AppendMenuA(share, MF_STRING, win32ShareSocketCommand, socketItem);
-    AppendMenuA(share, MF_STRING, win32ShareClipboardCommand, clipboardItem);
-    AppendMenuA(view, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(view, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(share), shareMenuText);
+    AppendMenuW(share, MF_STRING, win32ShareSocketCommand, win32UiText("Menu", socketItem).c_str());
+    AppendMenuW(share, MF_STRING, win32ShareClipboardCommand, win32UiText("Menu", clipboardItem).c_str());
+    AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(view, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(share), win32UiText("Menu", shareMenuText).c_str());
     shareWindow = window;
     shareMenu = share;
     showChecks();

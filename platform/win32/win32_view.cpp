@@ -12,6 +12,7 @@
 
 #include "platform/host_store.h"
 #include "platform/reader_view.h"
+#include "platform/ui_text.h"
 #include "platform/view_wheel.h"
 #include "platform/win32/win32_driver.h"
 
@@ -293,23 +294,23 @@ void stepChosenZoom(int step) {
 // ---------------------------------------------------------------- MENU
 
 struct ZoomItem {
-    const wchar_t* text;  // null: a separator
+    const char* text;  // null: a separator; else UTF-8, in the Menu words of win32_ui_words.cpp
     int command;
 };
 
 // The zoom items, at the top of the View menu before Skip and Auto's.
 const ZoomItem zoomItems[] = {
-    {L"&1\u00D7", zoomFirst},
-    {L"&2\u00D7", zoomFirst + 1},
-    {L"&3\u00D7", zoomFirst + 2},
-    {L"&4\u00D7", zoomFirst + 3},
-    {L"&Fit\tCtrl+F", zoomFit},
+    {"&1\u00D7", zoomFirst},
+    {"&2\u00D7", zoomFirst + 1},
+    {"&3\u00D7", zoomFirst + 2},
+    {"&4\u00D7", zoomFirst + 3},
+    {UI_TEXT("Menu", "&Fit\tCtrl+F"), zoomFit},
     {nullptr, 0},
-    {L"Zoom &In\tCtrl++", zoomIn},
-    {L"Zoom &Out\tCtrl+-", zoomOut},
-    {L"&Actual Size\tCtrl+0", zoomActual},
+    {UI_TEXT("Menu", "Zoom &In\tCtrl++"), zoomIn},
+    {UI_TEXT("Menu", "Zoom &Out\tCtrl+-"), zoomOut},
+    {UI_TEXT("Menu", "&Actual Size\tCtrl+0"), zoomActual},
     {nullptr, 0},
-    {L"F&ullscreen\tF11", zoomFullscreen},
+    {UI_TEXT("Menu", "F&ullscreen\tF11"), zoomFullscreen},
     {nullptr, 0},
 };
 static_assert(std::size(zoomItems) == 12, "four zooms, Fit, three steps, fullscreen and three separators");
@@ -321,7 +322,9 @@ void addZoomItems(HWND hwnd) {
     if (!view) return;
     UINT at = 0;
     for (const ZoomItem& item : zoomItems) {
-        if (item.text) InsertMenuW(view, at++, MF_BYPOSITION | MF_STRING, static_cast<UINT_PTR>(item.command), item.text);
+        if (item.text)
+            InsertMenuW(view, at++, MF_BYPOSITION | MF_STRING, static_cast<UINT_PTR>(item.command),
+                        win32UiText("Menu", item.text).c_str());
         else InsertMenuW(view, at++, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
     }
     viewMenu = view;

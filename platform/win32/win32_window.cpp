@@ -417,7 +417,10 @@ void platMessageBox(const char* text, const char* caption) {
         messageShowing = 1;
     }
     win32ViewMessageComing();
-    MessageBoxA(nullptr, text, caption, MB_OK);
+    // A box of the program's own in Japanese says it in UTF-8; the engine's
+    // captions and messages are host text, as stored stories expect them.
+    if (win32IsOwnJapanese(caption)) MessageBoxW(nullptr, win32OwnText(text).c_str(), win32OwnText(caption).c_str(), MB_OK);
+    else MessageBoxA(nullptr, text, caption, MB_OK);
     win32ViewMessageGone();
     messageShowing = 0;
 }

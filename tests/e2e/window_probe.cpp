@@ -9,6 +9,8 @@
 //                                       parted by a blank line, a few pixels into its first character
 //   window_probe.exe list TITLE         prints the screen X Y of the client area of the window TITLE's
 //                                       list box, its row height and its top row
+//   window_probe.exe texts TITLE        prints the title of the window TITLE and the text of each of its
+//                                       controls, a line each, UTF-8
 //
 // Each waits up to 15 s for its window; status 1 when none came. A TITLE ending in * is a
 // title's beginning.
@@ -93,6 +95,19 @@ std::wstring textOf(HWND edit) {
     return w;
 }
 
+std::string utf8Of(const std::wstring& w) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), &utf8[0], n, nullptr, nullptr);
+    return utf8;
+}
+
+BOOL CALLBACK printChild(HWND h, LPARAM) {
+    std::string line = utf8Of(textOf(h)) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    return TRUE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,11 +144,17 @@ int main(int argc, char** argv) {
         _setmode(_fileno(stdout), _O_BINARY);  // the text's own CR LF, as it is
         HWND h = waitFor(argv[2], -1), edit = h ? childOf(h, 0) : nullptr;
         if (!edit) return 1;
-        std::wstring w = textOf(edit);
-        int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-        std::string utf8(static_cast<size_t>(n > 0 ? n : 0), '\0');
-        if (n > 0) WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), &utf8[0], n, nullptr, nullptr);
+        std::string utf8 = utf8Of(textOf(edit));
         std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+        return 0;
+    }
+    if (std::strcmp(what, "texts") == 0) {
+        _setmode(_fileno(stdout), _O_BINARY);
+        HWND h = waitFor(argv[2], -1);
+        if (!h) return 1;
+        printChild(h, 0);
+        EnumChildWindows(h, printChild, 0);
+        std::fflush(stdout);
         return 0;
     }
     if (std::strcmp(what, "entry") == 0 && argc == 4) {

@@ -45,7 +45,10 @@ else
   echo "FAIL: no ja_JP.UTF-8 locale and localedef cannot make one (scripts/install-deps installs locales)"
   exit 1
 fi
-{ export LC_ALL=ja_JP.UTF-8; } 2>/dev/null
+# Japanese characters (code page 932) but English messages: Wine takes the
+# user's UI language from LC_MESSAGES, and tvaro.exe its own words from that.
+unset LC_ALL LANG LANGUAGE
+{ export LC_CTYPE=ja_JP.UTF-8 LC_MESSAGES=C; } 2>/dev/null
 export WINEDEBUG=-all WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml=" TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
 

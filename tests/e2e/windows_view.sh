@@ -17,7 +17,9 @@
 # are kept; ten sequences of keys and clicks in the window show what
 # the scripted keys show; the classic window settings.ini keeps leads back
 # to the reader's view from View's last item; with Wine's LogPixels at 192
-# zoom 1 is the display scaled by 2.
+# zoom 1 is the display scaled by 2; under --lang ja, --help, Preferences
+# (its buttons, its language list, 日本語 kept), History's title and Ctrl+L's
+# message box of the program's own are in Japanese.
 # Skips (exit 77; a failure under CI=true) where MinGW-w64, Wine, Xvfb or
 # xdotool is missing.
 set -u
@@ -73,7 +75,10 @@ else
   echo "FAIL: no ja_JP.UTF-8 locale and localedef cannot make one (scripts/install-deps installs locales)"
   exit 1
 fi
-{ export LC_ALL=ja_JP.UTF-8; } 2>/dev/null
+# Japanese characters (code page 932) but English messages: Wine takes the
+# user's UI language from LC_MESSAGES, and tvaro.exe its own words from that.
+unset LC_ALL LANG LANGUAGE
+{ export LC_CTYPE=ja_JP.UTF-8 LC_MESSAGES=C; } 2>/dev/null
 export WINEDEBUG=-all WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml=" TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
 cp -r "$root/tests/data/desktop" "$root/tests/data/backlog" "$root/tests/data/history" "$work/"
@@ -484,6 +489,46 @@ fi
 close_window
 tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -qx 'skipSpeed=5' || note "settings.ini keeps no skipSpeed=5"
 tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -qx 'zoom=3' || note "settings.ini keeps no zoom=3 from Preferences"
+
+# --lang ja: the window's own words from its Japanese table. Wine keeps a
+# window's menus in its own process, out of another's reach; the dialogs'
+# titles and controls and a message box of the program's own a probe can
+# read. A story with no bookmarks yet: Ctrl+L says so.
+step "--lang ja: --help in Japanese, UTF-8 into a file"
+timeout 60 wine "$win/tvaro.exe" --help --lang ja > "$work/help.ja" 2> /dev/null || note "--lang ja: --help failed"
+tr -d '\r' < "$work/help.ja" | grep -qx '使い方: tvaro.exe \[PATH\]' && step "--lang ja: --help: ok" ||
+  note "--lang ja: --help printed '$(head -n 2 "$work/help.ja" | tr '\r\n' '  ')'"
+step "--lang ja: Preferences, History and Ctrl+L's message in Japanese"
+open_window "$work/desktop/small.qxt" "--lang ja" || exit 0
+xdotool key --window "$main" ctrl+comma
+if [ -z "$(shown_window '^環境設定$')" ]; then
+  note "--lang ja: Ctrl+, showed no dialog titled 環境設定"
+else
+  got=$(wine "$probe" texts 環境設定 2>> "$work/probe.err")
+  grep -qx '初期設定に戻す(&D)' <<< "$got" && grep -qx 'キャンセル' <<< "$got" && grep -qx 'システムの設定に従う' <<< "$got" &&
+    step "--lang ja: Preferences is 環境設定, its buttons and language list in Japanese: ok" ||
+    note "--lang ja: Preferences holds '$(tr '\n' '|' <<< "$got")', not 初期設定に戻す(&D), キャンセル and システムの設定に従う"
+  # The seventh control, the language, two rows down: 日本語, kept; shown already, so the window stays.
+  xdotool key --delay 200 Tab Tab Tab Tab Tab Tab Down Down Return
+  sleep 1
+  tr -d '\r' < "$appdata/tvaro/settings.ini" | grep -qx 'language=ja' || note "--lang ja: settings.ini keeps no language=ja from Preferences"
+fi
+xdotool key --window "$main" ctrl+h
+[ -n "$(shown_window '^履歴$')" ] && step "--lang ja: History is 履歴: ok" || note "--lang ja: Ctrl+H showed no window titled 履歴"
+xdotool key Escape
+sleep 0.5
+xdotool key --window "$main" ctrl+l
+box=$(shown_window '^しおり$')
+if [ -z "$box" ]; then
+  note "--lang ja: Ctrl+L showed no message box titled しおり"
+else
+  got=$(wine "$probe" texts しおり 2>> "$work/probe.err")
+  grep -qx 'この物語のしおりはまだありません。' <<< "$got" && step "--lang ja: Ctrl+L's message in Japanese: ok" ||
+    note "--lang ja: the message box holds '$got', not この物語のしおりはまだありません。"
+  xdotool key --window "$box" Return
+  sleep 0.5
+fi
+close_window
 
 # The classic window settings.ini keeps has no Preferences: View's last
 # item, Window as the Story Sets It, leads back, keeps classicWindow=0 and
