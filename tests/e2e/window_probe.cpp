@@ -56,8 +56,9 @@ BOOL CALLBACK visit(HWND h, LPARAM p) {
     return FALSE;
 }
 
+// Up to 45 s: Wine starting a program on a loaded machine can take a good part of that.
 HWND waitFor(const char* title, int dialog) {
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 450; ++i) {
         Search s = {title, dialog, nullptr};
         EnumWindows(visit, reinterpret_cast<LPARAM>(&s));
         if (s.found) return s.found;

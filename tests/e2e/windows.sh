@@ -153,7 +153,7 @@ failed=0
 # fd 3: the outer script's output, live; Wine's own chatter goes to the log.
 step() { echo "windows: $*" >&3; }
 fail() { echo "FAIL: $*" >&3; failed=1; }
-wine_run() { timeout 60 wine "$@"; }
+wine_run() { timeout 90 wine "$@"; }
 
 step "starting Wine (wineboot)"
 if ! timeout 180 wine wineboot --init > "$work/wineboot.log" 2>&1; then
@@ -429,7 +429,7 @@ printf 'abc\r\n%%n\r\n%%jtxyz\r\n%%z\r\n' > "$work/compile/broken/s.txt"
 compile_in_window() {  # compile_in_window NAME STORY [SAVE]: the box's text in NAME.shown; 1 when a step failed
   local name=$1 story=$2 pid ok=0
   local answer="Z:$(printf '%s' "$work/compile/out dir/$name.qxn" | tr / '\\')"
-  timeout 60 wine "$win/tvaro.exe" --classic-window "Z:$story" > /dev/null 2>&1 &
+  timeout 150 wine "$win/tvaro.exe" --classic-window "Z:$story" > /dev/null 2>&1 &
   pid=$!
   wine_run "$probe" command "TVARO Novel" "$COMPILE_COMMAND" &&
     { [ -z "${3:-}" ] || wine_run "$probe" save "Compile Scenario" "$answer"; } &&
