@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -1020,6 +1021,79 @@ TEST_F(DesktopTest, TheBackingStoreHoldsTheDisplayAtEveryZoom) {
             for (int x = 0; x < client()->width(); ++x)
                 differing += (shown.pixel(at.x() + x, at.y() + y) & 0xFFFFFF) != (expected.pixel(x / zoom, y / zoom) & 0xFFFFFF);
         EXPECT_EQ(differing, 0) << "zoom " << zoom;
+        finishWindow();
+    }
+    desktopPlainWindow();
+}
+
+// The paint events of a widget: their count and the union of their regions.
+struct PaintsSeen : QObject {
+    int events = 0;
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++events, region += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+// The frame as the window shows it: the backing store on the offscreen platform.
+QImage shownWindow() {
+    return QGuiApplication::primaryScreen()->grabWindow(desktopFrame()->winId()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+// A repaint of the whole client area paints only what differs from what the
+// window shows: with no forced repaint the backing store still holds the
+// display after each press, a press that adds text under the same picture
+// paints fewer rows than the page has, and a repaint asked for with nothing
+// changed paints nothing.
+TEST_F(DesktopTest, AWholeRepaintPaintsOnlyWhatChanged) {
+    platUseDriver(&headlessDriver);
+    HostWindow headless = startEngine(storyPath);
+    press("DSS");
+    const QImage afterSpaces = displaySurfaceImage();
+    press("D");
+    stopWaitIcon(headless);  // the blink stopped, as below
+    const QImage afterDown = displaySurfaceImage();
+    for (int zoom : {1, 2}) {
+        restart();
+        ViewSettings kept = {1, 0, 0, 0, 0};
+        desktopUseReaderView(zoom, 0, kept);
+        start(storyPath);
+        show();
+        auto settle = [] {
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();  // the look, then the paint it asks for
+        };
+        auto matches = [&](const QImage& expected) {
+            settle();
+            QImage shown = shownWindow();
+            QPoint at = client()->mapTo(desktopFrame(), QPoint(0, 0));
+            int differing = 0;
+            for (int y = 0; y < client()->height() && at.y() + y < shown.height(); ++y)
+                for (int x = 0; x < client()->width() && at.x() + x < shown.width(); ++x)
+                    differing += (shown.pixel(at.x() + x, at.y() + y) & 0xFFFFFF) !=
+                                 (expected.pixel(x / zoom, y / zoom) & 0xFFFFFF);
+            return differing;
+        };
+        for (Qt::Key k : {Qt::Key_Down, Qt::Key_Space, Qt::Key_Space}) {
+            QTest::keyClick(client(), k);
+            settle();
+        }
+        EXPECT_EQ(matches(afterSpaces), 0) << "zoom " << zoom;
+
+        PaintsSeen seen;
+        client()->installEventFilter(&seen);
+        QTest::keyClick(client(), Qt::Key_Down);
+        stopWaitIcon(window);
+        EXPECT_EQ(matches(afterDown), 0) << "zoom " << zoom;
+        EXPECT_GT(seen.events, 0) << "zoom " << zoom;
+        EXPECT_LT(seen.region.boundingRect().height(), client()->height() / 2) << "zoom " << zoom;
+
+        seen.events = 0;
+        platInvalidate(window, nullptr);
+        settle();
+        EXPECT_EQ(seen.events, 0) << "zoom " << zoom;
+        client()->removeEventFilter(&seen);
         finishWindow();
     }
     desktopPlainWindow();
