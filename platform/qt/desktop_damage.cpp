@@ -2,12 +2,12 @@
 // kept at the surface's own size, so that a repaint of the whole client area
 // asks only for the rectangle that changed: a page turn that keeps the
 // picture redraws the text window and no more, at any zoom.
+#include "platform/qt/desktop_damage.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-#include "platform/qt/desktop_view_internal.h"
 
 namespace {
 

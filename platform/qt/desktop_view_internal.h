@@ -97,16 +97,6 @@ void paintBackground(QWidget* client, const QRect& paintRect, const QRect& pictu
 // area as the window shows them now, into source; 0 where area cuts a
 // pixel's block of the scaled picture.
 int viewSourceArea(QWidget* client, const QRect& area, int width, int height, Rect& source);
-
-// What the backing store shows (desktop_damage.cpp), in the display's own
-// pixels. Painted: area of the surface went into the backing store, extent
-// being all of the surface the window shows. Changed: the rectangle of
-// extent where the surface differs from what is shown (empty where nothing
-// does); 0 where that is not known and everything is to be painted.
-// Forget: nothing shown is known any more.
-void damageShown(const uint8_t* bits, int width, int height, const Rect& area, const Rect& extent);
-int damageChanged(const uint8_t* bits, int width, int height, const Rect& extent, Rect& changed);
-void damageForget();
 // What the reader chose, kept for the next run; the menus change it.
 struct ViewSettings;
 ViewSettings& viewRemembered();

@@ -34,6 +34,7 @@
 
 #include "resources/dialogs.h"
 #include "resources/names.h"
+#include "platform/qt/desktop_damage.h"
 #include "platform/qt/desktop_driver.h"
 #include "platform/qt/desktop_view_internal.h"
 
