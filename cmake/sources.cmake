@@ -51,7 +51,8 @@ set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dia
   platform/qt/desktop_paint.cpp platform/qt/desktop_pace.cpp platform/qt/desktop_menus.cpp platform/qt/desktop_preferences.cpp
   platform/qt/desktop_watch.cpp platform/qt/desktop_settings.cpp platform/qt/desktop_settings_file.cpp
   platform/qt/desktop_history.cpp platform/qt/desktop_share.cpp platform/qt/desktop_panel.cpp
-  platform/qt/desktop_speech.cpp platform/qt/desktop_language.cpp)
+  platform/qt/desktop_speech.cpp platform/qt/desktop_language.cpp
+  platform/qt/desktop_damage.cpp)
 # The words of Japanese text with their readings, for the reading panel:
 # MeCab where the build finds it, else none (CMakeLists.txt picks).
 set(TVARO_MECAB_WORDS_SOURCES platform/mecab_words.cpp)

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -46,6 +47,7 @@
 #include "script/interpreter.h"
 #include "app/main_window.h"
 #include "platform/qt/desktop_driver.h"
+#include "platform/qt/desktop_damage.h"
 #include "render/composition.h"
 #include "script/backlog.h"
 #include "script/text_output.h"
@@ -1020,6 +1022,120 @@ TEST_F(DesktopTest, TheBackingStoreHoldsTheDisplayAtEveryZoom) {
             for (int x = 0; x < client()->width(); ++x)
                 differing += (shown.pixel(at.x() + x, at.y() + y) & 0xFFFFFF) != (expected.pixel(x / zoom, y / zoom) & 0xFFFFFF);
         EXPECT_EQ(differing, 0) << "zoom " << zoom;
+        finishWindow();
+    }
+    desktopPlainWindow();
+}
+
+// What differs from the display as last shown: the rectangle of the pixels
+// that changed inside the part the window shows, over a 5 x 3 surface (rows
+// of 16 bytes, the last one padding); nothing known before the whole part
+// was painted or once the surface's size changed.
+TEST(DesktopDamage, TheChangedRectangleBoundsTheChangedPixelsOfTheShownPart) {
+    const int width = 5, height = 3, stride = 16;
+    auto at = [&](std::vector<uint8_t>& bits, int x, int y) { return &bits[(height - 1 - y) * stride + 3 * x]; };
+    const Rect whole = {0, 0, width, height};
+    struct Case {
+        std::vector<QPoint> changed;  // pixels given a new colour
+        Rect extent;                  // the part shown
+        Rect expected;                // empty: nothing changed there
+    };
+    const Case cases[] = {
+        {{}, whole, {0, 0, 0, 0}},
+        {{{0, 0}}, whole, {0, 0, 1, 1}},
+        {{{4, 2}}, whole, {4, 2, 5, 3}},                 // the last pixel, its last byte the row's
+        {{{0, 1}, {4, 1}}, whole, {0, 1, 5, 2}},         // both ends of one row
+        {{{3, 0}, {1, 2}}, whole, {1, 0, 4, 3}},         // the columns from different rows
+        {{{4, 0}}, {0, 0, 4, 3}, {0, 0, 0, 0}},          // outside the part shown
+        {{{2, 1}, {4, 2}}, {0, 0, 4, 3}, {2, 1, 3, 2}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bits(stride * height, 0x40);
+        damageForget();
+        Rect found;
+        EXPECT_EQ(damageChanged(bits.data(), width, height, c.extent, found), 0) << "nothing shown yet";
+        damageShown(bits.data(), width, height, {0, 0, 2, 3}, c.extent);
+        EXPECT_EQ(damageChanged(bits.data(), width, height, c.extent, found), 0) << "only a part shown";
+        damageShown(bits.data(), width, height, whole, c.extent);
+        for (const QPoint& p : c.changed) at(bits, p.x(), p.y())[2] ^= 0x80;
+        ASSERT_EQ(damageChanged(bits.data(), width, height, c.extent, found), 1);
+        const int n = static_cast<int>(&c - cases);
+        EXPECT_EQ(found.left, c.expected.left) << n;
+        EXPECT_EQ(found.top, c.expected.top) << n;
+        EXPECT_EQ(found.right, c.expected.right) << n;
+        EXPECT_EQ(found.bottom, c.expected.bottom) << n;
+        EXPECT_EQ(damageChanged(bits.data(), width, height - 1, c.extent, found), 0) << "another size";
+    }
+}
+
+// The paint events of a widget: their count and the union of their regions.
+struct PaintsSeen : QObject {
+    int events = 0;
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++events, region += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+// The frame as the window shows it: the backing store on the offscreen platform.
+QImage shownWindow() {
+    return QGuiApplication::primaryScreen()->grabWindow(desktopFrame()->winId()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+// A repaint of the whole client area paints only what differs from what the
+// window shows: with no forced repaint the backing store still holds the
+// display after each press, a press that adds text under the same picture
+// paints fewer rows than the page has, and a repaint asked for with nothing
+// changed paints nothing.
+TEST_F(DesktopTest, AWholeRepaintPaintsOnlyWhatChanged) {
+    platUseDriver(&headlessDriver);
+    HostWindow headless = startEngine(storyPath);
+    press("DSS");
+    const QImage afterSpaces = displaySurfaceImage();
+    press("D");
+    stopWaitIcon(headless);  // the blink stopped, as below
+    const QImage afterDown = displaySurfaceImage();
+    for (int zoom : {1, 2}) {
+        restart();
+        ViewSettings kept = {1, 0, 0, 0, 0};
+        desktopUseReaderView(zoom, 0, kept);
+        start(storyPath);
+        show();
+        auto settle = [] {
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();  // the look, then the paint it asks for
+        };
+        auto matches = [&](const QImage& expected) {
+            settle();
+            QImage shown = shownWindow();
+            QPoint at = client()->mapTo(desktopFrame(), QPoint(0, 0));
+            int differing = 0;
+            for (int y = 0; y < client()->height() && at.y() + y < shown.height(); ++y)
+                for (int x = 0; x < client()->width() && at.x() + x < shown.width(); ++x)
+                    differing += (shown.pixel(at.x() + x, at.y() + y) & 0xFFFFFF) !=
+                                 (expected.pixel(x / zoom, y / zoom) & 0xFFFFFF);
+            return differing;
+        };
+        for (Qt::Key k : {Qt::Key_Down, Qt::Key_Space, Qt::Key_Space}) {
+            QTest::keyClick(client(), k);
+            settle();
+        }
+        EXPECT_EQ(matches(afterSpaces), 0) << "zoom " << zoom;
+
+        PaintsSeen seen;
+        client()->installEventFilter(&seen);
+        QTest::keyClick(client(), Qt::Key_Down);
+        stopWaitIcon(window);
+        EXPECT_EQ(matches(afterDown), 0) << "zoom " << zoom;
+        EXPECT_GT(seen.events, 0) << "zoom " << zoom;
+        EXPECT_LT(seen.region.boundingRect().height(), client()->height() / 2) << "zoom " << zoom;
+
+        seen.events = 0;
+        platInvalidate(window, nullptr);
+        settle();
+        EXPECT_EQ(seen.events, 0) << "zoom " << zoom;
+        client()->removeEventFilter(&seen);
         finishWindow();
     }
     desktopPlainWindow();

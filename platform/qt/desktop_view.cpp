@@ -487,6 +487,18 @@ QRect viewPictureRect(QWidget* client, int width, int height) {
     return QRect(placement.left, placement.top, s * unitClient.width(), s * unitClient.height());
 }
 
+int viewSourceArea(QWidget* client, const QRect& area, int width, int height, Rect& source) {
+    source = {0, 0, 0, 0};
+    const QRect shown = area & viewPictureRect(client, width, height) & client->rect();
+    if (shown.isEmpty()) return 1;
+    const int s = placement.scale;
+    const int left = shown.left() - placement.left, top = shown.top() - placement.top;
+    const int right = shown.right() + 1 - placement.left, bottom = shown.bottom() + 1 - placement.top;
+    if (left % s || top % s || right % s || bottom % s) return 0;
+    source = {left / s, top / s, std::min(right / s, width), std::min(bottom / s, height)};
+    return 1;
+}
+
 int viewPaint(QWidget* client, const QRect& area, const uint8_t* bits, int width, int height) {
     if (viewPlain() && !(readerView && deviceScale(client) > 1)) return 0;
     if (bits) paintScaled(client, area, bits, width, height);

@@ -93,6 +93,10 @@ int scaleIntoDevice(QPainter& painter, const QWidget* client, const QRect& area,
 // The class background over the part of paintRect outside picture: the
 // client paints all its pixels itself, so Qt need not fill them first.
 void paintBackground(QWidget* client, const QRect& paintRect, const QRect& picture);
+// The pixels of the display (width x height) under area of the client
+// area as the window shows them now, into source; 0 where area cuts a
+// pixel's block of the scaled picture.
+int viewSourceArea(QWidget* client, const QRect& area, int width, int height, Rect& source);
 // What the reader chose, kept for the next run; the menus change it.
 struct ViewSettings;
 ViewSettings& viewRemembered();

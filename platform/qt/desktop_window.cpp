@@ -4,6 +4,7 @@
 //
 // Sections: STATE, KEYS, FRAME, WIDGETS, MENU, DRIVER.
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -18,7 +19,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
@@ -31,6 +34,7 @@
 
 #include "resources/dialogs.h"
 #include "resources/names.h"
+#include "platform/qt/desktop_damage.h"
 #include "platform/qt/desktop_driver.h"
 #include "platform/qt/desktop_view_internal.h"
 
@@ -64,7 +68,11 @@ int frameEventDepth;      // inside an event handler of the frame's widgets
 
 ClientArea* painting;     // the widget whose paint event is running, null outside one
 QRect paintRect;          // the area that paint event repaints
+QRegion paintRegion;      // its rectangles, the only pixels the flush shows
 int paintReached;         // 1 once that paint event reached paint()
+int wholeAsked;           // the whole client area was asked to be repainted since the last look at the display
+int looking;              // the display is being compared with what is shown, not painted
+int lookReached;          // 1 once that look reached paint()
 
 int quitPosted;           // the quit message is waiting
 int quitCode;
@@ -118,6 +126,19 @@ void send(int message, uintptr_t wParam, intptr_t lParam) {
     if (windowLive()) platSendMessage(mainHost, message, wParam, lParam);
 }
 
+// The engine paints its display once, to compare it with what the window
+// shows; the window is then repainted where they differ.
+void lookAtDisplay() {
+    if (!wholeAsked) return;
+    wholeAsked = 0;
+    if (!windowLive() || !client) return;
+    looking = 1;
+    lookReached = 0;
+    platSendMessage(mainHost, msgPaint, 0, 0);
+    looking = 0;
+    if (!lookReached && client) client->update();
+}
+
 // ---------------------------------------------------------------- FRAME
 
 // Counts the frame's event handlers that are running, so that a window
@@ -161,6 +182,7 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         FrameEvent inside;
         paintRect = event->rect();
+        paintRegion = event->region();
         paintReached = 0;
         if (windowLive()) {
             painting = this;
@@ -264,6 +286,9 @@ protected:
     // The frame's margins may change without the window moving; these are
     // the events by which the window system tells of a framed window.
     bool event(QEvent* event) override {
+        // Just before the backing store is painted: what the whole repaint
+        // asked for becomes the part of the display that changed.
+        if (event->type() == QEvent::UpdateRequest && frame == this) lookAtDisplay();
         bool handled = QMainWindow::event(event);
         if (event->type() == QEvent::WindowStateChange) {
             Qt::WindowStates was = static_cast<QWindowStateChangeEvent*>(event)->oldState();
@@ -366,6 +391,8 @@ void stopAllTimers() {
 void createWindow(HostWindow window) {
     desktopReleaseWindow();
     mainHost = window;
+    wholeAsked = 0;
+    damageForget();
     quitPosted = 0;
     quitCode = 0;
     // The program ends at the quit message, not when its last window goes.
@@ -447,28 +474,49 @@ void setForeground(HostWindow window) {
     frame->activateWindow();
 }
 
-void invalidate(HostWindow window, const Rect* rect) {
-    if (window != mainHost || !client) return;
-    if (!rect) return client->update();
+// Asks for the display pixels of rect to be repainted where the window shows them.
+void invalidateRect(const Rect& rect) {
     // A scaled or placed picture: the same display pixels where it shows them now.
-    if (!viewPlain()) return viewInvalidate(client, *rect);
-    if (rect->right > rect->left && rect->bottom > rect->top)
-        client->update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+    if (!viewPlain()) return viewInvalidate(client, rect);
+    if (rect.right > rect.left && rect.bottom > rect.top)
+        client->update(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
 }
 
-// Copies the bottom-up BGR surface unshifted to the client area's top-left;
-// only the part being repainted is converted, straight into the image the
-// window shows where it can be had.
-void paint(HostWindow window, const uint8_t* bits, int width, int height) {
+void invalidate(HostWindow window, const Rect* rect) {
     if (window != mainHost || !client) return;
-    if (!painting || painting != client) {
-        client->update();  // outside a paint event nothing can be drawn: ask for one
-        return;
-    }
-    paintReached = 1;
-    // Every pixel of the client area is painted here, the class background
-    // around the picture too, so Qt need not fill the background first.
-    client->setAttribute(Qt::WA_OpaquePaintEvent);
+    if (rect) return invalidateRect(*rect);
+    // Left to the next paint of the backing store, which then repaints only
+    // what differs from what the window shows.
+    if (!wholeAsked && frame)
+        QCoreApplication::postEvent(frame, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    wholeAsked = 1;
+}
+
+// The look before a paint: the part of the display that differs from what
+// the window shows is asked to be repainted; all of it where that is not known.
+void paintChanged(const uint8_t* bits, int width, int height) {
+    lookReached = 1;
+    Rect extent, changed;
+    if (!bits || !viewSourceArea(client, client->rect(), width, height, extent) ||
+        !damageChanged(bits, width, height, extent, changed))
+        return client->update();
+    if (changed.right > changed.left) invalidateRect(changed);
+}
+
+// 1 where the paint event draws into the image the window shows (not into
+// a pixmap the client area is grabbed into).
+bool intoBackingStore() {
+    QBackingStore* store = client->backingStore();
+    if (!store) return false;
+    QPainter probe(client);
+    const QPaintEngine* engine = probe.paintEngine();
+    return engine && engine->paintDevice() == store->paintDevice();
+}
+
+// Copies the bottom-up BGR surface unshifted to the client area's top-left
+// under paintRect; only that part is converted, straight into the image the
+// window shows where it can be had.
+void paintPart(const uint8_t* bits, int width, int height) {
     paintBackground(client, paintRect, bits ? viewPictureRect(client, width, height) : QRect());
     if (viewPaint(client, paintRect, bits, width, height)) return;
     QRect area = paintRect.intersected(QRect(0, 0, width, height));
@@ -484,6 +532,35 @@ void paint(HostWindow window, const uint8_t* bits, int width, int height) {
         for (int x = 0; x < area.width(); ++x) out[x] = qRgb(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
     }
     painter.drawImage(area.topLeft(), image);
+}
+
+void paint(HostWindow window, const uint8_t* bits, int width, int height) {
+    if (window != mainHost || !client) return;
+    if (looking) return paintChanged(bits, width, height);
+    if (!painting || painting != client) {
+        client->update();  // outside a paint event nothing can be drawn: ask for one
+        return;
+    }
+    paintReached = 1;
+    // Every pixel of the client area is painted here, the class background
+    // around the picture too, so Qt need not fill the background first.
+    client->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Each rectangle of the region on its own: the pixels between them are
+    // not flushed, so nothing may be written there; what was written is
+    // kept as shown.
+    const QRegion region = paintRegion.isEmpty() ? QRegion(paintRect) : paintRegion;
+    const bool shownImage = intoBackingStore();
+    for (const QRect& r : region) {
+        paintRect = r;
+        paintPart(bits, width, height);
+        Rect area, extent;
+        if (!shownImage) continue;
+        if (bits && viewSourceArea(client, r, width, height, area) &&
+            viewSourceArea(client, client->rect(), width, height, extent))
+            damageShown(bits, width, height, area, extent);
+        else
+            damageForget();
+    }
 }
 
 void setTimer(HostWindow window, int id, int periodMs) {
