@@ -159,7 +159,7 @@ const std::vector<Row>& tableRows() {
          seconds},
         {"overlayText over 800 × 600, a full page of text", "pixels/overlayText", "the same memcpy", "pixels/memcpy", 2.0,
          "≤ 2×", seconds},
-        {"the same, the page's rows looked at again as after a draw", "pixels/overlayTextDrawn", "the same memcpy",
+        {"the same, the first time after the page is drawn", "pixels/overlayTextDrawn", "the same memcpy",
          "pixels/memcpy", 3.0, "≤ 3×", seconds},
         {"fillRgb, one colour over 800 × 600", "pixels/fillRgb", "the same memcpy", "pixels/memcpy", 1.0, "≤ 1×",
          seconds},

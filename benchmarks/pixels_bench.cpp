@@ -51,7 +51,7 @@ void overlayWholeSurface(benchmark::State& state) {
     }
 }
 
-// The same right after the text is drawn: the rows are looked at again.
+// The same right after the text is drawn: the overlay reads the rows' text.
 void overlayDrawnSurface(benchmark::State& state) {
     const Rect whole = {0, 0, bufferWidth, bufferHeight};
     for (auto _ : state) {

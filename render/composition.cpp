@@ -301,9 +301,10 @@ __attribute__((target("avx2"))) void overlayBitsAvx2(uint8_t* to, const uint16_t
 #endif
 
 // Row y of the text overlay from column left to right (exclusive). Where
-// the processor has AVX2 it goes by the row's bits, a row not known yet
-// looked at first, and passes over the runs with no text; elsewhere it
-// reads the row's text as it overlays it.
+// the processor has AVX2 it goes by the row's bits, a row being learnt
+// looked at first, and passes over the runs with no text; elsewhere, and
+// for a row overlaid the first time after text landed on it, it reads the
+// row's text as it overlays it.
 inline void overlayTextRow(int y, int left, int right, const uint8_t* colourRun) {
     const uint8_t* text = textBits + pixelOffset(0, y);
     uint8_t* to = baseBits + pixelOffset(0, y);

@@ -58,9 +58,15 @@ struct TextRowMap {
     const uint8_t* surface = nullptr;  // textBits it describes; another surface is unknown throughout
     int width = 0, height = 0;         // the sizes it was made for
     std::vector<uint16_t> bits;        // textRowRunLimit entries a row
-    std::vector<uint8_t> known;        // per row: 1 when its bits say where its text is
+    std::vector<uint8_t> known;        // per row: rowKnown, rowUnknown or rowOverlaidOnce
 };
 TextRowMap textRows;
+
+enum TextRowState : uint8_t {
+    rowUnknown,       // text may have landed on it
+    rowKnown,         // its bits say where its text is
+    rowOverlaidOnce,  // unknown, overlaid once from its text since text landed
+};
 
 bool mappable() { return bufferWidth > 0 && bufferWidth <= textRowRunLimit * textRunPixels; }
 
@@ -82,13 +88,13 @@ bool mapFitsSurface() {
 void textRowsCleared() {
     if (!mapFitsSurface()) return;
     std::fill(textRows.bits.begin(), textRows.bits.end(), 0);
-    std::fill(textRows.known.begin(), textRows.known.end(), 1);
+    std::fill(textRows.known.begin(), textRows.known.end(), rowKnown);
 }
 
 void textRowsDrawn(const Rect& rect) {
     if (!mapFitsSurface() || rect.left >= rect.right) return;
     int top = rect.top < 0 ? 0 : rect.top, bottom = rect.bottom > bufferHeight ? bufferHeight : rect.bottom;
-    for (int y = top; y < bottom; ++y) textRows.known[static_cast<size_t>(y)] = 0;
+    for (int y = top; y < bottom; ++y) textRows.known[static_cast<size_t>(y)] = rowUnknown;
 }
 
 void textRowsChanged() {
@@ -97,12 +103,18 @@ void textRowsChanged() {
 }
 
 const uint16_t* knownTextRow(int y) {
-    if (!mapFitsSurface() || y < 0 || y >= bufferHeight || !textRows.known[static_cast<size_t>(y)]) return nullptr;
+    if (!mapFitsSurface() || y < 0 || y >= bufferHeight || textRows.known[static_cast<size_t>(y)] != rowKnown)
+        return nullptr;
     return textRows.bits.data() + static_cast<size_t>(y) * textRowRunLimit;
 }
 
 uint16_t* textRowToLearn(int y) {
     if (!mapFitsSurface() || y < 0 || y >= bufferHeight) return nullptr;
-    textRows.known[static_cast<size_t>(y)] = 1;
+    uint8_t& state = textRows.known[static_cast<size_t>(y)];
+    if (state == rowUnknown) {
+        state = rowOverlaidOnce;
+        return nullptr;
+    }
+    state = rowKnown;
     return textRows.bits.data() + static_cast<size_t>(y) * textRowRunLimit;
 }

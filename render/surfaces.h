@@ -93,5 +93,7 @@ void textRowsChanged();
 // Row y's bits, entry r bit i for pixel 16r + i, when the row is known; else null.
 const uint16_t* knownTextRow(int y);
 // Row y's bits for the overlay to fill in as it looks at the row, which is
-// known from then on; null when the map cannot hold it.
+// known from then on; null when the overlay is to read the row's text this
+// time. A row is learnt at its second overlay since text landed on it: a
+// text block is drawn and overlaid once, and costs no more than before.
 uint16_t* textRowToLearn(int y);

@@ -160,7 +160,7 @@ TEST_F(CompositionTest, OverlayFollowsTheTextSurfaceThroughClearsAndDraws) {
     const int inked[][2] = {{0, 50}, {799, 50}, {300, 55}, {31, 60}, {32, 60}, {640, 69}};
     for (const auto& p : inked) writePixelRgb(textBits, p[0], p[1], 0, 0, 0);
     textRowsDrawn({0, 50, 800, 70});
-    for (int pass = 0; pass < 2; ++pass) {  // the first looks at the rows, the second goes by what it found
+    for (int pass = 0; pass < 3; ++pass) {  // from the text, then the rows learnt, then by what was learnt
         EXPECT_EQ(inkedPixelsWrong(0, 0, 800, 600), 0) << pass;
         EXPECT_EQ(inkedPixelsWrong(1, 50, 32, 61), 0) << pass;
         EXPECT_EQ(inkedPixelsWrong(300, 55, 301, 56), 0) << pass;
@@ -178,6 +178,7 @@ TEST_F(CompositionTest, OverlayFollowsTheTextSurfaceThroughClearsAndDraws) {
     textRowsChanged();
     EXPECT_EQ(inkedPixelsWrong(0, 0, 800, 600), 0);
     EXPECT_EQ(inkedPixelsWrong(17, 3, 500, 400), 0);
+    EXPECT_EQ(inkedPixelsWrong(0, 0, 800, 600), 0);
 }
 
 TEST_F(CompositionTest, SceneZeroAndScenesOutsideTheTableShowTheBackgroundOnly) {
