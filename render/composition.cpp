@@ -225,6 +225,7 @@ inline void overlayRow(const uint8_t* __restrict text, uint8_t* __restrict to, i
 
 static_assert(runPixels == textRunPixels, "an entry of the text surface's row map is one run");
 
+#ifdef TINT_VECTORS
 // Bit i set where pixel i of the run's pixels has red 0.
 inline uint16_t inkBitsOf(const uint8_t* text, int pixels) {
     uint16_t bits = 0;
@@ -238,7 +239,6 @@ inline void overlayRunPixels(uint8_t* to, uint32_t bits, int pixels, const uint8
         if (bits >> i & 1) std::memcpy(to + 3 * i, colourRun, 3);
 }
 
-#ifdef TINT_VECTORS
 // The bits of whole runs in AVX2: each run's 16 red bytes gathered in pixel
 // order from its three vectors, compared with 0, one bit a byte.
 __attribute__((target("avx2"))) void inkBitsAvx2(const uint8_t* text, uint16_t* bits, int runs) {
