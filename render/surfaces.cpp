@@ -58,7 +58,7 @@ struct TextRowMap {
     const uint8_t* surface = nullptr;  // textBits it describes; another surface is unknown throughout
     int width = 0, height = 0;         // the sizes it was made for
     std::vector<uint16_t> bits;        // textRowRunLimit entries a row
-    std::vector<uint8_t> known;        // per row: rowKnown, rowUnknown or rowOverlaidOnce
+    std::vector<uint8_t> known;        // per row: a TextRowState
 };
 TextRowMap textRows;
 
@@ -66,7 +66,9 @@ enum TextRowState : uint8_t {
     rowUnknown,       // text may have landed on it
     rowKnown,         // its bits say where its text is
     rowOverlaidOnce,  // unknown, overlaid once from its text since text landed
+    rowEmpty,         // known to hold no text; its bits are not kept
 };
+const uint16_t noTextRow[textRowRunLimit] = {};  // the bits of every empty row
 
 bool mappable() { return bufferWidth > 0 && bufferWidth <= textRowRunLimit * textRunPixels; }
 
@@ -87,8 +89,8 @@ bool mapFitsSurface() {
 
 void textRowsCleared() {
     if (!mapFitsSurface()) return;
-    std::fill(textRows.bits.begin(), textRows.bits.end(), 0);
-    std::fill(textRows.known.begin(), textRows.known.end(), rowKnown);
+    // Only the states: a page's clear costs 600 bytes, not the whole map.
+    std::fill(textRows.known.begin(), textRows.known.end(), rowEmpty);
 }
 
 void textRowsDrawn(const Rect& rect) {
@@ -103,8 +105,10 @@ void textRowsChanged() {
 }
 
 const uint16_t* knownTextRow(int y) {
-    if (!mapFitsSurface() || y < 0 || y >= bufferHeight || textRows.known[static_cast<size_t>(y)] != rowKnown)
-        return nullptr;
+    if (!mapFitsSurface() || y < 0 || y >= bufferHeight) return nullptr;
+    uint8_t state = textRows.known[static_cast<size_t>(y)];
+    if (state == rowEmpty) return noTextRow;
+    if (state != rowKnown) return nullptr;
     return textRows.bits.data() + static_cast<size_t>(y) * textRowRunLimit;
 }
 
