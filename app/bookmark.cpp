@@ -208,6 +208,7 @@ int restoreReadingState(HostWindow window, const uint8_t* data, size_t size) {
     applyState(staged);
     std::memcpy(picBuf, picture.get(), n);
     std::memcpy(textBits, text.get(), n);
+    textRowsChanged();
     predictDisplay(window);
     StateReader again = {data, size, displayRuns, 0};
     decodeSurface(again, baseBits, n);

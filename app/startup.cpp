@@ -128,6 +128,7 @@ void restartEngine(HostWindow window) {
     }
     drawScene(window, 0);
     fillRgb(textBits, 255, 255, 255);
+    textRowsCleared();
     engineReady = 1;
     // The first start brings the window to the front; a story read again
     // leaves the focus where the reader has it.

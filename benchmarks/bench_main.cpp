@@ -159,6 +159,8 @@ const std::vector<Row>& tableRows() {
          seconds},
         {"overlayText over 800 × 600, a full page of text", "pixels/overlayText", "the same memcpy", "pixels/memcpy", 2.0,
          "≤ 2×", seconds},
+        {"the same, the first time after the page is drawn", "pixels/overlayTextDrawn", "the same memcpy",
+         "pixels/memcpy", 3.0, "≤ 3×", seconds},
         {"fillRgb, one colour over 800 × 600", "pixels/fillRgb", "the same memcpy", "pixels/memcpy", 1.0, "≤ 1×",
          seconds},
         {"the window's scaled paint, 640 × 240 at 2×", "view/scale/2", "memcpy of 2,457,600 bytes", "view/memcpy/2",

@@ -51,6 +51,16 @@ void overlayWholeSurface(benchmark::State& state) {
     }
 }
 
+// The same right after the text is drawn: the overlay reads the rows' text.
+void overlayDrawnSurface(benchmark::State& state) {
+    const Rect whole = {0, 0, bufferWidth, bufferHeight};
+    for (auto _ : state) {
+        textRowsDrawn(whole);
+        overlayText(window, 0, 0, bufferWidth, bufferHeight);
+        benchmark::ClobberMemory();
+    }
+}
+
 // A colour whose three bytes differ, so the fill cannot be one byte's memset.
 void fillSurface(benchmark::State& state) {
     for (auto _ : state) {
@@ -63,6 +73,7 @@ BENCHMARK(memcpySurface)->Name("pixels/memcpy");
 BENCHMARK(composeDisplayTinted)->Name("pixels/composeDisplay");
 BENCHMARK(copyPicture)->Name("pixels/copyPictureToDisplay");
 BENCHMARK(overlayWholeSurface)->Name("pixels/overlayText");
+BENCHMARK(overlayDrawnSurface)->Name("pixels/overlayTextDrawn");
 BENCHMARK(fillSurface)->Name("pixels/fillRgb");
 
 }  // namespace
@@ -75,6 +86,7 @@ int setupPixelBench() {
     fillRgb(textBits, 255, 255, 255);
     Rect whole = {0, 0, bufferWidth, bufferHeight};
     platDrawText(textDC, fullPageText().c_str(), &whole, textWordBreak);
+    textRowsDrawn(whole);
     int lastRows = textPixels(0, bufferHeight - 20, bufferWidth, bufferHeight);
     if (lastRows == 0) {
         std::fprintf(stderr, "bench: the full page of text did not reach the bottom of the text surface\n");

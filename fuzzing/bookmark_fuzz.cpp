@@ -75,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     fuzzUsePictureSurfaces(255);
     if (!keptText) keptText = new uint8_t[surfaceBytes];
     textBits = keptText;
+    textRowsChanged();
     // What was read writes and reads again to the same slots.
     std::vector<uint8_t> rewritten;
     writeBookmarkFile(file, rewritten);

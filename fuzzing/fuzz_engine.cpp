@@ -80,6 +80,7 @@ void handOverEngineSurfaces() {
     if (HostFont font = platSelectFont(k.textDC, nullptr)) platDeleteFont(font);
     std::memset(k.baseBits, 0, surfaceBytes);
     std::memset(k.textBits, 0, surfaceBytes);
+    textRowsChanged();
     std::memset(k.picBuf, 0, surfaceBytes);
     baseBmp = k.baseBmp;
     textBmp = k.textBmp;

@@ -223,6 +223,120 @@ inline void overlayRow(const uint8_t* __restrict text, uint8_t* __restrict to, i
     }
 }
 
+static_assert(runPixels == textRunPixels, "an entry of the text surface's row map is one run");
+
+#ifdef TINT_VECTORS
+// Bit i set where pixel i of the run's pixels has red 0.
+inline uint16_t inkBitsOf(const uint8_t* text, int pixels) {
+    uint16_t bits = 0;
+    for (int i = 0; i < pixels; ++i) bits |= text[3 * i + 2] == 0 ? static_cast<uint16_t>(1u << i) : 0;
+    return bits;
+}
+
+// The pixels of a run whose bits are set take colour.
+inline void overlayRunPixels(uint8_t* to, uint32_t bits, int pixels, const uint8_t* colourRun) {
+    for (int i = 0; i < pixels; ++i)
+        if (bits >> i & 1) std::memcpy(to + 3 * i, colourRun, 3);
+}
+
+// The bits of whole runs in AVX2: each run's 16 red bytes gathered in pixel
+// order from its three vectors, compared with 0, one bit a byte.
+__attribute__((target("avx2"))) void inkBitsAvx2(const uint8_t* text, uint16_t* bits, int runs) {
+    __m128i gather[3];
+    for (int v = 0; v < 3; ++v) {
+        uint8_t index[16];
+        for (int i = 0; i < 16; ++i) {
+            int at = 3 * i + 2 - 16 * v;  // pixel i's red byte in vector v
+            index[i] = at >= 0 && at < 16 ? static_cast<uint8_t>(at) : 0x80;
+        }
+        gather[v] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index));
+    }
+    const __m128i zero = _mm_setzero_si128();
+    for (int r = 0; r < runs; ++r) {
+        const uint8_t* p = text + runBytes * r;
+        __m128i red = _mm_or_si128(
+            _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), gather[0]),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), gather[1])),
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), gather[2]));
+        bits[r] = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(red, zero)));
+    }
+}
+
+// Whole runs of the overlay from their bits in AVX2: each run's 16 bits
+// widened to a byte mask of its 48 bytes (byte k takes bit k / 3), the
+// text colour blended in under it. Runs with no bit set are not touched.
+__attribute__((target("avx2"))) void overlayBitsAvx2(uint8_t* to, const uint16_t* bits, int runs,
+                                                     const uint8_t* colourRun) {
+    uint8_t pick[32], select[32];
+    for (int k = 0; k < 32; ++k) {
+        int pixel = k / 3;  // the low 32 bytes: pixels 0 to 10
+        pick[k] = static_cast<uint8_t>(pixel / 8);
+        select[k] = static_cast<uint8_t>(1u << (pixel % 8));
+    }
+    uint8_t pickHigh[16], selectHigh[16];
+    for (int k = 0; k < 16; ++k) {
+        int pixel = (32 + k) / 3;  // the last 16 bytes: pixels 10 to 15
+        pickHigh[k] = static_cast<uint8_t>(pixel / 8);
+        selectHigh[k] = static_cast<uint8_t>(1u << (pixel % 8));
+    }
+    const __m256i pickLow = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pick));
+    const __m256i selectLow = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(select));
+    const __m128i pickTop = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pickHigh));
+    const __m128i selectTop = _mm_loadu_si128(reinterpret_cast<const __m128i*>(selectHigh));
+    const __m256i colourLow = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colourRun));
+    const __m128i colourTop = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colourRun + 32));
+    for (int r = 0; r < runs; ++r) {
+        if (!bits[r]) continue;
+        uint8_t* d = to + runBytes * r;
+        __m256i b = _mm256_set1_epi16(static_cast<short>(bits[r]));
+        __m256i ink = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(b, pickLow), selectLow), selectLow);
+        __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(low, colourLow, ink));
+        __m128i inkTop = _mm_cmpeq_epi8(
+            _mm_and_si128(_mm_shuffle_epi8(_mm256_castsi256_si128(b), pickTop), selectTop), selectTop);
+        __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 32));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 32), _mm_blendv_epi8(top, colourTop, inkTop));
+    }
+}
+#endif
+
+// Row y of the text overlay from column left to right (exclusive). Where
+// the processor has AVX2 it goes by the row's bits, a row being learnt
+// looked at first, and passes over the runs with no text; elsewhere, and
+// for a row overlaid the first time after text landed on it, it reads the
+// row's text as it overlays it.
+inline void overlayTextRow(int y, int left, int right, const uint8_t* colourRun) {
+    const uint8_t* text = textBits + pixelOffset(0, y);
+    uint8_t* to = baseBits + pixelOffset(0, y);
+#ifdef TINT_VECTORS
+    const int width = bufferWidth, wholeRuns = width / runPixels;
+    const uint16_t* known = haveAvx2() ? knownTextRow(y) : nullptr;
+    if (!known && haveAvx2()) {
+        if (uint16_t* learnt = textRowToLearn(y)) {
+            inkBitsAvx2(text, learnt, wholeRuns);
+            if (wholeRuns * runPixels < width)
+                learnt[wholeRuns] = inkBitsOf(text + runBytes * wholeRuns, width - wholeRuns * runPixels);
+            known = learnt;
+        }
+    }
+    if (known) {
+        // The runs the rectangle covers; its two end runs only in part.
+        uint16_t inside[textRowRunLimit];
+        int firstRun = left / runPixels, endRun = (right + runPixels - 1) / runPixels;
+        std::memcpy(inside + firstRun, known + firstRun, sizeof inside[0] * (endRun - firstRun));
+        inside[firstRun] &= static_cast<uint16_t>(~((1u << (left - firstRun * runPixels)) - 1));
+        int lastStart = (endRun - 1) * runPixels;
+        if (right - lastStart < runPixels) inside[endRun - 1] &= static_cast<uint16_t>((1u << (right - lastStart)) - 1);
+        int endWhole = endRun < wholeRuns ? endRun : wholeRuns;
+        if (endWhole > firstRun) overlayBitsAvx2(to + runBytes * firstRun, inside + firstRun, endWhole - firstRun, colourRun);
+        if (endRun > wholeRuns)
+            overlayRunPixels(to + runBytes * wholeRuns, inside[wholeRuns], width - wholeRuns * runPixels, colourRun);
+        return;
+    }
+#endif
+    overlayRow(text + 3 * left, to + 3 * left, right - left, colourRun);
+}
+
 }  // namespace
 
 // Rows lie one after another from the bottom row up, so both surfaces are
@@ -285,8 +399,7 @@ SURFACE_PASS void overlayText(HostWindow window, int x0, int y0, int x1, int y1)
     int left = x0 < 0 ? 0 : x0, right = x1 > bufferWidth ? bufferWidth : x1;
     int top = y0 < 0 ? 0 : y0, bottom = y1 > bufferHeight ? bufferHeight : y1;
     if (left < right)
-        for (int y = top; y < bottom; ++y)
-            overlayRow(textBits + pixelOffset(left, y), baseBits + pixelOffset(left, y), right - left, colourRun);
+        for (int y = top; y < bottom; ++y) overlayTextRow(y, left, right, colourRun);
     Rect rect = {x0, y0, x1, y1 + repaintOffset};
     platInvalidate(window, &rect);
 }

@@ -2,7 +2,9 @@
 // and fills a whole surface; pixel access is inline in surfaces.h.
 #include "render/surfaces.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 int bufferWidth;   // set by start-up
 int bufferHeight;
@@ -23,6 +25,7 @@ void resetSurfaces() {
     baseBmp = textBmp = nullptr;
     baseDC = textDC = nullptr;
     baseBits = picBuf = textBits = nullptr;
+    textRowsChanged();
 }
 
 // Rows lie one after another from the bottom row up, so the surface is one
@@ -50,4 +53,77 @@ SURFACE_PASS void fillRgb(uint8_t* surface, int red, int green, int blue) {
     size_t done = 0;
     for (; done + runBytes <= bytes; done += runBytes) std::memcpy(p + done, run, runBytes);
     std::memcpy(p + done, run, bytes - done);
+}
+
+// ---- The text surface's row map: for the surface and sizes it was made
+// for, each row's bits and whether they are known.
+namespace {
+
+struct TextRowMap {
+    const uint8_t* surface = nullptr;  // textBits it describes; another surface is unknown throughout
+    int width = 0, height = 0;         // the sizes it was made for
+    std::vector<uint16_t> bits;        // textRowRunLimit entries a row
+    std::vector<uint8_t> known;        // per row: a TextRowState
+};
+TextRowMap textRows;
+
+enum TextRowState : uint8_t {
+    rowUnknown,       // text may have landed on it
+    rowKnown,         // its bits say where its text is
+    rowOverlaidOnce,  // unknown, overlaid once from its text since text landed
+    rowEmpty,         // known to hold no text; its bits are not kept
+};
+const uint16_t noTextRow[textRowRunLimit] = {};  // the bits of every empty row
+
+bool mappable() { return bufferWidth > 0 && bufferWidth <= textRowRunLimit * textRunPixels; }
+
+// The map of today's surface, every row unknown when it was made for another.
+bool mapFitsSurface() {
+    TextRowMap& m = textRows;
+    if (m.surface == textBits && m.width == bufferWidth && m.height == bufferHeight) return !m.known.empty();
+    m.surface = textBits;
+    m.width = bufferWidth;
+    m.height = bufferHeight;
+    size_t rows = textBits && bufferHeight > 0 && mappable() ? static_cast<size_t>(bufferHeight) : 0;
+    m.bits.assign(rows * textRowRunLimit, 0);
+    m.known.assign(rows, 0);
+    return rows > 0;
+}
+
+}  // namespace
+
+void textRowsCleared() {
+    if (!mapFitsSurface()) return;
+    // Only the states: a page's clear costs 600 bytes, not the whole map.
+    std::fill(textRows.known.begin(), textRows.known.end(), rowEmpty);
+}
+
+void textRowsDrawn(const Rect& rect) {
+    if (!mapFitsSurface() || rect.left >= rect.right) return;
+    int top = rect.top < 0 ? 0 : rect.top, bottom = rect.bottom > bufferHeight ? bufferHeight : rect.bottom;
+    for (int y = top; y < bottom; ++y) textRows.known[static_cast<size_t>(y)] = rowUnknown;
+}
+
+void textRowsChanged() {
+    textRows.surface = nullptr;
+    mapFitsSurface();
+}
+
+const uint16_t* knownTextRow(int y) {
+    if (!mapFitsSurface() || y < 0 || y >= bufferHeight) return nullptr;
+    uint8_t state = textRows.known[static_cast<size_t>(y)];
+    if (state == rowEmpty) return noTextRow;
+    if (state != rowKnown) return nullptr;
+    return textRows.bits.data() + static_cast<size_t>(y) * textRowRunLimit;
+}
+
+uint16_t* textRowToLearn(int y) {
+    if (!mapFitsSurface() || y < 0 || y >= bufferHeight) return nullptr;
+    uint8_t& state = textRows.known[static_cast<size_t>(y)];
+    if (state == rowUnknown) {
+        state = rowOverlaidOnce;
+        return nullptr;
+    }
+    state = rowKnown;
+    return textRows.bits.data() + static_cast<size_t>(y) * textRowRunLimit;
 }

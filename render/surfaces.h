@@ -72,3 +72,28 @@ inline void writePixelRgb(uint8_t* surface, int x, int y, int red, int green, in
 
 // Every pixel of surface, as the sizes give them, becomes the colour.
 void fillRgb(uint8_t* surface, int red, int green, int blue);
+
+// ---- Where the text surface holds text
+//
+// The overlay reads which pixels of the text surface are text from a map of
+// one bit a pixel instead of the surface's three bytes, and passes over the
+// pixels that are not. Each row is known (its bits say which of its pixels
+// have red 0) or unknown (text may have landed on it since the overlay last
+// looked). Whatever writes the text surface says so here; a new surface, or
+// one of other sizes, starts with every row unknown.
+const int textRunPixels = 16;    // the pixels of one entry of a row's bits
+const int textRowRunLimit = 64;  // entries a row holds; rows of wider surfaces are never known
+
+// The text surface was filled with white: no row holds text.
+void textRowsCleared();
+// Text may have landed inside rect (right and bottom exclusive).
+void textRowsDrawn(const Rect& rect);
+// The text surface was written as a whole: every row unknown.
+void textRowsChanged();
+// Row y's bits, entry r bit i for pixel 16r + i, when the row is known; else null.
+const uint16_t* knownTextRow(int y);
+// Row y's bits for the overlay to fill in as it looks at the row, which is
+// known from then on; null when the overlay is to read the row's text this
+// time. A row is learnt at its second overlay since text landed on it: a
+// text block is drawn and overlaid once, and costs no more than before.
+uint16_t* textRowToLearn(int y);

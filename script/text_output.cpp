@@ -61,6 +61,7 @@ void drawTextBlock(HostWindow window, const char* text) {
     TextArea& a = textArea;
     if (!text) {
         fillRgb(textBits, 255, 255, 255);
+        textRowsCleared();
         a.lineOffset = 0;
         composeDisplay();
         return;
@@ -76,6 +77,7 @@ void drawTextBlock(HostWindow window, const char* text) {
     int blockTop = a.top + a.lineOffset;
     Rect rect = {a.left, blockTop, a.left + a.width - 1, a.top + a.height - 1};
     int h = platDrawText(textDC, text, &rect, textWordBreak);
+    textRowsDrawn(rect);  // the text is clipped to its rectangle
     overlayText(window, a.left, blockTop, a.left + a.width - 1, blockTop + h);
     advanceLineOffset(h + 4);
 

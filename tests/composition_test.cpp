@@ -21,6 +21,7 @@ protected:
         baseBits = display.data();
         picBuf = picture.data();
         textBits = text.data();
+        textRowsChanged();
         window = platCreateMainWindow([](HostWindow, int, uintptr_t, intptr_t) -> long { return 0; });
     }
     void TearDown() override {
@@ -131,6 +132,53 @@ TEST_F(CompositionTest, OverlayTakesExactlyTheInkedPixelsOfEveryRectangle) {
             }
         EXPECT_EQ(wrong, 0) << r.x0 << "," << r.y0 << " to " << r.x1 << "," << r.y1;
     }
+}
+
+// The overlay passes over the rows and runs the text surface's row map says
+// hold no text; through a clear, draws, overlays that learn the rows and a
+// surface written whole, it still takes exactly the inked pixels.
+TEST_F(CompositionTest, OverlayFollowsTheTextSurfaceThroughClearsAndDraws) {
+    colourSettings.textColour[0] = {12, 34, 56};
+    auto inkedPixelsWrong = [&](int x0, int y0, int x1, int y1) {
+        for (size_t i = 0; i < display.size(); ++i) display[i] = static_cast<uint8_t>(i / 3);
+        const std::vector<uint8_t> before = display;
+        overlayText(window, x0, y0, x1, y1);
+        int wrong = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                size_t at = static_cast<size_t>(pixelOffset(x, y));
+                bool inked = x >= x0 && x < x1 && y >= y0 && y < y1 && text[at + 2] == 0;
+                wrong += inked ? display[at] != 56 || display[at + 1] != 34 || display[at + 2] != 12
+                               : std::memcmp(&display[at], &before[at], 3) != 0;
+            }
+        return wrong;
+    };
+    textRowsCleared();
+    EXPECT_EQ(inkedPixelsWrong(0, 0, 800, 600), 0);
+    // Text lands on rows 50 to 69: at a row's two ends, in one run of many,
+    // in a run's last pixel and the next run's first.
+    const int inked[][2] = {{0, 50}, {799, 50}, {300, 55}, {31, 60}, {32, 60}, {640, 69}};
+    for (const auto& p : inked) writePixelRgb(textBits, p[0], p[1], 0, 0, 0);
+    textRowsDrawn({0, 50, 800, 70});
+    for (int pass = 0; pass < 3; ++pass) {  // from the text, then the rows learnt, then by what was learnt
+        EXPECT_EQ(inkedPixelsWrong(0, 0, 800, 600), 0) << pass;
+        EXPECT_EQ(inkedPixelsWrong(1, 50, 32, 61), 0) << pass;
+        EXPECT_EQ(inkedPixelsWrong(300, 55, 301, 56), 0) << pass;
+    }
+    // More text on rows already known, and on rows below them.
+    writePixelRgb(textBits, 400, 55, 0, 0, 0);
+    writePixelRgb(textBits, 5, 300, 0, 0, 0);
+    textRowsDrawn({0, 55, 800, 600});
+    EXPECT_EQ(inkedPixelsWrong(0, 0, 800, 600), 0);
+    std::memset(text.data(), 255, text.size());
+    textRowsCleared();
+    EXPECT_EQ(inkedPixelsWrong(0, 0, 800, 600), 0);
+    // The surface written whole, as a restore writes it.
+    for (size_t i = 0; i < text.size(); ++i) text[i] = (i * 2654435761u >> 11) % 5 == 0 ? 0 : 255;
+    textRowsChanged();
+    EXPECT_EQ(inkedPixelsWrong(0, 0, 800, 600), 0);
+    EXPECT_EQ(inkedPixelsWrong(17, 3, 500, 400), 0);
+    EXPECT_EQ(inkedPixelsWrong(0, 0, 800, 600), 0);
 }
 
 TEST_F(CompositionTest, SceneZeroAndScenesOutsideTheTableShowTheBackgroundOnly) {
