@@ -75,14 +75,24 @@ struct Claim {
 };
 
 bool startsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
-bool holdsText(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+bool endsWith(const std::string& s, const char* suffix) {
+    size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
 
-// The kind of an error, by the checker's words for it; 0 for the others.
-bool claimKindOf(const std::string& message, ClaimKind& kind) {
-    if (startsWith(message, "passed over: ") || holdsText(message, ": the player passes the line over")) kind = passedOverClaim;
-    else if (startsWith(message, "label ") && holdsText(message, " is not defined: ")) kind = undefinedLabelClaim;
-    else if (startsWith(message, "no %v") && holdsText(message, "the jump does nothing")) kind = blankSlotClaim;
-    else if (holdsText(message, " has no label here ")) kind = blankChoiceClaim;
+// The kind of an error, by the checker's words for it; false for the
+// others. The words around what a message quotes of the script decide, never
+// the quote.
+bool claimKindOf(const std::string& m, ClaimKind& kind) {
+    if (startsWith(m, "passed over: ") || startsWith(m, "unknown command ")) kind = passedOverClaim;
+    else if (startsWith(m, "label ") && (endsWith(m, " is not defined: the player does not jump and reading runs on") ||
+                                         endsWith(m, " is not defined: pressing this choice, reading runs on after the %js") ||
+                                         endsWith(m, " is not defined: a %jv to this slot does not jump")))
+        kind = undefinedLabelClaim;
+    else if (startsWith(m, "no %v") && endsWith(m, ": its label is blank and the jump does nothing")) kind = blankSlotClaim;
+    else if (startsWith(m, "choice ") && m.size() > 8 && m.compare(8, 19, " has no label here ") == 0 &&
+             endsWith(m, " before): pressing it, reading runs on after the %js"))
+        kind = blankChoiceClaim;
     else return false;
     return true;
 }
@@ -264,6 +274,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     if (inert != script) inertScripts.push_back(inert);
                 }
             }
+        // A script with errors is read only for what a run can show of them.
+        if (!clean && inertScripts.empty() && blankSlots.empty()) return 0;
         readAnswering(static_cast<char>('0' + run), !inertScripts.empty(), first[run]);
         if (clean) checkCleanReading();
     }
