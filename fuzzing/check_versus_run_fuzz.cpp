@@ -6,7 +6,7 @@
 // - what the checker says does not happen does not happen: a command it
 //   says is passed over changes nothing (the run with the command's letter
 //   made one the player has no command for is the same, key by key, down
-//   to the reading state and its pixels), and a jump it says goes nowhere
+//   to the interpreter's state and the pixels), and a jump it says goes nowhere
 //   finds no label (an undefined label, a slot no %v sets, a choice without
 //   a label).
 //
@@ -14,15 +14,17 @@
 // list that are themselves clean (two scenes over one small bitmap), so
 // that any error the checker names is the script's.
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzzing/fuzz_engine.h"
-#include "app/bookmark.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "platform/headless/headless_driver.h"
 #include "render/composition.h"
+#include "render/surfaces.h"
 #include "scenario/text_scenario.h"
 #include "script/backlog.h"
 #include "script/interpreter.h"
@@ -179,7 +181,8 @@ struct Spot {
 Spot spotNow() { return {scriptPos, pageCount, currentPage, backlogActive, pictureView, textArea.lineOffset}; }
 
 // What a run showed: where reading stood after each key, the message boxes,
-// and the whole reading state at the end.
+// and at the end the interpreter's state and the three surfaces' pixels
+// (every effect a command has shows in one of them), hashed.
 struct Reading {
     std::vector<Spot> spots;
     std::vector<RecordedMessage> messages;
@@ -211,7 +214,7 @@ bool startOn(const std::string& script) {
 }
 
 // One reading, every choice answered with answer ('0' or '1'), after
-// start-up; the reading state at its end is taken when keepState says so.
+// start-up; what it left is taken when keepState says so.
 void readAnswering(char answer, bool keepState, Reading& out) {
     std::string keys;
     for (int i = 0; i < downs; ++i) keys += std::string("D") + answer;
@@ -220,7 +223,15 @@ void readAnswering(char answer, bool keepState, Reading& out) {
     press(keys.c_str());
     headlessAfterKey = nullptr;
     out.messages = headlessRecord.messages;
-    if (keepState) captureReadingState(out.state);
+    if (!keepState) return;
+    saveInterpreter(out.state);
+    // The pixels by their hash: a copy of every surface for every run costs
+    // more than the run.
+    for (const uint8_t* surface : {baseBits, picBuf, textBits})
+        if (surface) {
+            size_t h = std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(surface), surfaceBytes));
+            out.state.insert(out.state.end(), reinterpret_cast<const uint8_t*>(&h), reinterpret_cast<const uint8_t*>(&h + 1));
+        }
 }
 
 // The first property, at the end of a reading of a clean script.
