@@ -101,7 +101,7 @@ HostWindow startBenchEngine(const std::string& path) {
         std::fprintf(stderr, "bench: the engine did not start on %s\n", path.c_str());
         return nullptr;
     }
-    for (const HeadlessMessage& m : headlessMessages()) {
+    for (const RecordedMessage& m : headlessMessages()) {
         std::fprintf(stderr, "bench: %s showed \"%s: %s\"\n", path.c_str(), m.caption.c_str(), m.text.c_str());
         return nullptr;
     }

@@ -46,7 +46,7 @@ set(TVARO_PLATFORM_SOURCES
   platform/ui_language.cpp
   ${TVARO_READER_VIEW_SOURCES}
 )
-set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp)
+set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp platform/driver_record.cpp)
 set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp platform/qt/desktop_view.cpp
   platform/qt/desktop_paint.cpp platform/qt/desktop_pace.cpp platform/qt/desktop_menus.cpp platform/qt/desktop_preferences.cpp
   platform/qt/desktop_watch.cpp platform/qt/desktop_settings.cpp platform/qt/desktop_settings_file.cpp
@@ -72,7 +72,7 @@ set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dia
 # files, surfaces, names, text measures and line breaking (web/CMakeLists.txt builds it).
 set(TVARO_WEB_SOURCES platform/platform_common.cpp platform/text_layout.cpp platform/text_metrics.cpp
   platform/web/web_text.cpp platform/scenario_paths.cpp platform/web/web_names.cpp platform/web/web_driver.cpp
-  platform/web/web_store.cpp platform/web/web_canvas.cpp platform/ui_text.cpp)
+  platform/web/web_store.cpp platform/web/web_canvas.cpp platform/ui_text.cpp platform/driver_record.cpp)
 # The front ends: what both programs share (the scripted run, bookmarks,
 # the page's text, the reading pace), then each program's own.
 set(TVARO_SHARED_FRONTEND_SOURCES

@@ -22,23 +22,9 @@
 #include "resources/dialogs.h"
 #include "scenario/discovery.h"
 
-// The report lists what the record keeps.
-static_assert(headlessMessagesKept == reportedMessagesKept, "one cap on kept messages");
-
 namespace {
 
-void describeHost(ReportedHost& host, ReportedDialog& dialog) {
-    const HeadlessRecord& r = headlessRecord;
-    host.windowClosed = r.windowClosed;
-    host.outer = r.window ? r.window->outer : Rect{0, 0, 0, 0};
-    host.timerRunning = r.timerRunning;
-    // A message names host paths: in the report as UTF-8, as the paths are.
-    for (const HeadlessMessage& m : r.messages) host.messages.push_back({m.caption, hostTextToUtf8(m.text)});
-    host.messagesDropped = r.messagesDropped;
-    if (pageTextCopied()) host.pageText = &copiedPageText();
-    if (historyReportTaken()) host.history = &takenHistoryReport();
-    describeModelHost(host, dialog, r.openDialog);
-}
+void describeHost(ReportedHost& host, ReportedDialog& dialog) { describeRecordedHost(host, dialog, headlessRecord); }
 
 // --snapshot-dialogs: the dialog open at a snapshot drawn over it.
 void snapshotOpenDialog(std::vector<uint8_t>& rgb, int width, int height) {

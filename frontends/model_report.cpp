@@ -2,10 +2,14 @@
 // and web front ends read alike from the shared dialog model.
 #include "frontends/model_report.h"
 
+#include "frontends/page_text.h"
 #include "platform/cp932_text.h"
 #include "platform/host_driver.h"
 #include "resources/dialogs.h"
 #include "scenario/discovery.h"
+
+// The report lists what the record keeps.
+static_assert(recordedMessagesKept == reportedMessagesKept, "one cap on kept messages");
 
 namespace {
 
@@ -66,6 +70,18 @@ void describeModelHost(ReportedHost& host, ReportedDialog& dialog, HostDialog op
     if (!open) return;
     describeDialog(open, dialog);
     host.dialog = &dialog;
+}
+
+void describeRecordedHost(ReportedHost& host, ReportedDialog& dialog, const DriverRecord& r) {
+    host.windowClosed = r.windowClosed;
+    host.outer = r.window ? r.window->outer : Rect{0, 0, 0, 0};
+    host.timerRunning = r.timerRunning;
+    for (const RecordedMessage& m : r.messages) host.messages.push_back({m.caption, hostTextToUtf8(m.text)});
+    host.messagesDropped = r.messagesDropped;
+    if (pageTextCopied()) host.pageText = &copiedPageText();
+    // The History opened as the key H takes it: in the report from then on.
+    if (historyReportTaken()) host.history = &takenHistoryReport();
+    describeModelHost(host, dialog, r.openDialog);
 }
 
 std::string hostTextToUtf8(const std::string& text) {

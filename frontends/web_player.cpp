@@ -56,8 +56,6 @@ EM_JS(void, webNewBlock, (const char* text), { Module.page.newBlock(UTF8ToString
 
 namespace {
 
-static_assert(webMessagesKept == reportedMessagesKept, "one cap on kept messages");
-
 std::string lastReport;  // kept for the page to read
 std::string describedText;  // the page's text the live region holds
 int paceShown = -1;         // the pace's mode the page's buttons show
@@ -89,18 +87,7 @@ int settlePath(const std::string& path) {
     return 1;
 }
 
-void describeHost(ReportedHost& host, ReportedDialog& dialog) {
-    const WebRecord& r = webRecord;
-    host.windowClosed = r.windowClosed;
-    host.outer = r.window ? r.window->outer : Rect{0, 0, 0, 0};
-    host.timerRunning = r.timerRunning;
-    for (const WebMessage& m : r.messages) host.messages.push_back({m.caption, m.text});
-    host.messagesDropped = r.messagesDropped;
-    if (pageTextCopied()) host.pageText = &copiedPageText();
-    // The History opened as the key H takes it: in the report from then on.
-    if (historyReportTaken()) host.history = &takenHistoryReport();
-    describeModelHost(host, dialog, r.openDialog);
-}
+void describeHost(ReportedHost& host, ReportedDialog& dialog) { describeRecordedHost(host, dialog, webRecord); }
 
 // ---- The reader around the engine
 

@@ -67,6 +67,12 @@ const std::vector<BrokenCase>& brokenCases() {
          {"s.txt:1:5: error: label 'zzz' is not defined: a %jv to this slot does not jump"}},
         {"a %jv to a slot no %v sets", scenario("%jv4\n%z\n"),
          {"s.txt:1:4: error: no %v4 sets slot 4: its label is blank and the jump does nothing"}},
+        {"a %jv to a slot no %v sets, and a label of three blanks", scenario("%jv4\n%t   \n%z\n"),
+         {"s.txt:1:4: warning: no %v4 sets slot 4: its label is blank and the jump goes to the label of three "
+          "blanks at line 2"}},
+        {"a choice without a label, and a label of three blanks",
+         scenario("%s0 はい,yes\n%js1\n%tyes\n%t   \n%z\n"),
+         {"s.txt:2:1: warning: choice 1 has no text here: its button is blank"}},
         {"a choice shown without its text and label", scenario("%s0 はい,yes\n%js1\n%tyes\n%z\n"),
          {"s.txt:2:1: warning: choice 1 has no text here: its button is blank",
           "s.txt:2:1: error: choice 1 has no label here (no %s1 before): pressing it, reading runs on after the %js"}},

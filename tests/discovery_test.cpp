@@ -21,7 +21,7 @@ protected:
     }
     std::string messages() {
         std::string s;
-        for (const HeadlessMessage& m : headlessMessages()) s += m.caption + ": " + m.text + "|";
+        for (const RecordedMessage& m : headlessMessages()) s += m.caption + ": " + m.text + "|";
         return s;
     }
 };

@@ -13,18 +13,18 @@ class HeadlessRecordTest : public EngineTest {};
 TEST_F(HeadlessRecordTest, KeepsTheFirstMessagesAndCountsTheRest) {
     const int shown = 100000;
     for (int i = 0; i < shown; ++i) platMessageBox(("graphic " + std::to_string(i)).c_str(), "File not Open");
-    ASSERT_EQ(headlessMessages().size(), headlessMessagesKept);
+    ASSERT_EQ(headlessMessages().size(), recordedMessagesKept);
     EXPECT_EQ(headlessMessages().front().text, "graphic 0");
-    EXPECT_EQ(headlessMessages().back().text, "graphic " + std::to_string(headlessMessagesKept - 1));
-    EXPECT_EQ(headlessRecord.messagesDropped, shown - static_cast<long>(headlessMessagesKept));
+    EXPECT_EQ(headlessMessages().back().text, "graphic " + std::to_string(recordedMessagesKept - 1));
+    EXPECT_EQ(headlessRecord.messagesDropped, shown - static_cast<long>(recordedMessagesKept));
     headlessReset();
     EXPECT_TRUE(headlessMessages().empty());
     EXPECT_EQ(headlessRecord.messagesDropped, 0);
 }
 
 TEST_F(HeadlessRecordTest, DropsNothingUpToTheCap) {
-    for (size_t i = 0; i < headlessMessagesKept; ++i) platMessageBox("text", "Warning");
-    EXPECT_EQ(headlessMessages().size(), headlessMessagesKept);
+    for (size_t i = 0; i < recordedMessagesKept; ++i) platMessageBox("text", "Warning");
+    EXPECT_EQ(headlessMessages().size(), recordedMessagesKept);
     EXPECT_EQ(headlessRecord.messagesDropped, 0);
     platMessageBox("one more", "Warning");
     EXPECT_EQ(headlessRecord.messagesDropped, 1);

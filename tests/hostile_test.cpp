@@ -103,7 +103,7 @@ struct Watchdog {
 // Messages as "caption: text|", with the scenario directory written as "$".
 std::string messagesIn(const std::string& dir) {
     std::string s;
-    for (const HeadlessMessage& m : headlessMessages()) {
+    for (const RecordedMessage& m : headlessMessages()) {
         std::string text = m.text;
         for (size_t at = text.find(dir); at != std::string::npos; at = text.find(dir)) text.replace(at, dir.size(), "$");
         s += m.caption + ": " + text + "|";

@@ -20,7 +20,7 @@ using StartupTest = EngineTest;
 
 std::string captions() {
     std::string s;
-    for (const HeadlessMessage& m : headlessMessages()) s += m.caption + ": " + m.text + "|";
+    for (const RecordedMessage& m : headlessMessages()) s += m.caption + ": " + m.text + "|";
     return s;
 }
 

@@ -21,7 +21,7 @@ protected:
     void loadList(const std::string& graphics) { load("s.txt\r\ng.txt\r\n640 240\r\n", graphics); }
     std::string messages() {
         std::string s;
-        for (const HeadlessMessage& m : headlessMessages()) s += m.caption + "|";
+        for (const RecordedMessage& m : headlessMessages()) s += m.caption + "|";
         return s;
     }
 };
@@ -146,7 +146,7 @@ TEST_F(TextScenarioTest, FilesThatCannotBeOpened) {
         std::strcpy(scenarioFileName, "s.qxt");
         loadScenario();
         ASSERT_EQ(headlessMessages().size(), 1u) << c.caption;
-        const HeadlessMessage& m = headlessMessages()[0];
+        const RecordedMessage& m = headlessMessages()[0];
         EXPECT_EQ(m.caption, c.caption);
         EXPECT_EQ(m.text, c.pathTail[0] == '/' ? dir : dir + c.pathTail);
         EXPECT_EQ(scriptData != nullptr, c.scriptLoaded) << c.caption;

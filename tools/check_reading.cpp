@@ -11,6 +11,14 @@
 
 namespace {
 
+// The labels a %jv can find in its slot: every one a %v puts there, or,
+// when none does, the blank label the slot starts with, which a "%t" of
+// three blanks defines like any other.
+const std::vector<uint32_t>& slotJumpLabels(const Script& s, int slot) {
+    static const std::vector<uint32_t> blankOnly = {blankLabel};
+    return s.slotLabels[slot].empty() ? blankOnly : s.slotLabels[slot];
+}
+
 int editorLineOf(const Script& s, int lineIndex) {
     int line, column;
     positionOf(s.positions, lineStart(s, lineIndex), line, column);
@@ -262,18 +270,16 @@ void followWay(Script& s, Reading& r, Way way, std::vector<Way>& pending) {
                     reportAt(s, i, 0, false,
                              "choice " + std::to_string(k) + " has no text here: its button is blank");
                 }
+                // The blank label a choice starts with is a label like any
+                // other: a "%t" of three blanks takes its jump.
                 uint32_t label = w.choiceLabel[k];
-                int target = -1;
-                if (label == blankLabel) {
-                    if (!(r.reported[i] & (bit << 4))) {
-                        r.reported[i] |= bit << 4;
-                        reportAt(s, i, 0, true,
-                                 "choice " + std::to_string(k) + " has no label here (no %s" + std::to_string(k) +
-                                     " before): pressing it, reading runs on after the %js");
-                    }
-                } else {
-                    auto found = s.firstMark.find(label);
-                    if (found != s.firstMark.end()) target = lineOfOffset(s, found->second) + 1;
+                auto found = s.firstMark.find(label);
+                int target = found != s.firstMark.end() ? lineOfOffset(s, found->second) + 1 : -1;
+                if (label == blankLabel && target < 0 && !(r.reported[i] & (bit << 4))) {
+                    r.reported[i] |= bit << 4;
+                    reportAt(s, i, 0, true,
+                             "choice " + std::to_string(k) + " has no label here (no %s" + std::to_string(k) +
+                                 " before): pressing it, reading runs on after the %js");
                 }
                 if (target < 0) target = i + 1;
                 if (next < 0) next = target;
@@ -287,13 +293,12 @@ void followWay(Script& s, Reading& r, Way way, std::vector<Way>& pending) {
             break;
         case slotJump: {
             next = -1;
-            for (uint32_t label : s.slotLabels[f.value]) {
+            for (uint32_t label : slotJumpLabels(s, f.value)) {
                 auto found = s.firstMark.find(label);
                 int target = found != s.firstMark.end() ? lineOfOffset(s, found->second) + 1 : i + 1;
                 if (next < 0) next = target;
                 else pending.push_back(Way{target, w});
             }
-            if (next < 0) next = i + 1;
             break;
         }
         case pageEnd: w.lineOffset = 0; break;
@@ -326,8 +331,7 @@ int unstoppedSuccessor(const Script& s, int i, size_t k) {
     case restart: return noSuccessor;  // the step ends: the reader sees a stop
     case labelJump: return k == 0 ? (f.target >= 0 ? f.target : i + 1) : noSuccessor;
     case slotJump: {
-        const std::vector<uint32_t>& labels = s.slotLabels[f.value];
-        if (labels.empty()) return k == 0 ? i + 1 : noSuccessor;
+        const std::vector<uint32_t>& labels = slotJumpLabels(s, f.value);
         if (k >= labels.size()) return noSuccessor;
         auto found = s.firstMark.find(labels[k]);
         return found != s.firstMark.end() ? lineOfOffset(s, found->second) + 1 : i + 1;

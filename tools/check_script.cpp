@@ -360,10 +360,20 @@ void checkJump(Script& s, int index, const std::string& text, LineFacts& f) {
         }
         f.kind = slotJump;
         f.value = text[slot] - '0';
-        if (s.slotLabels[f.value].empty())
-            reportAt(s, index, slot, true,
-                     "no %v" + std::to_string(f.value) + " sets slot " + std::to_string(f.value) +
-                         ": its label is blank and the jump does nothing");
+        if (s.slotLabels[f.value].empty()) {
+            // The slot keeps the blank label it starts with, which a "%t"
+            // of three blanks defines.
+            auto blank = s.firstMark.find(blankLabel);
+            if (blank == s.firstMark.end())
+                reportAt(s, index, slot, true,
+                         "no %v" + std::to_string(f.value) + " sets slot " + std::to_string(f.value) +
+                             ": its label is blank and the jump does nothing");
+            else
+                reportAt(s, index, slot, false,
+                         "no %v" + std::to_string(f.value) + " sets slot " + std::to_string(f.value) +
+                             ": its label is blank and the jump goes to the label of three blanks at line " +
+                             std::to_string(editorLine(s, blank->second)));
+        }
         break;
     }
     default:

@@ -10,28 +10,19 @@
 #include "platform/script_keys.h"
 #include "resources/dialogs.h"
 
-HeadlessRecord headlessRecord;
+DriverRecord headlessRecord;
 void (*headlessAfterKey)(int);
 void (*headlessKeysRanOutInDialog)();
 int headlessEchoMessages = 1;
 
 namespace {
 
-const size_t recentInvalidationLimit = 64;
-const int defaultWidth = 800;   // a new window's outer size until start-up sizes it
-const int defaultHeight = 600;
-
 std::string keyScript;
 size_t keyNext;
 
 void afterKey() {
-    HostWindow w = headlessRecord.window;
     ++headlessRecord.keysDelivered;
-    // The repaint the system would deliver once the key is handled.
-    if (w && !w->destroyed && headlessRecord.invalidPending) {
-        headlessRecord.invalidPending = 0;
-        platSendMessage(w, msgPaint, 0, 0);
-    }
+    paintIfDue(headlessRecord);
     if (headlessAfterKey) headlessAfterKey(headlessRecord.keysDelivered);
 }
 
@@ -91,21 +82,13 @@ void pressInDialog(HostDialog dialog, char c) {
     }
 }
 
-void createWindow(HostWindow window) {
-    headlessRecord.window = window;
-    window->outer = {0, 0, defaultWidth, defaultHeight};
-}
+void createWindow(HostWindow window) { recordWindowMade(headlessRecord, window); }
 
 void showWindow(HostWindow) {}
 
 void destroyWindow(HostWindow) { headlessRecord.windowClosed = 1; }
 
-void postQuit(int code) {
-    if (headlessRecord.quitPosted) return;
-    headlessRecord.quitPosted = 1;
-    headlessRecord.quitCode = code;
-    headlessRecord.windowClosed = 1;
-}
+void postQuit(int code) { recordQuit(headlessRecord, code); }
 
 int runMessageLoop() {
     headlessRunKeys();
@@ -115,22 +98,11 @@ int runMessageLoop() {
 void moveWindow(HostWindow, int, int, int, int) {}
 void setForeground(HostWindow) {}
 
-void invalidate(HostWindow, const Rect* rect) {
-    HeadlessRecord& r = headlessRecord;
-    ++r.invalidations;
-    r.invalidPending = 1;
-    if (r.recentInvalidations.size() == recentInvalidationLimit)
-        r.recentInvalidations.erase(r.recentInvalidations.begin());
-    r.recentInvalidations.push_back(rect ? *rect : Rect{0, 0, -1, -1});  // (0,0,-1,-1): everything
-}
+void invalidate(HostWindow, const Rect* rect) { recordInvalidation(headlessRecord, rect); }
 
 void paint(HostWindow, const uint8_t*, int, int) { ++headlessRecord.paints; }
 
-void setTimer(HostWindow, int id, int periodMs) {
-    headlessRecord.timerRunning = 1;
-    headlessRecord.timerId = id;
-    headlessRecord.timerPeriodMs = periodMs;
-}
+void setTimer(HostWindow, int id, int periodMs) { recordTimer(headlessRecord, id, periodMs); }
 
 void killTimer(HostWindow, int) { headlessRecord.timerRunning = 0; }
 
@@ -153,8 +125,7 @@ void moveDialog(HostDialog) {}
 
 // Line breaks are shown as \n so that one message stays one line.
 void messageBox(const char* text, const char* caption) {
-    if (headlessRecord.messages.size() < headlessMessagesKept) headlessRecord.messages.push_back({caption, text});
-    else ++headlessRecord.messagesDropped;
+    recordMessage(headlessRecord, text, caption);
     if (!headlessEchoMessages) return;
     std::string shown;
     for (const char* p = text; *p; ++p) shown += *p == '\n' ? std::string("\\n") : std::string(1, *p);
@@ -171,7 +142,7 @@ const HostDriver headlessDriver = {
 };
 
 void headlessReset() {
-    headlessRecord = HeadlessRecord{};
+    headlessRecord = DriverRecord{};
     keyScript.clear();
     keyNext = 0;
 }
@@ -185,7 +156,7 @@ void headlessRunKeys() {
     }
 }
 
-const std::vector<HeadlessMessage>& headlessMessages() { return headlessRecord.messages; }
+const std::vector<RecordedMessage>& headlessMessages() { return headlessRecord.messages; }
 
 int headlessRunApplication(char* programName, int (*program)()) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

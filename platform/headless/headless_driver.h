@@ -2,42 +2,12 @@
 // script, every effect recorded for tests and for authors.
 #pragma once
 
-#include <string>
 #include <vector>
 
-#include "platform/host_driver.h"
-
-// Message boxes the record keeps, the first ones; later ones are counted.
-// A scene redrawn for ever can show a message every time.
-const size_t headlessMessagesKept = 1000;
-
-struct HeadlessMessage {
-    std::string caption;
-    std::string text;
-};
-
-// What the driver saw; reset by headlessReset.
-struct HeadlessRecord {
-    HostWindow window;                 // the main window, once made
-    int windowClosed;                  // the window was destroyed or the program quit
-    int quitPosted;
-    int quitCode;
-    int timerRunning;                  // the blink timer
-    int timerId;                       // its id, sent with each tick
-    int timerPeriodMs;
-    long invalidations;                // every request, counted
-    std::vector<Rect> recentInvalidations;  // the latest ones, oldest first (bounded)
-    int invalidPending;                // a repaint is due
-    long paints;
-    std::vector<HeadlessMessage> messages;  // the first headlessMessagesKept
-    long messagesDropped;              // shown after those, counted only
-    int beeps;
-    HostDialog openDialog;             // the dialog being run, null none
-    int keysDelivered;                 // keys taken from the script so far
-};
+#include "platform/driver_record.h"
 
 extern const HostDriver headlessDriver;
-extern HeadlessRecord headlessRecord;
+extern DriverRecord headlessRecord;  // what the driver saw; reset by headlessReset
 
 // Back to a fresh driver: nothing recorded, no keys queued.
 void headlessReset();
@@ -55,7 +25,7 @@ extern void (*headlessKeysRanOutInDialog)();
 // Whether stderr gets "CAPTION: TEXT" for each message box.
 extern int headlessEchoMessages;
 
-const std::vector<HeadlessMessage>& headlessMessages();
+const std::vector<RecordedMessage>& headlessMessages();
 
 // Runs program with the toolkit up on the offscreen platform (text needs it,
 // no display is wanted) and this driver installed; returns its status.

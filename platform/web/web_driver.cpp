@@ -18,7 +18,7 @@
 #include "platform/web/web_canvas.h"
 #include "resources/dialogs.h"
 
-WebRecord webRecord;
+DriverRecord webRecord;
 PaceHooks webPaceHooks;
 
 // ---------------------------------------------------------------- PAGE
@@ -50,9 +50,6 @@ EM_JS(void, webClosed, (int code), { Module.page.closed(code); });
 EM_JS(void, webPaceTimer, (int ms), { Module.page.setPaceTimer(ms); });
 
 namespace {
-
-const int defaultWidth = 800;   // a new window's outer size until start-up sizes it
-const int defaultHeight = 600;
 
 // ---------------------------------------------------------------- EVENTS
 
@@ -102,14 +99,6 @@ void toPace(int what, int b) {
 HostDialog openDialog;  // the dialog being run, null none
 int stopped;            // the page asked this run to end
 
-void paintIfDue() {
-    HostWindow w = webRecord.window;
-    if (w && !w->destroyed && webRecord.invalidPending) {
-        webRecord.invalidPending = 0;
-        platSendMessage(w, msgPaint, 0, 0);
-    }
-}
-
 void toWindow(int message, uintptr_t key, intptr_t flags) {
     HostWindow w = webRecord.window;
     if (w && !w->destroyed) platSendMessage(w, message, key, flags);
@@ -131,7 +120,7 @@ void toDialog(HostDialog dialog, int kind, int a, int b) {
 void deliverNextEvent() {
     // What is due is shown before waiting: a dialog opened by a key waits
     // over the page that key drew.
-    paintIfDue();
+    paintIfDue(webRecord);
     int ab[2] = {0, 0};
     int kind = webNextEvent(ab);
     if (kind == eventStop) {
@@ -156,8 +145,7 @@ void deliverNextEvent() {
         toWindow(msgKeyDown, static_cast<uintptr_t>(ab[0]), keyDownFlags);
         toWindow(msgKeyUp, static_cast<uintptr_t>(ab[0]), keyUpFlags);
     }
-    ++webRecord.eventsDelivered;
-    paintIfDue();
+    paintIfDue(webRecord);
 }
 
 // ---------------------------------------------------------------- WINDOW
@@ -169,24 +157,18 @@ int canvasWidth, canvasHeight;
 std::vector<uint8_t> canvasBytes;
 
 void createWindow(HostWindow window) {
-    webRecord.window = window;
+    recordWindowMade(webRecord, window);
     addCanvasDamage(canvasDamage, nullptr);
-    window->outer = {0, 0, defaultWidth, defaultHeight};
 }
 
-void showWindow(HostWindow) { paintIfDue(); }
+void showWindow(HostWindow) { paintIfDue(webRecord); }
 
 void destroyWindow(HostWindow) { webRecord.windowClosed = 1; }
 
-void postQuit(int code) {
-    if (webRecord.quitPosted) return;
-    webRecord.quitPosted = 1;
-    webRecord.quitCode = code;
-    webRecord.windowClosed = 1;
-}
+void postQuit(int code) { recordQuit(webRecord, code); }
 
 int runMessageLoop() {
-    paintIfDue();
+    paintIfDue(webRecord);
     while (!webRecord.quitPosted && !stopped && webRecord.window && !webRecord.window->destroyed)
         deliverNextEvent();
     webClosed(webRecord.quitCode);
@@ -204,9 +186,8 @@ void moveWindow(HostWindow, int, int, int width, int height) {
 void setForeground(HostWindow) {}
 
 void invalidate(HostWindow, const Rect* rect) {
-    ++webRecord.invalidations;
+    recordInvalidation(webRecord, rect);
     addCanvasDamage(canvasDamage, rect);
-    webRecord.invalidPending = 1;
 }
 
 void paint(HostWindow, const uint8_t* bits, int width, int height) {
@@ -222,8 +203,7 @@ void paint(HostWindow, const uint8_t* bits, int width, int height) {
 }
 
 void setTimer(HostWindow, int id, int periodMs) {
-    webRecord.timerRunning = 1;
-    webRecord.timerId = id;
+    recordTimer(webRecord, id, periodMs);
     webTimer(id, periodMs);
 }
 
@@ -303,8 +283,7 @@ void moveDialog(HostDialog dialog) {
 }
 
 void messageBox(const char* text, const char* caption) {
-    if (webRecord.messages.size() < webMessagesKept) webRecord.messages.push_back({caption, text});
-    else ++webRecord.messagesDropped;
+    recordMessage(webRecord, text, caption);
     ++webRecord.dialogsShown;
     if (!stopped) webShowMessage(text, caption);
 }
