@@ -9,9 +9,9 @@
 
 #include "app/bookmark.h"
 #include "bench_scenarios.h"
-#include "frontends/bookmark_commands.h"
-#include "frontends/bookmark_picture.h"
-#include "frontends/reading_history.h"
+#include "reader/bookmark_commands.h"
+#include "reader/bookmark_picture.h"
+#include "reader/reading_history.h"
 #include "script/backlog.h"
 
 namespace {

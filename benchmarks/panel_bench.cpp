@@ -19,11 +19,11 @@
 
 #include "app/startup.h"
 #include "bench_scenarios.h"
-#include "frontends/desktop_player.h"
-#include "frontends/page_text.h"
-#include "frontends/reading_panel.h"
+#include "programs/desktop_player.h"
+#include "reader/page_text.h"
+#include "reader/reading_panel.h"
 #include "platform/host_store.h"
-#include "platform/qt/desktop_driver.h"
+#include "platform/qt/qt_driver.h"
 #include "platform/word_analysis.h"
 #include "scenario/discovery.h"
 

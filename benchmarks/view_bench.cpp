@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench_scenarios.h"
-#include "platform/qt/desktop_view.h"
+#include "platform/qt/qt_view.h"
 #include "render/surfaces.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "bench_scenarios.h"
-#include "platform/qt/desktop_driver.h"
+#include "platform/qt/qt_driver.h"
 #include "scenario/discovery.h"
 
 namespace {

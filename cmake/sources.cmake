@@ -29,30 +29,30 @@ set(TVARO_READER_VIEW_SOURCES platform/reader_view.cpp platform/view_wheel.cpp)
 # program's text sharing, and the tests.
 set(TVARO_WEBSOCKET_SOURCES platform/websocket_protocol.cpp)
 # What the Qt-based drivers share: files, names, surfaces, fonts and text;
-# and the new files the packing tool writes (new_file.cpp; the player has no use for it).
+# and the new files the packing tool writes (posix_new_file.cpp; the player has no use for it).
 set(TVARO_PLATFORM_SOURCES
-  platform/platform_common.cpp
-  platform/scenario_paths.cpp
-  platform/scenario_names.cpp
-  platform/text_engine.cpp
+  platform/posix/posix_platform.cpp
+  platform/posix/posix_scenario_paths.cpp
+  platform/posix/posix_scenario_names.cpp
+  platform/posix/posix_text_engine.cpp
   platform/text_layout.cpp
   platform/text_metrics.cpp
-  platform/host_files.cpp
-  platform/new_file.cpp
-  platform/host_store.cpp
-  platform/picture_decode.cpp
-  platform/host_cache.cpp
+  platform/posix/posix_host_files.cpp
+  platform/posix/posix_new_file.cpp
+  platform/posix/posix_host_store.cpp
+  platform/posix/posix_picture_decode.cpp
+  platform/posix/posix_host_cache.cpp
   platform/ui_text.cpp
   platform/ui_language.cpp
   ${TVARO_READER_VIEW_SOURCES}
 )
 set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp platform/driver_record.cpp)
-set(TVARO_DESKTOP_SOURCES platform/qt/desktop_window.cpp platform/qt/desktop_dialogs.cpp platform/qt/desktop_view.cpp
-  platform/qt/desktop_paint.cpp platform/qt/desktop_pace.cpp platform/qt/desktop_menus.cpp platform/qt/desktop_preferences.cpp
-  platform/qt/desktop_watch.cpp platform/qt/desktop_settings.cpp platform/qt/desktop_settings_file.cpp
-  platform/qt/desktop_history.cpp platform/qt/desktop_share.cpp platform/qt/desktop_panel.cpp
-  platform/qt/desktop_speech.cpp platform/qt/desktop_language.cpp
-  platform/qt/desktop_damage.cpp)
+set(TVARO_DESKTOP_SOURCES platform/qt/qt_window.cpp platform/qt/qt_dialogs.cpp platform/qt/qt_view.cpp
+  platform/qt/qt_paint.cpp platform/qt/qt_pace.cpp platform/qt/qt_menus.cpp platform/qt/qt_preferences.cpp
+  platform/qt/qt_watch.cpp platform/qt/qt_settings.cpp platform/qt/qt_settings_file.cpp
+  platform/qt/qt_history.cpp platform/qt/qt_share.cpp platform/qt/qt_panel.cpp
+  platform/qt/qt_speech.cpp platform/qt/qt_language.cpp
+  platform/qt/qt_damage.cpp)
 # The words of Japanese text with their readings, for the reading panel:
 # MeCab where the build finds it, else none (CMakeLists.txt picks).
 set(TVARO_MECAB_WORDS_SOURCES platform/mecab_words.cpp)
@@ -70,50 +70,50 @@ set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dia
   platform/win32/win32_share.cpp ${TVARO_WEBSOCKET_SOURCES})
 # The browser driver with its own text engine and letter case over the shared
 # files, surfaces, names, text measures and line breaking (web/CMakeLists.txt builds it).
-set(TVARO_WEB_SOURCES platform/platform_common.cpp platform/text_layout.cpp platform/text_metrics.cpp
-  platform/web/web_text.cpp platform/scenario_paths.cpp platform/web/web_names.cpp platform/web/web_driver.cpp
+set(TVARO_WEB_SOURCES platform/posix/posix_platform.cpp platform/text_layout.cpp platform/text_metrics.cpp
+  platform/web/web_text.cpp platform/posix/posix_scenario_paths.cpp platform/web/web_names.cpp platform/web/web_driver.cpp
   platform/web/web_store.cpp platform/web/web_canvas.cpp platform/ui_text.cpp platform/driver_record.cpp)
 # The front ends: what both programs share (the scripted run, bookmarks,
 # the page's text, the reading pace), then each program's own.
 set(TVARO_SHARED_FRONTEND_SOURCES
-  frontends/scenario_argument.cpp
-  frontends/state_report.cpp
-  frontends/scripted_run.cpp
-  frontends/bookmark_file.cpp
-  frontends/bookmark_picture.cpp
-  frontends/bookmark_commands.cpp
-  frontends/page_text.cpp
-  frontends/block_shown.cpp
-  frontends/text_share.cpp
-  frontends/reading_history.cpp
-  frontends/history_view.cpp
-  frontends/bookmark_list.cpp
-  frontends/read_pages.cpp
-  frontends/reading_pace.cpp
-  frontends/window_chain.cpp
+  programs/scenario_argument.cpp
+  reader/state_report.cpp
+  programs/scripted_run.cpp
+  reader/bookmark_file.cpp
+  reader/bookmark_picture.cpp
+  reader/bookmark_commands.cpp
+  reader/page_text.cpp
+  reader/block_shown.cpp
+  reader/text_share.cpp
+  reader/reading_history.cpp
+  reader/history_view.cpp
+  reader/bookmark_list.cpp
+  reader/read_pages.cpp
+  reader/reading_pace.cpp
+  reader/window_chain.cpp
 )
 set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
-  frontends/headless_player.cpp
-  frontends/model_report.cpp
-  frontends/desktop_player.cpp
-  frontends/desktop_reader.cpp
-  frontends/live_reload.cpp
-  frontends/source_scenario.cpp
-  frontends/start_at.cpp
-  frontends/dialog_snapshot.cpp
-  frontends/compile_scenario.cpp
-  frontends/japanese_text.cpp
-  frontends/dictionary_index.cpp
-  frontends/furigana.cpp
-  frontends/reading_panel.cpp
-  frontends/read_aloud.cpp
+  programs/headless_player.cpp
+  programs/model_report.cpp
+  programs/desktop_player.cpp
+  programs/desktop_reader.cpp
+  reader/live_reload.cpp
+  programs/source_scenario.cpp
+  programs/start_at.cpp
+  programs/dialog_snapshot.cpp
+  reader/compile_scenario.cpp
+  reader/japanese_text.cpp
+  reader/dictionary_index.cpp
+  reader/furigana.cpp
+  reader/reading_panel.cpp
+  reader/read_aloud.cpp
 )
-set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} frontends/win32_player.cpp frontends/win32_reader.cpp
-  frontends/compile_scenario.cpp)
-set(TVARO_WEB_FRONTEND_SOURCES frontends/state_report.cpp frontends/model_report.cpp frontends/web_player.cpp
-  frontends/bookmark_file.cpp frontends/bookmark_picture.cpp frontends/bookmark_commands.cpp frontends/bookmark_list.cpp
-  frontends/page_text.cpp frontends/block_shown.cpp frontends/reading_history.cpp frontends/history_view.cpp frontends/read_pages.cpp
-  frontends/reading_pace.cpp frontends/window_chain.cpp)
+set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} programs/win32_player.cpp programs/win32_reader.cpp
+  reader/compile_scenario.cpp)
+set(TVARO_WEB_FRONTEND_SOURCES reader/state_report.cpp programs/model_report.cpp programs/web_player.cpp
+  reader/bookmark_file.cpp reader/bookmark_picture.cpp reader/bookmark_commands.cpp reader/bookmark_list.cpp
+  reader/page_text.cpp reader/block_shown.cpp reader/reading_history.cpp reader/history_view.cpp reader/read_pages.cpp
+  reader/reading_pace.cpp reader/window_chain.cpp)
 set(TVARO_PACK_SOURCES tools/pack.cpp tools/pack_scenario.cpp tools/pack_files.cpp tools/pack_check.cpp
   tools/pack_html.cpp tools/from_utf8.cpp tools/pack_new.cpp tools/pack_stats.cpp tools/pack_bundle.cpp)
 # tvaro-pack --lsp, the language server (nlohmann-json, threads); the

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/bookmark.h"
-#include "frontends/bookmark_file.h"
-#include "frontends/reading_history.h"
+#include "reader/bookmark_file.h"
+#include "reader/reading_history.h"
 #include "fuzzing/fuzz_engine.h"
 #include "render/surfaces.h"
 #include "scenario/text_scenario.h"

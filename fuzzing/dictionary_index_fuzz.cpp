@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/dictionary_index.h"
+#include "reader/dictionary_index.h"
 #include "fuzzing/fuzz_engine.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
-#include "frontends/bookmark_file.h"
-#include "frontends/read_pages.h"
+#include "reader/bookmark_file.h"
+#include "reader/read_pages.h"
 #include "fuzzing/fuzz_engine.h"
 
 namespace {

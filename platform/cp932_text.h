@@ -1,6 +1,6 @@
 // cp932_text.h -- code page 932 to UTF-8, for what the front ends show,
 // report and copy. Each host system has its own implementation: the text
-// engine's (text_engine.cpp) and the Win32 driver's (win32_files.cpp).
+// engine's (posix_text_engine.cpp) and the Win32 driver's (win32_files.cpp).
 #pragma once
 
 #include <string>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_driver.h"
+#include "platform/posix/posix_host_driver.h"
 
 // Message boxes a record keeps, the first ones; later ones are counted.
 // A scene redrawn for ever can show a message every time.

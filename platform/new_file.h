@@ -1,6 +1,6 @@
 // new_file.h -- what tvaro-pack asks of the host beyond reading: files made new and never written
 // through a link, which file a path names, and where a path really leads. One implementation per
-// host system (new_file.cpp, win32/win32_new_file.cpp); the player does not use it.
+// host system (posix_new_file.cpp, win32/win32_new_file.cpp); the player does not use it.
 #pragma once
 
 #include <cstddef>

@@ -6,7 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
-#include "platform/host_driver.h"
+#include "platform/posix/posix_host_driver.h"
 #include "render/surfaces.h"
 #include "scenario/package.h"
 #include "scenario/text_scenario.h"

@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <string>
 
-#include "frontends/bookmark_file.h"
-#include "frontends/bookmark_list.h"
-#include "frontends/bookmark_picture.h"
-#include "frontends/reading_history.h"
+#include "reader/bookmark_file.h"
+#include "reader/bookmark_list.h"
+#include "reader/bookmark_picture.h"
+#include "reader/reading_history.h"
 #include "platform/host_store.h"
 
 namespace {

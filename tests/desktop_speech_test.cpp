@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 // Before Qt's headers: Qt takes the word "slots" for a macro.
-#include "frontends/bookmark_commands.h"
-#include "frontends/desktop_player.h"
-#include "frontends/page_text.h"
-#include "frontends/read_aloud.h"
-#include "frontends/reading_pace.h"
+#include "reader/bookmark_commands.h"
+#include "programs/desktop_player.h"
+#include "reader/page_text.h"
+#include "reader/read_aloud.h"
+#include "reader/reading_pace.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -27,8 +27,8 @@
 
 #include "engine_fixture.h"
 #include "app/main_window.h"
-#include "platform/qt/desktop_driver.h"
-#include "platform/qt/desktop_view.h"
+#include "platform/qt/qt_driver.h"
+#include "platform/qt/qt_view.h"
 #include "render/composition.h"
 #include "scenario/discovery.h"
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 // Before Qt's headers: Qt takes the word "slots" for a macro.
-#include "frontends/bookmark_commands.h"
-#include "frontends/desktop_reader.h"
-#include "frontends/bookmark_list.h"
-#include "frontends/compile_scenario.h"
-#include "frontends/desktop_player.h"
-#include "frontends/page_text.h"
-#include "frontends/window_chain.h"
+#include "reader/bookmark_commands.h"
+#include "programs/desktop_reader.h"
+#include "reader/bookmark_list.h"
+#include "reader/compile_scenario.h"
+#include "programs/desktop_player.h"
+#include "reader/page_text.h"
+#include "reader/window_chain.h"
 #include "platform/host_files.h"
 #include "platform/host_store.h"
 
@@ -46,8 +46,8 @@
 #include "scenario/text_scenario.h"
 #include "script/interpreter.h"
 #include "app/main_window.h"
-#include "platform/qt/desktop_driver.h"
-#include "platform/qt/desktop_damage.h"
+#include "platform/qt/qt_driver.h"
+#include "platform/qt/qt_damage.h"
 #include "render/composition.h"
 #include "script/backlog.h"
 #include "script/text_output.h"

@@ -8,11 +8,11 @@
 #define QT_NO_KEYWORDS
 #include <gtest/gtest.h>
 
-#include "frontends/bookmark_commands.h"
-#include "frontends/bookmark_file.h"
-#include "frontends/bookmark_list.h"
-#include "frontends/desktop_player.h"
-#include "frontends/page_text.h"
+#include "reader/bookmark_commands.h"
+#include "reader/bookmark_file.h"
+#include "reader/bookmark_list.h"
+#include "programs/desktop_player.h"
+#include "reader/page_text.h"
 #include "platform/host_store.h"
 
 #include <QAction>
@@ -35,7 +35,7 @@
 
 #include "engine_fixture.h"
 #include "app/main_window.h"
-#include "platform/qt/desktop_driver.h"
+#include "platform/qt/qt_driver.h"
 #include "render/composition.h"
 #include "render/surfaces.h"
 #include "scenario/discovery.h"

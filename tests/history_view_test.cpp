@@ -1,13 +1,13 @@
 // history_view_test.cpp -- a page of the reader's history shown through the
 // backlog, past the pages the backlog can hold.
-#include "frontends/history_view.h"
+#include "reader/history_view.h"
 
 #include <string>
 
 #include "app/main_window.h"
 #include "engine_fixture.h"
-#include "frontends/page_text.h"
-#include "frontends/window_chain.h"
+#include "reader/page_text.h"
+#include "reader/window_chain.h"
 #include "render/composition.h"
 #include "script/backlog.h"
 

@@ -8,14 +8,14 @@
 #define QT_NO_KEYWORDS
 #include <gtest/gtest.h>
 
-#include "frontends/bookmark_commands.h"
-#include "frontends/bookmark_list.h"
-#include "frontends/desktop_player.h"
-#include "frontends/history_view.h"
-#include "frontends/page_text.h"
-#include "frontends/reading_history.h"
-#include "frontends/reading_panel.h"
-#include "frontends/text_share.h"
+#include "reader/bookmark_commands.h"
+#include "reader/bookmark_list.h"
+#include "programs/desktop_player.h"
+#include "reader/history_view.h"
+#include "reader/page_text.h"
+#include "reader/reading_history.h"
+#include "reader/reading_panel.h"
+#include "reader/text_share.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -41,7 +41,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "platform/qt/desktop_driver.h"
+#include "platform/qt/qt_driver.h"
 #include "platform/reader_view.h"
 #include "platform/ui_language.h"
 #include "platform/ui_text.h"

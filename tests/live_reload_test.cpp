@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 // Before Qt's headers: Qt takes the word "slots" for a macro.
-#include "frontends/bookmark_commands.h"
-#include "frontends/desktop_player.h"
-#include "frontends/live_reload.h"
-#include "frontends/page_text.h"
+#include "reader/bookmark_commands.h"
+#include "programs/desktop_player.h"
+#include "reader/live_reload.h"
+#include "reader/page_text.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -22,7 +22,7 @@
 #include <string>
 
 #include "engine_fixture.h"
-#include "platform/qt/desktop_driver.h"
+#include "platform/qt/qt_driver.h"
 #include "render/surfaces.h"
 #include "scenario/discovery.h"
 #include "script/backlog.h"

@@ -5,7 +5,7 @@
 
 #include <iterator>
 
-#include "frontends/reading_pace.h"
+#include "reader/reading_pace.h"
 
 TEST(ReaderView, PageClientSizeIsTheStorysAreaTimesTheZoom) {
     EXPECT_EQ(pageClientSize(640, 240, 1).width, 640);

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "frontends/bookmark_commands.h"
-#include "frontends/page_text.h"
-#include "frontends/read_pages.h"
-#include "frontends/reading_pace.h"
-#include "frontends/window_chain.h"
+#include "reader/bookmark_commands.h"
+#include "reader/page_text.h"
+#include "reader/read_pages.h"
+#include "reader/reading_pace.h"
+#include "reader/window_chain.h"
 #include "platform/host_store.h"
 #include "platform/text_watch.h"
 #include "scenario/text_scenario.h"

@@ -22,12 +22,12 @@
 #include <string>
 
 #include "engine_fixture.h"
-#include "frontends/desktop_player.h"
-#include "frontends/page_text.h"
-#include "frontends/reading_panel.h"
+#include "programs/desktop_player.h"
+#include "reader/page_text.h"
+#include "reader/reading_panel.h"
 #include "platform/host_store.h"
-#include "platform/qt/desktop_driver.h"
-#include "platform/qt/desktop_panel.h"
+#include "platform/qt/qt_driver.h"
+#include "platform/qt/qt_panel.h"
 #include "app/main_window.h"
 #include "render/composition.h"
 #include "scenario/discovery.h"

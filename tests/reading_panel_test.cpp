@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "frontends/dictionary_index.h"
-#include "frontends/furigana.h"
-#include "frontends/japanese_text.h"
-#include "frontends/reading_panel.h"
+#include "reader/dictionary_index.h"
+#include "reader/furigana.h"
+#include "reader/japanese_text.h"
+#include "reader/reading_panel.h"
 #include "platform/host_store.h"
 #include "platform/word_analysis.h"
 #include "testing/scenario_builder.h"

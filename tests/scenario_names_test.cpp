@@ -10,7 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "platform/host_driver.h"
+#include "platform/posix/posix_host_driver.h"
 #include "platform/platform.h"
 
 namespace {

@@ -133,14 +133,14 @@ std::string afterTab(const std::string& s) {
 const char* const windowsSources[] = {
     "platform/win32/win32_edit.cpp",     "platform/win32/win32_pace.cpp",
     "platform/win32/win32_preferences.cpp", "platform/win32/win32_reader_menu.cpp",
-    "platform/win32/win32_share.cpp",    "frontends/bookmark_commands.cpp",
-    "frontends/bookmark_commands.h",     "frontends/read_pages.cpp",
-    "frontends/compile_scenario.cpp",    "frontends/text_share.cpp",
-    "frontends/reading_history.cpp",     "frontends/history_view.cpp",
+    "platform/win32/win32_share.cpp",    "reader/bookmark_commands.cpp",
+    "reader/bookmark_commands.h",     "reader/read_pages.cpp",
+    "reader/compile_scenario.cpp",    "reader/text_share.cpp",
+    "reader/reading_history.cpp",     "reader/history_view.cpp",
     "platform/win32/win32_view.cpp",     "platform/win32/win32_history.cpp",
     "platform/win32/win32_dialogs.cpp",  "platform/win32/win32_compile.cpp",
-    "frontends/bookmark_list.cpp",       "platform/reader_view.cpp",
-    "frontends/win32_player.cpp",        "frontends/scripted_run.cpp",
+    "reader/bookmark_list.cpp",       "platform/reader_view.cpp",
+    "programs/win32_player.cpp",        "programs/scripted_run.cpp",
     "platform/ui_language.cpp",
 };
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
-#include "frontends/window_chain.h"
+#include "reader/window_chain.h"
 
 namespace {
 

@@ -21,14 +21,14 @@ const tvaroPage = (() => {
         eventStop = 7, eventMenu = 8, eventPace = 9;
   // resources/dialogs.h
   const menuSave = 40001, menuLoad = 40002, menuEnd = 40006, menuCopyText = 40007, menuHistory = 40008;
-  // The page's own (frontends/web_player.cpp).
+  // The page's own (programs/web_player.cpp).
   const commandKeepPlace = 40101, commandResume = 40102, commandHistoryEntry = 40103, commandWheelBack = 40104;
   // PaceEvent in web_driver.cpp.
   const paceCtrlDown = 1, paceCtrlUp = 2, paceSkipButton = 3, paceAutoButton = 4, paceTimerCame = 5, paceChoices = 6,
         paceOtherKey = 7, paceNextChoice = 8, paceSkipSpeed = 9;
   // What the pace's modes show under the page (the engine's modeShown).
   const paceMarks = ["", "Skipping ▸▸", "Auto ▸", "To the next choice ▸▸"];
-  // HistoryShown in frontends/history_view.h.
+  // HistoryShown in reader/history_view.h.
   const historyPageShown = 1, historyNearestShown = 2;
   const bookmarkListTemplates = ["106", "107"];  // the Save and Load lists: rows, not a plain select
   const commandOk = 1, commandCancel = 2, listDoubleClick = 2;

@@ -1,5 +1,5 @@
 // web_names.cpp -- letter case in names of the browser's in-memory file
-// system: the matches scenario_paths.cpp resolves names with, and list box
+// system: the matches posix_scenario_paths.cpp resolves names with, and list box
 // order, folded without the toolkit.
 //
 // The in-memory folders are small and change only when a reader drops
@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/host_driver.h"
-#include "platform/scenario_paths.h"
+#include "platform/posix/posix_host_driver.h"
+#include "platform/posix/posix_scenario_paths.h"
 
 // ---------------------------------------------------------------- LETTER CASE
 

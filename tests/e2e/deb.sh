@@ -58,7 +58,7 @@ for f in usr/bin/tvaro usr/bin/tvaro-pack usr/share/applications/tvaro.desktop u
 done
 # Nothing is looked up where the package was built: no path into the tree's
 # sources, its demo or the release tree is in any file.
-for where in "$root/frontends/" "$root/platform/" "$root/demo/" "$TVARO_DEB_BUILD"; do
+for where in "$root/programs/" "$root/reader/" "$root/platform/" "$root/demo/" "$TVARO_DEB_BUILD"; do
   if grep -rlF "$where" "$work/root"; then fail "the files above name $where"; fi
 done
 
