@@ -46,7 +46,7 @@ set(TVARO_PLATFORM_SOURCES
   platform/ui_language.cpp
   ${TVARO_READER_VIEW_SOURCES}
 )
-set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp platform/driver_record.cpp)
+set(TVARO_HEADLESS_SOURCES platform/headless/headless_driver.cpp platform/posix/posix_driver_record.cpp)
 set(TVARO_DESKTOP_SOURCES platform/qt/qt_window.cpp platform/qt/qt_dialogs.cpp platform/qt/qt_view.cpp
   platform/qt/qt_paint.cpp platform/qt/qt_pace.cpp platform/qt/qt_menus.cpp platform/qt/qt_preferences.cpp
   platform/qt/qt_watch.cpp platform/qt/qt_settings.cpp platform/qt/qt_settings_file.cpp
@@ -72,7 +72,7 @@ set(TVARO_WIN32_SOURCES platform/win32/win32_window.cpp platform/win32/win32_dia
 # files, surfaces, names, text measures and line breaking (web/CMakeLists.txt builds it).
 set(TVARO_WEB_SOURCES platform/posix/posix_platform.cpp platform/text_layout.cpp platform/text_metrics.cpp
   platform/web/web_text.cpp platform/posix/posix_scenario_paths.cpp platform/web/web_names.cpp platform/web/web_driver.cpp
-  platform/web/web_store.cpp platform/web/web_canvas.cpp platform/ui_text.cpp platform/driver_record.cpp)
+  platform/web/web_store.cpp platform/web/web_canvas.cpp platform/ui_text.cpp platform/posix/posix_driver_record.cpp)
 # The front ends: what both programs share (the scripted run, bookmarks,
 # the page's text, the reading pace), then each program's own.
 set(TVARO_SHARED_FRONTEND_SOURCES

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "reader/state_report.h"
-#include "platform/driver_record.h"
+#include "platform/posix/posix_driver_record.h"
 
 // Sets the facts every such driver reports alike: the scenario's paths,
 // its text as UTF-8, and the open dialog (null: none) into dialog.

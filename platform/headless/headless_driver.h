@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/driver_record.h"
+#include "platform/posix/posix_driver_record.h"
 
 extern const HostDriver headlessDriver;
 extern DriverRecord headlessRecord;  // what the driver saw; reset by headlessReset

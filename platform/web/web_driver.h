@@ -3,7 +3,7 @@
 // HTML elements; what it saw is recorded for the state report.
 #pragma once
 
-#include "platform/driver_record.h"
+#include "platform/posix/posix_driver_record.h"
 #include "platform/pace_hooks.h"
 
 extern const HostDriver webDriver;

@@ -1,4 +1,4 @@
-// driver_record.h -- what a driver with no window of the system's own (the
+// posix_driver_record.h -- what a driver with no window of the system's own (the
 // headless and the browser drivers) records of the engine's requests: the
 // window, the quit, the timer, repaints due, message boxes. The state report,
 // the tests and the drivers' own loops read it.

@@ -1,6 +1,6 @@
-// driver_record.cpp -- the record the headless and browser drivers keep of
+// posix_driver_record.cpp -- the record the headless and browser drivers keep of
 // the engine's window requests.
-#include "platform/driver_record.h"
+#include "platform/posix/posix_driver_record.h"
 
 namespace {
 
