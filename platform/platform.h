@@ -2,9 +2,12 @@
 //
 // Every file, surface, font, window, timer, dialog and message box operation
 // the engine needs is a free function here. The engine includes this header
-// and never a toolkit or system header. Two window drivers stand behind it:
-// the desktop one (a real window) and the headless one (tests and authors);
-// files, surfaces and text are shared by both, so both draw the same pixels.
+// and never a toolkit or system header. Two implementations stand behind it:
+// posix/ (POSIX files, Qt Gui's fonts and images) over one of three window
+// drivers, qt/ (the desktop window), headless/ (tests and authors) and web/
+// (the browser, with a text engine of its own), which share its files,
+// surfaces and text, so all three draw the same pixels; and win32/, which is
+// its own window driver.
 //
 // Text conventions: "host text" is UTF-8 (file system names, message boxes,
 // list box entries, dialog captions); "scenario text" is code page 932 bytes

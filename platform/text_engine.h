@@ -1,7 +1,10 @@
-// text_engine.h -- text through Qt Gui: code page 932, the font map, wrapping, glyphs.
+// text_engine.h -- the text engine posix/ draws through: code page 932, the
+// font map, wrapping, glyphs.
 //
-// Shared by both window drivers so that the window and the headless player
-// draw the same pixels. Glyphs are black and never anti-aliased.
+// Two engines implement it: Qt Gui's (posix/posix_text_engine.cpp), for the
+// desktop window and the headless player, and the browser's over the same
+// font files (web/web_text.cpp), so that every driver over posix/ draws the
+// same pixels. Glyphs are black and never anti-aliased.
 #pragma once
 
 #include <cstdint>

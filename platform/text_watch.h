@@ -1,5 +1,5 @@
-// text_watch.h -- what every driver (the Qt-based ones' shared code, and
-// the Win32 one) tells a front end that follows the text on the page: each
+// text_watch.h -- what every driver (posix/'s shared code for its three,
+// and the Win32 one) tells a front end that follows the text on the page: each
 // text drawn (not measured) into a context, each timer stopped, each modal
 // dialog ended. The engine never sees it; every entry null, as at start,
 // tells nothing.

@@ -1,9 +1,10 @@
 // posix_host_driver.h -- what a window driver provides behind the platform header.
 //
-// Files, surfaces, fonts, text and the dialog model are shared code
-// (posix_platform.cpp); a driver owns only what differs between a real
-// window and none: the window itself, painting, timers, the modal loops and
-// message boxes. The front end installs one driver before the engine runs.
+// Files, surfaces, fonts, text and the dialog model are this implementation's
+// shared code (posix_platform.cpp), the same for its three drivers (qt/,
+// headless/, web/); a driver owns only what differs between a real window
+// and none: the window itself, painting, timers, the modal loops and message
+// boxes. The program installs one driver before the engine runs.
 #pragma once
 
 #include <string>

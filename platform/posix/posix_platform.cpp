@@ -1,6 +1,7 @@
-// posix_platform.cpp -- the platform operations both window drivers share:
-// files, directory search, surfaces, fonts, text, the dialog model, and the
-// window operations that only route to the installed driver.
+// posix_platform.cpp -- platform.h on a POSIX system, the same for the qt,
+// headless and web drivers: files, directory search, surfaces, fonts, text,
+// the dialog model, and the window operations that only route to the
+// installed driver.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
