@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/bookmark.h"
+#include "app/reading_state.h"
 #include "bench_scenarios.h"
 #include "reader/bookmark_commands.h"
 #include "reader/bookmark_picture.h"

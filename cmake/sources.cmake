@@ -20,7 +20,7 @@ set(TVARO_ENGINE_SOURCES
   script/backlog.cpp
   app/startup.cpp
   app/main_window.cpp
-  app/bookmark.cpp
+  app/reading_state.cpp
 )
 # The reader's view rules every window driver shares (toolkit-free): the
 # Win32 build takes them too.
@@ -28,7 +28,7 @@ set(TVARO_READER_VIEW_SOURCES platform/reader_view.cpp platform/view_wheel.cpp)
 # The WebSocket server's protocol of our own (toolkit-free): the Windows
 # program's text sharing, and the tests.
 set(TVARO_WEBSOCKET_SOURCES platform/websocket_protocol.cpp)
-# What the Qt-based drivers share: files, names, surfaces, fonts and text;
+# The POSIX implementation the Qt, headless and web drivers share: files, names, surfaces, fonts and text;
 # and the new files the packing tool writes (posix_new_file.cpp; the player has no use for it).
 set(TVARO_PLATFORM_SOURCES
   platform/posix/posix_platform.cpp
@@ -75,7 +75,7 @@ set(TVARO_WEB_SOURCES platform/posix/posix_platform.cpp platform/text_layout.cpp
   platform/web/web_store.cpp platform/web/web_canvas.cpp platform/ui_text.cpp platform/posix/posix_driver_record.cpp)
 # The front ends: what both programs share (the scripted run, bookmarks,
 # the page's text, the reading pace), then each program's own.
-set(TVARO_SHARED_FRONTEND_SOURCES
+set(TVARO_SHARED_PROGRAM_SOURCES
   programs/scenario_argument.cpp
   reader/state_report.cpp
   programs/scripted_run.cpp
@@ -92,7 +92,7 @@ set(TVARO_SHARED_FRONTEND_SOURCES
   reader/reading_pace.cpp
   reader/window_chain.cpp
 )
-set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
+set(TVARO_PROGRAM_SOURCES ${TVARO_SHARED_PROGRAM_SOURCES}
   programs/headless_player.cpp
   programs/model_report.cpp
   programs/desktop_player.cpp
@@ -108,9 +108,9 @@ set(TVARO_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES}
   reader/reading_panel.cpp
   reader/read_aloud.cpp
 )
-set(TVARO_WIN32_FRONTEND_SOURCES ${TVARO_SHARED_FRONTEND_SOURCES} programs/win32_player.cpp programs/win32_reader.cpp
+set(TVARO_WIN32_PROGRAM_SOURCES ${TVARO_SHARED_PROGRAM_SOURCES} programs/win32_player.cpp programs/win32_reader.cpp
   reader/compile_scenario.cpp)
-set(TVARO_WEB_FRONTEND_SOURCES reader/state_report.cpp programs/model_report.cpp programs/web_player.cpp
+set(TVARO_WEB_PROGRAM_SOURCES reader/state_report.cpp programs/model_report.cpp programs/web_player.cpp
   reader/bookmark_file.cpp reader/bookmark_picture.cpp reader/bookmark_commands.cpp reader/bookmark_list.cpp
   reader/page_text.cpp reader/block_shown.cpp reader/reading_history.cpp reader/history_view.cpp reader/read_pages.cpp
   reader/reading_pace.cpp reader/window_chain.cpp)

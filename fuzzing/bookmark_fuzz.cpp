@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/bookmark.h"
+#include "app/reading_state.h"
 #include "reader/bookmark_file.h"
 #include "reader/reading_history.h"
 #include "fuzzing/fuzz_engine.h"

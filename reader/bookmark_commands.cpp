@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/bookmark.h"
+#include "app/reading_state.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "reader/reading_history.h"

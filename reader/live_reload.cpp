@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/bookmark.h"
+#include "app/reading_state.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "reader/bookmark_commands.h"

@@ -1,4 +1,4 @@
-// bookmark.h -- the engine's reading state as bytes, and back: what a
+// reading_state.h -- the engine's reading state as bytes, and back: what a
 // bookmark holds. Nothing in the engine calls it; the front ends do.
 #pragma once
 

@@ -1,10 +1,10 @@
-// bookmark.cpp -- the reading state as bytes and back: every engine
+// reading_state.cpp -- the reading state as bytes and back: every engine
 // module's state, each coded by its module, then the three surfaces, each
 // coded as the runs where it differs from what the state alone would draw.
 //
 // Sections: the state's fields (each module codes its own beside its
 // state); surface runs; capture; restore.
-#include "app/bookmark.h"
+#include "app/reading_state.h"
 
 #include <cstring>
 #include <memory>
