@@ -68,7 +68,7 @@ void applyState(const ReadingState& s) {
 }
 
 void writeState(std::vector<uint8_t>& out) {
-    putInt(out, scriptSize);
+    saveTextScenario(out);
     saveInterpreter(out);
     saveTextOutput(out);
     saveComposition(out);
@@ -82,7 +82,7 @@ void writeState(std::vector<uint8_t>& out) {
 // hold; 0 when any is out of bounds or missing.
 int readState(StateReader& r, ReadingState& s) {
     gatherState(s);
-    s.scriptSize = takeInt(r, scriptSize, scriptSize);  // the story's script, not another's
+    readTextScenario(r, s.scriptSize);  // the story's script, not another's
     readInterpreter(r, s.interpreter);
     readTextOutput(r, s.textOutput);
     readComposition(r, s.composition);

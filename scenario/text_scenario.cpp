@@ -10,14 +10,7 @@
 #include "scenario/package.h"
 #include "script/interpreter_reset.h"
 
-int machineWidth;  // set by start-up
-int machineHeight;
-GraphicEntry graphicTable[graphicCount];
-int sceneTable[sceneCount][sceneSlots];
-uint8_t* scriptData;   // allocated once by the loader, kept for the run
-int scriptSize;
-int scenarioWidth;
-int scenarioHeight;
+TextScenarioState textScenario;
 
 namespace {
 
@@ -240,12 +233,21 @@ void loadScenario() {
 }
 
 void resetTextScenario() {
+    textScenario = TextScenarioState{};
     machineWidth = 640;
     machineHeight = 240;
-    for (GraphicEntry& g : graphicTable) g = GraphicEntry{};
     for (auto& scene : sceneTable)
         for (int& slot : scene) slot = -1;
-    scriptData = nullptr;
-    scriptSize = 0;
-    scenarioWidth = scenarioHeight = 0;
 }
+
+// Only the script's size is saved; the rest is loaded from the files at
+// start and is the same story's whenever the size check passes.
+static_assert(sizeof(TextScenarioState) ==
+                  stateFieldBytes<TextScenarioState>(
+                      {sizeof textScenario.scriptSize, /* loaded: */ sizeof(int) * 4 + sizeof textScenario.graphicTable +
+                                                           sizeof textScenario.sceneTable + sizeof textScenario.scriptData}),
+              "every field of the scenario is saved or loaded");
+
+void saveTextScenario(std::vector<uint8_t>& out) { putInt(out, scriptSize); }
+
+void readTextScenario(StateReader& r, int& staged) { staged = takeInt(r, scriptSize, scriptSize); }

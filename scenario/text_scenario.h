@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "scenario/discovery.h"
 #include "platform/platform.h"
+#include "scenario/state_bytes.h"
 
 const int graphicCount = 100;
 const int sceneCount = 100;
@@ -17,17 +19,32 @@ struct GraphicEntry {
     int y;                            // picture-buffer row of the top edge
 };
 
-// The screen scenarios are laid out for, set once by start-up; a scenario
-// larger than it is refused.
-extern int machineWidth;   // 640
-extern int machineHeight;  // 240
+// The scenario in memory: the screen it is laid out for and what the
+// loader read from its files. Loaded at start, never set by reading: a
+// bookmark keeps only the script's size, to know the story it was taken in.
+struct TextScenarioState {
+    // The screen scenarios are laid out for, set once by start-up; a
+    // scenario larger than it is refused.
+    int machineWidth;   // 640
+    int machineHeight;  // 240
+    GraphicEntry graphicTable[graphicCount];
+    int sceneTable[sceneCount][sceneSlots];  // graphic numbers, -1 empty
+    uint8_t* scriptData;  // the script's bytes as stored, no terminator; allocated once by the loader, kept for the run
+    int scriptSize;
+    int scenarioWidth;  // display area the scenario was written for
+    int scenarioHeight;
+};
+extern TextScenarioState textScenario;
 
-extern GraphicEntry graphicTable[graphicCount];
-extern int sceneTable[sceneCount][sceneSlots];  // graphic numbers, -1 empty
-extern uint8_t* scriptData;  // the script's bytes as stored, no terminator
-extern int scriptSize;
-extern int scenarioWidth;    // display area the scenario was written for
-extern int scenarioHeight;
+// The fields by the names the rest of the program reads them by.
+inline int& machineWidth = textScenario.machineWidth;
+inline int& machineHeight = textScenario.machineHeight;
+inline GraphicEntry (&graphicTable)[graphicCount] = textScenario.graphicTable;
+inline int (&sceneTable)[sceneCount][sceneSlots] = textScenario.sceneTable;
+inline uint8_t*& scriptData = textScenario.scriptData;
+inline int& scriptSize = textScenario.scriptSize;
+inline int& scenarioWidth = textScenario.scenarioWidth;
+inline int& scenarioHeight = textScenario.scenarioHeight;
 // Largest script accepted; a bigger one is refused as if it could not be read.
 const int64_t maxScriptBytes = 256LL * 1024 * 1024;
 
@@ -51,6 +68,10 @@ void loadScenario();
 // The tables empty and the sizes as start-up sets them; the script, which
 // the caller has released, forgotten.
 void resetTextScenario();
+// A bookmark's part: the script's size; read back into staged, which must
+// be this story's.
+void saveTextScenario(std::vector<uint8_t>& out);
+void readTextScenario(StateReader& r, int& stagedScriptSize);
 // Next non-empty line of file, without CR LF, into line (configLineBytes).
 void readConfigLine(HostFile file, char* line);
 // Full host path of programDirectory + a name from a scenario's files.
