@@ -7,17 +7,14 @@
 #include "resources/dialogs.h"
 #include "resources/names.h"
 
-char programDirectory[maxPathBytes];
-char scenarioFileName[maxFileNameBytes];
-int compiledScenario;
-char searchDirectoryOverride[maxPathBytes];
+DiscoveryState discovery;
 
 namespace {
 
 // Candidates, only while selectScenario runs; the entry after the last name
 // stays empty as the end marker.
 char scenarioNames[maxScenarioNames][maxFileNameBytes];
-int scenarioGiven;  // 1 when the scenario was named directly
+int& scenarioGiven = discovery.scenarioGiven;
 
 // The last four bytes of name, with A-Z lowered, equal ending.
 bool endsWith(const char* name, const char* ending) {
@@ -127,10 +124,4 @@ int scenarioListDialogProc(HostDialog dialog, int message, uintptr_t wParam, int
 
 void forgetScenarioChoice() { scenarioGiven = 0; }
 
-void resetDiscovery() {
-    programDirectory[0] = 0;
-    scenarioFileName[0] = 0;
-    compiledScenario = 0;
-    searchDirectoryOverride[0] = 0;
-    forgetScenarioChoice();
-}
+void resetDiscovery() { discovery = DiscoveryState{}; }
