@@ -12,11 +12,11 @@
 #include "scenario/text_scenario.h"
 #include "script/interpreter_reset.h"
 
-HostFile packageFile;  // open from loadPackage to the end of the run
+PackageState package;
 
 namespace {
 
-int64_t packageSize;  // bytes in packageFile; 0 until a package was accepted
+int64_t& packageSize = package.packageSize;
 
 // Reads count bytes, in as many calls as the host needs; returns 0 when the
 // file ends first.
@@ -106,7 +106,4 @@ int lookupPackageGraphic(int n, int& x, int& y, uint32_t& length) {
     return 1;
 }
 
-void resetPackage() {
-    packageFile = nullptr;
-    packageSize = 0;
-}
+void resetPackage() { package = PackageState{}; }

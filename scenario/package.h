@@ -6,7 +6,15 @@
 #include "platform/platform.h"
 #include "scenario/package_format.h"
 
-extern HostFile packageFile;  // open for the whole run
+// The package read at start; set at start, never by reading.
+struct PackageState {
+    HostFile packageFile;  // open from loadPackage to the end of the run
+    int64_t packageSize;   // bytes in packageFile; 0 until a package was accepted
+};
+extern PackageState package;
+
+// The field by the name the rest of the program reads it by.
+inline HostFile& packageFile = package.packageFile;
 
 // No package open; the file, which the caller has closed, forgotten.
 void resetPackage();
