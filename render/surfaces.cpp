@@ -6,26 +6,12 @@
 #include <cstring>
 #include <vector>
 
-int bufferWidth;   // set by start-up
-int bufferHeight;
-
-// ---- Surfaces, made once by start-up and kept for the whole run.
-HostBitmap baseBmp;    // display surface bitmap
-HostContext baseDC;    // its drawing context
-uint8_t* baseBits;     // its pixels
-uint8_t* picBuf;       // picture buffer pixels
-HostBitmap textBmp;    // text surface bitmap
-HostContext textDC;    // its drawing context, holding the current text font
-uint8_t* textBits;     // its pixels
-uint8_t bitmapHeader[bitmapHeaderBytes];
+SurfacesState surfaces;
 
 void resetSurfaces() {
+    surfaces = SurfacesState{};
     bufferWidth = 800;
     bufferHeight = 600;
-    baseBmp = textBmp = nullptr;
-    baseDC = textDC = nullptr;
-    baseBits = picBuf = textBits = nullptr;
-    textRowsChanged();
 }
 
 // Rows lie one after another from the bottom row up, so the surface is one
@@ -59,13 +45,7 @@ SURFACE_PASS void fillRgb(uint8_t* surface, int red, int green, int blue) {
 // for, each row's bits and whether they are known.
 namespace {
 
-struct TextRowMap {
-    const uint8_t* surface = nullptr;  // textBits it describes; another surface is unknown throughout
-    int width = 0, height = 0;         // the sizes it was made for
-    std::vector<uint16_t> bits;        // textRowRunLimit entries a row
-    std::vector<uint8_t> known;        // per row: a TextRowState
-};
-TextRowMap textRows;
+TextRowMap& textRows = surfaces.textRows;
 
 enum TextRowState : uint8_t {
     rowUnknown,       // text may have landed on it

@@ -6,28 +6,55 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/platform.h"
-
-// The size of every surface, set once by start-up.
-extern int bufferWidth;   // 800
-extern int bufferHeight;  // 600
-
-// The sizes as start-up sets them; the surfaces' memory, which the caller
-// has released, forgotten. For runs that start the engine many times.
-void resetSurfaces();
 
 const int surfaceBytes = 800 * 600 * 3;
 const int bitmapHeaderBytes = 1064;  // information header and 256 palette entries
 
-extern HostBitmap baseBmp;    // display surface: what the window shows
-extern HostContext baseDC;
-extern uint8_t* baseBits;
-extern uint8_t* picBuf;       // picture buffer: the scene, untinted
-extern HostBitmap textBmp;    // text surface: black glyphs on white
-extern HostContext textDC;
-extern uint8_t* textBits;
-extern uint8_t bitmapHeader[bitmapHeaderBytes];  // start-up's header, then the graphic loader's scratch
+// Which rows of the text surface hold text, one bit a pixel (see "Where the
+// text surface holds text" below), for the surface and sizes it was made for.
+struct TextRowMap {
+    const uint8_t* surface = nullptr;  // textBits it describes; another surface is unknown throughout
+    int width = 0, height = 0;         // the sizes it was made for
+    std::vector<uint16_t> bits;        // textRowRunLimit entries a row
+    std::vector<uint8_t> known;        // per row: whether its bits are known, and how
+};
+
+// The surfaces: made once by start-up and kept for the whole run; a
+// bookmark keeps their pixels, coded apart from the fields.
+struct SurfacesState {
+    // The size of every surface, set once by start-up.
+    int bufferWidth;   // 800
+    int bufferHeight;  // 600
+    HostBitmap baseBmp;    // display surface: what the window shows
+    HostContext baseDC;    // its drawing context
+    uint8_t* baseBits;     // its pixels
+    uint8_t* picBuf;       // picture buffer: the scene, untinted
+    HostBitmap textBmp;    // text surface: black glyphs on white
+    HostContext textDC;    // its drawing context, holding the current text font
+    uint8_t* textBits;     // its pixels
+    uint8_t bitmapHeader[bitmapHeaderBytes];  // start-up's header, then the graphic loader's scratch
+    TextRowMap textRows;   // where the text surface holds text
+};
+extern SurfacesState surfaces;
+
+// The fields by the names the rest of the program reads them by.
+inline int& bufferWidth = surfaces.bufferWidth;
+inline int& bufferHeight = surfaces.bufferHeight;
+inline HostBitmap& baseBmp = surfaces.baseBmp;
+inline HostContext& baseDC = surfaces.baseDC;
+inline uint8_t*& baseBits = surfaces.baseBits;
+inline uint8_t*& picBuf = surfaces.picBuf;
+inline HostBitmap& textBmp = surfaces.textBmp;
+inline HostContext& textDC = surfaces.textDC;
+inline uint8_t*& textBits = surfaces.textBits;
+inline uint8_t (&bitmapHeader)[bitmapHeaderBytes] = surfaces.bitmapHeader;
+
+// The sizes as start-up sets them; the surfaces' memory, which the caller
+// has released, forgotten. For runs that start the engine many times.
+void resetSurfaces();
 
 // The per-pixel operations are inline: a loop that calls them for every
 // pixel pays no call for each. The passes over whole surfaces are out of
