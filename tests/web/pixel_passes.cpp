@@ -15,7 +15,7 @@
 #include "scenario/text_scenario.h"
 
 // What the composition reaches beyond its passes, which these cases never use.
-int sceneTable[sceneCount][sceneSlots];
+TextScenarioState textScenario;  // its scene table
 void loadGraphic(int) {}
 void platInvalidate(HostWindow, const Rect*) {}
 
