@@ -69,3 +69,23 @@ xvfb_verdict() {
   fi
   return $failed
 }
+
+# Wine's environment for the Windows tests, under the work folder WORK:
+# Japanese characters (code page 932) but English messages, since Wine takes
+# the user's UI language from LC_MESSAGES and tvaro.exe its own words from
+# that. Each wineserver makes its socket folder under TMPDIR and leaves it
+# behind; under the work folder it goes when the work folder goes.
+wine_environment() {  # wine_environment WORK
+  if locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
+    :
+  elif mkdir -p "$1/locale" && localedef -i ja_JP -f UTF-8 "$1/locale/ja_JP.UTF-8" >/dev/null 2>&1; then
+    export LOCPATH="$1/locale"
+  else
+    echo "FAIL: no ja_JP.UTF-8 locale and localedef cannot make one (scripts/install-deps installs locales)"
+    exit 1
+  fi
+  unset LC_ALL LANG LANGUAGE
+  { export LC_CTYPE=ja_JP.UTF-8 LC_MESSAGES=C; } 2>/dev/null  # this shell itself may not see LOCPATH's locale
+  export WINEDEBUG=-all WINEPREFIX="$1/prefix" WINEDLLOVERRIDES="mscoree,mshtml=" TMPDIR="$1/tmp"
+  mkdir -p "$TMPDIR"
+}

@@ -70,23 +70,7 @@ for tool in wine wineserver xvfb-run python3; do
 done
 
 # ---- Code page 932 comes with a Japanese locale; make one where the system has none.
-if locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
-  :
-elif mkdir -p "$work/locale" && localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" >/dev/null 2>&1; then
-  export LOCPATH="$work/locale"
-else
-  echo "FAIL: no ja_JP.UTF-8 locale and localedef cannot make one (scripts/install-deps installs locales)"
-  exit 1
-fi
-# Japanese characters (code page 932) but English messages: Wine takes the
-# user's UI language from LC_MESSAGES, and tvaro.exe its own words from that.
-unset LC_ALL LANG LANGUAGE
-{ export LC_CTYPE=ja_JP.UTF-8 LC_MESSAGES=C; } 2>/dev/null  # this shell itself may not see LOCPATH's locale
-export WINEDEBUG=-all WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml="
-# Each wineserver makes its socket folder under TMPDIR and leaves it behind;
-# under the work folder it goes when the work folder goes.
-export TMPDIR="$work/tmp"
-mkdir -p "$TMPDIR"
+wine_environment "$work"
 
 # ---- Scenarios: the repository's, and small ones made here.
 cp -r "$root/tests/data/backlog" "$root/tests/data/gfx" "$root/tests/data/bookmarks" "$root/tests/data/page_text" \

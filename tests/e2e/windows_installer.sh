@@ -93,21 +93,8 @@ for tool in wine wineserver xvfb-run xprop python3; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed, so Wine cannot start (scripts/install-deps installs it)"
 done
 # ---- Code page 932 comes with a Japanese locale; make one where the system has none.
-if locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
-  :
-elif mkdir -p "$work/locale" && localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" >/dev/null 2>&1; then
-  export LOCPATH="$work/locale"
-else
-  fail "no ja_JP.UTF-8 locale and localedef cannot make one (scripts/install-deps installs locales)"
-  exit 1
-fi
-# Japanese characters (code page 932) but English messages: Wine takes the
-# user's UI language from LC_MESSAGES, and tvaro.exe its own words from that.
-unset LC_ALL LANG LANGUAGE
-{ export LC_CTYPE=ja_JP.UTF-8 LC_MESSAGES=C; } 2>/dev/null
-export WINEDEBUG=-all WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml="
-export TMPDIR="$work/tmp"
-mkdir -p "$TMPDIR" "$work/story"
+wine_environment "$work"
+mkdir -p "$work/story"
 "$pack" "$root/demo/demo.qxt" "$work/story/demo.qxn" 2>/dev/null || { fail "tvaro-pack could not pack the demo"; exit 1; }
 
 # reg.py: `reg query` output read into {key: {value: data}}, and what the

@@ -37,20 +37,7 @@ if ! "$root/scripts/build-windows" "$win" > "$work/build.log" 2>&1; then
   exit 1
 fi
 
-if locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
-  :
-elif mkdir -p "$work/locale" && localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" >/dev/null 2>&1; then
-  export LOCPATH="$work/locale"
-else
-  echo "FAIL: no ja_JP.UTF-8 locale and localedef cannot make one (scripts/install-deps installs locales)"
-  exit 1
-fi
-# Japanese characters (code page 932) but English messages: Wine takes the
-# user's UI language from LC_MESSAGES, and tvaro.exe its own words from that.
-unset LC_ALL LANG LANGUAGE
-{ export LC_CTYPE=ja_JP.UTF-8 LC_MESSAGES=C; } 2>/dev/null
-export WINEDEBUG=-all WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml=" TMPDIR="$work/tmp"
-mkdir -p "$TMPDIR"
+wine_environment "$work"
 
 # The keys as in the desktop's test: Down presses, the second choice (2 in
 # the window, 1 for the headless player), the backlog and back.
