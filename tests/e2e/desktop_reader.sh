@@ -219,18 +219,25 @@ sleep 0.5
 # The window goes, and the same process, started afresh, shows a new one.
 # A mnemonic pressed before a loaded machine has opened the menu is pressed
 # again. The new window may get the old one's id (the X server hands the new
-# connection the old one's id range), so any window shown after it went is
-# the new one.
+# connection the old one's id range) so quickly that no search sees the gap:
+# xev, listening on the old window, hears it unmapped however short the gap,
+# and any window shown after that is the new one.
 reopened() {  # reopened KEYS...
-  local old=$main attempt gone
+  local old=$main attempt gone spy
   for attempt in 1 2 3; do
     xdotool windowactivate --sync "$old" 2>/dev/null
+    xev -id "$old" -event structure > "$work/xev.$attempt" 2>/dev/null &
+    spy=$!
+    sleep 0.5
     keys "$@"
     gone=0
     for _ in $(seq 1 100); do
+      grep -q 'UnmapNotify\|DestroyNotify' "$work/xev.$attempt" && { gone=1; break; }
       xdotool search --onlyvisible --pid "$pid" --name ' — tvaro' 2>/dev/null | grep -qx "$old" || { gone=1; break; }
       sleep 0.05
     done
+    kill "$spy" 2>/dev/null
+    wait "$spy" 2>/dev/null
     [ $gone -eq 1 ] && break
     keys Escape Escape
   done
