@@ -234,15 +234,40 @@ void readAnswering(char answer, bool keepState, Reading& out) {
         }
 }
 
+bool isScene(const char* line) {
+    return line[0] == '%' && findScriptCommand(line[1], line[2]) == commandScene && !(line[2] == '0' && line[3] == '0');
+}
+
+// 1 where reading stands at a stop for a key: on a scene's line (where the
+// graphic mode steps on through it), behind one, or behind a %w or a page end.
+bool atKeyStop() {
+    char line[lineBufferBytes];
+    playerLine(static_cast<size_t>(scriptPos), line);
+    if (isScene(line)) return true;
+    if (scriptPos < 2 || scriptPos > scriptSize) return false;
+    // The line read last, in the bytes the player read.
+    const std::string_view script(reinterpret_cast<const char*>(scriptData), static_cast<size_t>(scriptSize));
+    size_t start = script.rfind('\n', static_cast<size_t>(scriptPos) - 2);
+    start = start == std::string::npos ? 0 : start + 1;
+    playerLine(start, line);
+    if (line[0] != '%') return false;
+    const int command = findScriptCommand(line[1], line[2]);
+    return command == commandKeyWait || command == commandPageEnd || isScene(line);
+}
+
 // The first property, at the end of a reading of a clean script.
 void checkCleanReading() {
     fuzzCheck(headlessRecord.messages.empty() && headlessRecord.messagesDropped == 0,
               "a scenario the checker calls clean shows no message box");
     if (headlessRecord.openDialog || scriptPos >= scriptSize) return;
-    // Stuck: reading is not at its end, and a Down changes nothing.
+    // Stuck: reading is not at its end, and a Down changes nothing. A circle
+    // that holds a stop for a key (a label, a %w or a scene, a jump back)
+    // shows the same stop at every Down: the checker lets such a circle
+    // pass (a story may end on a page it keeps showing), so a reading that
+    // stands at a key stop there is not held against it.
     Spot before = spotNow();
     press("D");
-    if (headlessRecord.openDialog) return;
+    if (headlessRecord.openDialog || atKeyStop()) return;
     fuzzCheck(!(before == spotNow()), "a scenario the checker calls clean does not end stuck");
 }
 
