@@ -58,10 +58,11 @@ idle() {  # idle WHAT OPTIONS...
   sleep 1
   xdotool key --window "$main" Down
   sleep 1
-  # The icon blinks on the screen: the frame buffer changes within a second.
+  # The icon blinks on the screen every 500 ms: the frame buffer changes
+  # within a second, within three on a loaded machine.
   local first changed=0
   first=$(md5sum < "$fb")
-  for _ in 1 2 3 4 5; do
+  for _ in $(seq 1 15); do
     sleep 0.2
     [ "$(md5sum < "$fb")" != "$first" ] && changed=1 && break
   done
