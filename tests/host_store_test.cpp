@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/host_store.h"
+#include "platform/offered_files.h"
+#include "platform/platform.h"
 #include "testing/scenario_builder.h"
 
 namespace {
@@ -132,3 +134,34 @@ TEST_F(HostStoreTest, ReadsUpToTheLimitAndNoFurther) {
 }
 
 }  // namespace
+
+// A file offered in memory (a story converted from UTF-8) stands only for
+// the file at its path as it was when offered: written over, the file reads
+// as it now is, and a file made after it went reads its own bytes even
+// where it is given the inode number the offered one had.
+TEST(OfferedFiles, StandOnlyForTheFileAsOffered) {
+    const std::string dir = makeTempDirectory("tvaro-offered");
+    const std::string path = dir + "/s.txt";
+    auto read = [](const std::string& p) {
+        std::string out;
+        HostFile f = platOpenFile(p.c_str());
+        if (!f) return std::string("(no file)");
+        char buffer[64];
+        for (uint32_t got; (got = platReadFile(f, buffer, sizeof buffer)) > 0;) out.append(buffer, got);
+        platCloseFile(f);
+        return out;
+    };
+    std::ofstream(path, std::ios::binary) << "on disk";
+    ASSERT_EQ(hostOfferFiles({OfferedFile{path, "offered"}}), 1);
+    EXPECT_EQ(read(path), "offered");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "written over";
+    EXPECT_EQ(read(path), "written over");
+
+    ASSERT_EQ(hostOfferFiles({OfferedFile{path, "offered"}}), 1);
+    EXPECT_EQ(read(path), "offered");
+    fs::remove(path);
+    std::ofstream(dir + "/g.txt", std::ios::binary) << "another";
+    EXPECT_EQ(read(dir + "/g.txt"), "another");
+    hostWithdrawFiles();
+    fs::remove_all(dir);
+}

@@ -107,13 +107,27 @@ int platLastError() { return lastError; }
 
 namespace {
 
-// A file offered in memory, known by the identity of the file it stands for.
+// A file offered in memory, known by the identity of the file it stands for
+// as it was when offered. An inode number is given again once its file is
+// removed, and a file written over is another text: either would otherwise
+// open the bytes offered for the file that went.
 struct OfferedRec {
     dev_t device;
     ino_t inode;
+    off_t size;
+    struct timespec modified, changed;
     std::shared_ptr<const std::string> bytes;  // shared with every file open on it
 };
 std::vector<OfferedRec> offered;
+
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool standsFor(const OfferedRec& o, const struct stat& st) {
+    return o.device == st.st_dev && o.inode == st.st_ino && o.size == st.st_size && sameTime(o.modified, st.st_mtim) &&
+           sameTime(o.changed, st.st_ctim);
+}
 
 }  // namespace
 
@@ -122,7 +136,8 @@ int hostOfferFiles(const std::vector<OfferedFile>& files) {
     for (const OfferedFile& f : files) {
         struct stat st;
         if (stat(f.path.c_str(), &st) != 0) continue;
-        offered.push_back(OfferedRec{st.st_dev, st.st_ino, std::make_shared<const std::string>(f.bytes)});
+        offered.push_back(OfferedRec{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim,
+                                     std::make_shared<const std::string>(f.bytes)});
     }
     return 1;
 }
@@ -146,7 +161,7 @@ HostFile platOpenFile(const char* path) {
         return nullptr;
     }
     for (const OfferedRec& o : offered)
-        if (o.device == st.st_dev && o.inode == st.st_ino) {
+        if (standsFor(o, st)) {
             close(fd);
             return new HostFileRec{-1, static_cast<int64_t>(o.bytes->size()), 0, o.bytes, {}, 0};
         }
