@@ -34,6 +34,7 @@
 #include "testing/engine_run.h"
 #include "tools/check.h"
 #include "tools/check_parts.h"
+#include "tools/source_form.h"
 
 namespace {
 
@@ -208,7 +209,13 @@ void afterKey(int) {
 // checker's places do not name.
 bool startOn(const std::string& script) {
     fuzzResetEngine();
-    startEngine(writeCleanScenario(script));
+    // As the player starts on a story: one written in UTF-8 is read
+    // converted, as the checker read it. The files written anew are other
+    // files than the ones the check offered.
+    const std::string path = writeCleanScenario(script);
+    std::vector<Diagnostic> converting;
+    offerSourceForm(path, converting);
+    startEngine(path);
     fuzzCheck(engineReady == 1, "a scenario of a clean configuration and graphic list starts");
     return scriptSize == static_cast<int>(script.size()) && std::memcmp(scriptData, script.data(), script.size()) == 0;
 }
