@@ -35,6 +35,14 @@ namespace {
 // ---- Results: per benchmark, the wall time of one iteration in each
 // repetition, and the slowest single press where a benchmark keeps one.
 
+// The benchmarks registered with MeasureProcessCPUTime: the Down presses
+// whose player CPU is held beside the headless Down's.
+const char* const processCpuBenchmarks[] = {"reading/Down", "window1/Down", "window4/Down"};
+bool measuresProcessCpu(const std::string& name) {
+    return std::find(std::begin(processCpuBenchmarks), std::end(processCpuBenchmarks), name) !=
+           std::end(processCpuBenchmarks);
+}
+
 struct Measured {
     std::vector<double> seconds;
     double slowest = 0;
@@ -55,6 +63,11 @@ public:
                 continue;
             }
             if (run.iterations > 0) m.seconds.push_back(run.real_accumulated_time / run.iterations);
+            // The CPU the process spent, where a benchmark asks for the
+            // whole process's: a window's press also waits on the display
+            // server, whose work is not the player's.
+            if (run.iterations > 0 && measuresProcessCpu(run.run_name.function_name))
+                measured[run.run_name.function_name + "@cpu"].seconds.push_back(run.cpu_accumulated_time / run.iterations);
             if (verbose && run.iterations > 0)
                 std::fprintf(stderr, "\n  %-28s %12.1f µs  %lld iterations", run.run_name.function_name.c_str(),
                              run.real_accumulated_time / run.iterations * 1e6, static_cast<long long>(run.iterations));
@@ -200,6 +213,14 @@ const std::vector<Row>& tableRows() {
         {"Down in the window under Xvfb at zoom 4, 500 presses", "xvfb/window4/Down", "the headless Down",
          "reading/Down", 3.0, "≤ 3×", seconds},
         {"", "xvfb/window4/Down", "its engine part, no paint", "xvfb/window4/engine", 3.0, "≤ 3×", seconds},
+        {"the same presses, the player's CPU, zoom 1", "window1/Down@cpu", "the headless Down's CPU",
+         "reading/Down@cpu", 2.0, "≤ 2×", seconds},
+        {"the same presses, the player's CPU, zoom 4", "window4/Down@cpu", "the headless Down's CPU",
+         "reading/Down@cpu", 3.0, "≤ 3×", seconds},
+        {"the same under Xvfb, the player's CPU, zoom 1", "xvfb/window1/Down@cpu", "the headless Down's CPU",
+         "reading/Down@cpu", 2.0, "≤ 2×", seconds},
+        {"the same under Xvfb, the player's CPU, zoom 4", "xvfb/window4/Down@cpu", "the headless Down's CPU",
+         "reading/Down@cpu", 3.0, "≤ 3×", seconds},
         {"Down on the web page, headless Chromium, 100 presses", "web/Down", "the headless Down", "reading/Down", 3.0,
          "≤ 3×", seconds},
         {"the web page's first picture of the demo, from opening", "web/firstPaint", "—", "", 0.3, "< 300 ms",
@@ -270,7 +291,8 @@ const Group groups[] = {
 
 // The window groups in a child under Xvfb; their figures named xvfb/....
 void measureUnderXvfb() {
-    const char* names[] = {"window1/Down", "window1/engine", "window4/Down", "window4/engine"};
+    const char* names[] = {"window1/Down", "window1/engine", "window4/Down", "window4/engine", "window1/Down@cpu",
+                           "window4/Down@cpu"};
     auto missing = [&](const std::string& why) {
         for (const char* name : names) notes[std::string("xvfb/") + name] = why;
     };

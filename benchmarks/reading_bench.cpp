@@ -102,7 +102,7 @@ void pageBackPress(benchmark::State& state) {
 
 BENCHMARK(jumpToLastLabel)->Name("jump/jumpToLabel");
 BENCHMARK(memmemLastLabel)->Name("jump/memmem");
-BENCHMARK(downPress)->Name("reading/Down");
+BENCHMARK(downPress)->Name("reading/Down")->MeasureProcessCPUTime();
 BENCHMARK(pageBackPress)->Name("reading/pageBack");
 
 }  // namespace

@@ -57,9 +57,9 @@ void engineDown(benchmark::State& state) {
     QApplication::processEvents();
 }
 
-BENCHMARK(windowDown)->Name("window1/Down")->Iterations(windowDowns);
+BENCHMARK(windowDown)->Name("window1/Down")->Iterations(windowDowns)->MeasureProcessCPUTime();
 BENCHMARK(engineDown)->Name("window1/engine")->Iterations(windowDowns);
-BENCHMARK(windowDown)->Name("window4/Down")->Iterations(windowDowns);
+BENCHMARK(windowDown)->Name("window4/Down")->Iterations(windowDowns)->MeasureProcessCPUTime();
 BENCHMARK(engineDown)->Name("window4/engine")->Iterations(windowDowns);
 
 // The reading group's 1,000 pages in a window at zoom, shown and read once
