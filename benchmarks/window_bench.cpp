@@ -71,7 +71,7 @@ int setupWindow(int zoom) {
                                        {"w.txt", pagedScript(1000)},
                                        {"g.txt", "*\r\n"}});
     platUseDriver(&desktopDriver);
-    desktopUseReaderView(zoom, 0, ViewSettings{zoom, 0, 0, 0, 0});
+    desktopUseReaderView(zoom, 0, ViewSettings{zoom, 0, 0, 0, 0, 0, 0});
     if (!chooseScenarioPath((dir + "w.qxt").c_str())) return 0;
     window = platCreateMainWindow(mainWindowProc);
     if (!window || !engineReady) return 0;

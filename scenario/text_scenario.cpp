@@ -15,7 +15,6 @@ TextScenarioState textScenario;
 namespace {
 
 const uint8_t cr = 13;
-const uint8_t lf = 10;
 // Numbers in the graphic list stop growing here: a longer run is nonsense
 // and must not overflow.
 const int numberCeiling = 100000000;
