@@ -14,6 +14,7 @@
 #include "platform/host_files.h"
 #include "platform/reader_view.h"
 #include "platform/ui_language.h"
+#include "platform/ui_text.h"
 #include "platform/win32/win32_driver.h"
 #include "render/composition.h"
 #include "resources/dialogs.h"
@@ -58,7 +59,12 @@ void choiceInPage(int, int height, int& x, int& y) {
     y = placeChoiceDialog(spot);
 }
 
-void showHistoryEntry(int index) { showHistoryPage(historyOwner, historyEntryPage(shownHistory, index)); }
+// Past a full backlog the page may be older than it holds: the nearest is
+// shown, and said, as the desktop's history says it.
+void showHistoryEntry(int index) {
+    if (showHistoryEntryPage(historyOwner, shownHistory, index) == historyNearestShown)
+        platMessageBox(uiText("Message", historyNearestNote), uiText("Dialog", "History"));
+}
 
 void openHistory(HostWindow window) {
     shownHistory = readingHistory;
